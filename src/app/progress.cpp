@@ -1,0 +1,2 @@
+// Progress display: see progress.h.
+#include "progress.h"

@@ -1,0 +1,153 @@
+// The graph and its eccentricity engine.
+//
+// A Graph is loaded from an edge-list file and then, through create_landmark and
+// compute_ecc, gives every vertex its exact eccentricity: the largest hop distance to
+// any vertex it reaches. A vertex without neighbours has eccentricity 0; on a graph of
+// several components each vertex is measured within its own component.
+//
+// Storage is compact: the adjacency lists are views into one flat, sorted neighbour
+// array. Distances use -1 for "not reached". The library prints nothing but the
+// loader's counts line, on the stream the constructor is given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <limits>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edge_list.h"
+
+namespace ecc {
+
+inline constexpr int not_reached = -1;
+inline constexpr int unbounded = std::numeric_limits<int>::max();
+
+// A vertex id with the value it is ranked by. Ranking order: larger value first, then
+// smaller id.
+struct Val {
+    int id;
+    int value;
+    Val(int id_, int value_) : id(id_), value(value_) {}
+    bool operator<(const Val& other) const {
+        return value != other.value ? value > other.value : id < other.id;
+    }
+};
+
+struct Vertex {
+    std::span<const int> adj;  // neighbours, ascending, one entry per joining pair
+    int ecc_lower = 0;
+    int ecc_upper = 0;
+    int degree = 0;
+};
+
+// How group refinement runs its searches. Both give the same bounds, state for state.
+enum class refine_mode {
+    batched,  // many sources per pass over the graph, one bit per source
+    plain,    // one breadth-first search per source
+};
+
+// Counts of work done, for tests and benchmarks.
+struct engine_stats {
+    std::int64_t searches = 0;                     // every breadth-first search, batched ones counted per source
+    std::int64_t landmark_searches = 0;            // from the landmarks themselves
+    std::int64_t unreached_searches = 0;           // settling vertices that no landmark reaches
+    std::int64_t refinement_iterations = 0;        // sources whose updates were applied
+    std::int64_t discarded_sources = 0;            // searched in a batch past the stopping point
+    std::vector<std::int64_t> iterations_per_group;
+};
+
+// What the engine is busy with, for a progress display. Reported often; a listener
+// that draws must throttle itself.
+struct progress_event {
+    enum class phase { loading, landmarks, refinement };
+    phase what = phase::loading;
+    std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled
+    std::uint64_t total = 0;  // file size, landmarks asked for, or vertex_num
+    int group = 0;            // refinement: the group being settled
+    int groups = 0;
+    std::int64_t searches = 0;
+};
+using progress_listener = std::function<void(const progress_event&)>;
+
+class Graph {
+public:
+    // Loads the edge list at path and writes the counts line to report. Throws
+    // input_error when the file cannot be read or is not an edge list.
+    explicit Graph(std::string path, std::ostream& report, const progress_listener& listener = {});
+    explicit Graph(std::string path);
+
+    // Builds the graph from pairs already in memory (tests, benchmarks, fuzzing).
+    static Graph from_edges(edge_list list, std::ostream& report);
+
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+    Graph(Graph&&) = default;
+    Graph& operator=(Graph&&) = default;
+    ~Graph() = default;
+
+    // Hop distances from source into dist (at least vertex_num entries): every vertex the
+    // source reaches gets its distance; every other entry keeps what the caller put there.
+    void BFS(int source, std::vector<int>& dist);
+
+    void select_landmark();
+    void distance_landmark();
+    void update_bound();
+    void assign_group();
+    // The whole landmark phase with k landmarks, 1 <= k <= vertex_num; once per Graph.
+    void create_landmark(int k);
+
+    void compute_ecc(int group);
+    void compute_ecc();
+    int get_unmch(int group) const;
+
+    void set_refine_mode(refine_mode mode) { mode_ = mode; }
+    refine_mode get_refine_mode() const { return mode_; }
+    void set_progress_listener(progress_listener listener) { listener_ = std::move(listener); }
+    const engine_stats& stats() const { return stats_; }
+    std::int64_t edge_count() const { return static_cast<std::int64_t>(adjacency_.size() / 2); }
+
+    std::vector<Vertex> vertices;
+    int vertex_num = 0;
+    std::vector<std::pair<int, int>> edges;
+    int landmark_num = 0;
+    std::vector<int> landmarks;
+    std::vector<std::vector<int>> landmark_dist;
+    std::vector<std::vector<Val>> landmark_order;
+    std::vector<std::vector<int>> groups;
+
+private:
+    Graph(edge_list list, std::ostream& report);
+    void build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count);
+
+    // Reusable working storage of single-source searches: dist is not_reached everywhere
+    // between searches, queue lists the vertices of the last search in visiting order.
+    struct search_space {
+        std::vector<int> dist;
+        std::vector<int> queue;
+    };
+    search_space& workspace();
+    // Runs a search from source into the workspace and returns how many vertices it
+    // reached; the farthest is the last of them in the queue.
+    std::size_t search_from(int source);
+    void clear_search(std::size_t reached);
+
+    void settle_unreached();
+    void refine_group_plain(int group, std::vector<int>& pending);
+    void refine_group_batched(int group, std::vector<int>& pending);
+    void report_refinement(int group);
+
+    std::vector<int> adjacency_;
+    std::vector<int> group_of_;
+    search_space space_;
+    refine_mode mode_ = refine_mode::batched;
+    engine_stats stats_;
+    progress_listener listener_;
+    std::uint64_t settled_ = 0;  // vertices settled so far, for progress only
+    bool landmarks_done_ = false;
+};
+
+}  // namespace ecc

@@ -1,0 +1,73 @@
+// Building a Graph from an edge list: one flat neighbour array with per-vertex views,
+// made by counting degrees, prefix sums, filling in pair order and sorting each range.
+// Writes the counts line; every vertex starts with the bounds 0 and the largest int.
+#include <algorithm>
+#include <iostream>
+#include <new>
+#include <ostream>
+
+#include "error.h"
+#include "graph.h"
+
+namespace ecc {
+
+Graph::Graph(std::string path, std::ostream& report, const progress_listener& listener)
+    : Graph(read_edge_list(path,
+                           [&listener](std::uint64_t done, std::uint64_t total) {
+                               if (listener) listener({progress_event::phase::loading, done, total, 0, 0, 0});
+                           }),
+            report) {}
+
+Graph::Graph(std::string path) : Graph(std::move(path), std::cout) {}
+
+Graph Graph::from_edges(edge_list list, std::ostream& report) { return Graph(std::move(list), report); }
+
+Graph::Graph(edge_list list, std::ostream& report) {
+    const int vertex_count = list.vertex_num;
+    try {
+        build_adjacency(std::move(list.edges), vertex_count);
+    } catch (const std::bad_alloc&) {
+        throw input_error("not enough memory for " + std::to_string(vertex_count) + " vertices");
+    }
+    std::int64_t degree_total = 0;
+    for (const Vertex& v : vertices) degree_total += v.degree;
+    report << "The number of vertices is " << vertex_num << " and the number of edges is " << degree_total / 2
+           << '\n'
+           << std::flush;
+}
+
+void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count) {
+    vertex_num = vertex_count;
+    edges = std::move(pairs);
+    vertices.assign(static_cast<std::size_t>(vertex_num), Vertex{});
+
+    std::vector<std::size_t> offset(static_cast<std::size_t>(vertex_num) + 1, 0);
+    for (const auto& [u, v] : edges) {
+        if (u == v) continue;  // a self-pair names a vertex but joins nothing
+        ++offset[static_cast<std::size_t>(u) + 1];
+        ++offset[static_cast<std::size_t>(v) + 1];
+    }
+    for (std::size_t i = 1; i < offset.size(); ++i) offset[i] += offset[i - 1];
+    adjacency_.resize(offset.back());
+
+    std::vector<std::size_t> next(offset.begin(), offset.end() - 1);
+    for (const auto& [u, v] : edges) {
+        if (u == v) continue;
+        adjacency_[next[static_cast<std::size_t>(u)]++] = v;
+        adjacency_[next[static_cast<std::size_t>(v)]++] = u;
+    }
+    next = {};
+
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const auto first = adjacency_.begin() + static_cast<std::ptrdiff_t>(offset[i]);
+        const auto last = adjacency_.begin() + static_cast<std::ptrdiff_t>(offset[i + 1]);
+        std::sort(first, last);
+        Vertex& vertex = vertices[i];
+        vertex.adj = std::span<const int>(adjacency_.data() + offset[i], offset[i + 1] - offset[i]);
+        vertex.degree = static_cast<int>(vertex.adj.size());
+        vertex.ecc_lower = 0;
+        vertex.ecc_upper = unbounded;
+    }
+}
+
+}  // namespace ecc

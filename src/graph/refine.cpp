@@ -1,0 +1,68 @@
+// Group refinement: groups are settled one after another in landmark order. For one
+// group, searches start from the vertices of the group landmark's ranking, farthest
+// first; after each, the search source gets both bounds set to its farthest distance,
+// and every unmatched member the source reaches is tightened: the lower bound rises to
+// the member's distance from the source, and unless that distance equals the upper
+// bound, the upper bound falls to the larger of the new lower bound and (source's
+// distance from the landmark + member's distance from the landmark). A group stops as
+// soon as none of its members is unmatched. Only the unmatched members are kept in the
+// working list: a source changes no member it does not reach, and a settled member never
+// changes again, so the result is the same as passing over the whole group every time.
+#include <algorithm>
+#include <stdexcept>
+
+#include "graph.h"
+#include "refine_step.h"
+
+namespace ecc {
+
+int Graph::get_unmch(int group) const {
+    int count = 0;
+    for (const int m : groups[static_cast<std::size_t>(group)]) {
+        const Vertex& v = vertices[static_cast<std::size_t>(m)];
+        count += v.ecc_lower != v.ecc_upper ? 1 : 0;
+    }
+    return count;
+}
+
+void Graph::compute_ecc(int group) {
+    std::vector<int> pending;
+    for (const int m : groups[static_cast<std::size_t>(group)]) {
+        const Vertex& v = vertices[static_cast<std::size_t>(m)];
+        if (v.ecc_lower != v.ecc_upper) pending.push_back(m);
+    }
+    if (pending.empty()) return;
+    if (mode_ == refine_mode::plain)
+        refine_group_plain(group, pending);
+    else
+        refine_group_batched(group, pending);
+}
+
+void Graph::compute_ecc() {
+    for (int g = 0; g < landmark_num; ++g) compute_ecc(g);
+}
+
+void Graph::report_refinement(int group) {
+    if (listener_)
+        listener_({progress_event::phase::refinement, settled_, static_cast<std::uint64_t>(vertex_num), group,
+                   landmark_num, stats_.searches});
+}
+
+void Graph::refine_group_plain(int group, std::vector<int>& pending) {
+    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
+    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
+    for (std::size_t k = 0; !pending.empty(); ++k) {
+        if (k == order.size()) throw std::logic_error("refinement ran out of sources");
+        const Val source = order[k];
+        const std::size_t reached = search_from(source.id);
+        const int farthest = space_.dist[static_cast<std::size_t>(space_.queue[reached - 1])];
+        settled_ += settle_source(vertices[static_cast<std::size_t>(source.id)], farthest);
+        settled_ += tighten_members(pending, vertices, space_.dist.data(), source.value, landmark_distance);
+        clear_search(reached);
+        ++stats_.refinement_iterations;
+        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
+        report_refinement(group);
+    }
+}
+
+}  // namespace ecc
