@@ -1,0 +1,1 @@
+ecc_test(test_smoke smoke_test.cpp)

@@ -1,0 +1,1 @@
+# end-to-end and loader tests
