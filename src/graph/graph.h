@@ -135,14 +135,36 @@ private:
     std::size_t search_from(int source);
     void clear_search(std::size_t reached);
 
+    // Working storage of bit-parallel searches: one bit per source of a batch. seen,
+    // visit and next are zero everywhere between batches; slot is -1 except for the
+    // pending members of the group being refined, where it is their index.
+    struct batch_space {
+        std::vector<std::uint64_t> seen;
+        std::vector<std::uint64_t> visit;
+        std::vector<std::uint64_t> next;
+        std::vector<int> frontier;
+        std::vector<int> next_frontier;
+        std::vector<int> slot;
+        std::vector<int> component;   // the group landmark's component, ascending ids
+        std::vector<int> distances;   // source-major: distances[i * pending + slot]
+    };
+    batch_space& batch_workspace();
+
     void settle_unreached();
     void refine_group_plain(int group, std::vector<int>& pending);
     void refine_group_batched(int group, std::vector<int>& pending);
+    // One search from order[k] of the group and its updates.
+    void refine_one(int group, std::size_t k, std::vector<int>& pending);
+    // Searches the sources order[k .. k + width) together, then applies them in order
+    // until the group is settled; returns how many were applied.
+    std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
+                             std::int64_t component_edges);
     void report_refinement(int group);
 
     std::vector<int> adjacency_;
     std::vector<int> group_of_;
     search_space space_;
+    batch_space batch_;
     refine_mode mode_ = refine_mode::batched;
     engine_stats stats_;
     progress_listener listener_;

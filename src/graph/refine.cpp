@@ -48,21 +48,23 @@ void Graph::report_refinement(int group) {
                    landmark_num, stats_.searches});
 }
 
-void Graph::refine_group_plain(int group, std::vector<int>& pending) {
+void Graph::refine_one(int group, std::size_t k, std::vector<int>& pending) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
-    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
-    for (std::size_t k = 0; !pending.empty(); ++k) {
-        if (k == order.size()) throw std::logic_error("refinement ran out of sources");
-        const Val source = order[k];
-        const std::size_t reached = search_from(source.id);
-        const int farthest = space_.dist[static_cast<std::size_t>(space_.queue[reached - 1])];
-        settled_ += settle_source(vertices[static_cast<std::size_t>(source.id)], farthest);
-        settled_ += tighten_members(pending, vertices, space_.dist.data(), source.value, landmark_distance);
-        clear_search(reached);
-        ++stats_.refinement_iterations;
-        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
-        report_refinement(group);
-    }
+    if (k >= order.size()) throw std::logic_error("refinement ran out of sources");
+    const Val source = order[k];
+    const std::size_t reached = search_from(source.id);
+    const int farthest = space_.dist[static_cast<std::size_t>(space_.queue[reached - 1])];
+    settled_ += settle_source(vertices[static_cast<std::size_t>(source.id)], farthest);
+    settled_ += tighten_members(pending, vertices, space_.dist.data(), source.value,
+                                landmark_dist[static_cast<std::size_t>(group)]);
+    clear_search(reached);
+    ++stats_.refinement_iterations;
+    ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
+    report_refinement(group);
+}
+
+void Graph::refine_group_plain(int group, std::vector<int>& pending) {
+    for (std::size_t k = 0; !pending.empty(); ++k) refine_one(group, k, pending);
 }
 
 }  // namespace ecc
