@@ -5,7 +5,15 @@
 
 namespace ecc {
 
+void Graph::build_offsets() {
+    if (offsets_.size() == vertices.size() + 1) return;
+    offsets_.assign(vertices.size() + 1, 0);
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        offsets_[v + 1] = offsets_[v] + vertices[v].adj.size();
+}
+
 Graph::search_space& Graph::workspace() {
+    build_offsets();
     if (space_.dist.size() != static_cast<std::size_t>(vertex_num)) {
         space_.dist.assign(static_cast<std::size_t>(vertex_num), not_reached);
         space_.queue.assign(static_cast<std::size_t>(vertex_num), 0);
@@ -13,25 +21,47 @@ Graph::search_space& Graph::workspace() {
     return space_;
 }
 
-std::size_t Graph::search_from(int source) {
-    search_space& space = workspace();
-    int* const dist = space.dist.data();
-    int* const queue = space.queue.data();
+namespace {
+
+// The search loop, with or without the check for wanted vertices, so that the plain
+// search pays nothing for the early end it does not use.
+template <bool with_targets>
+std::size_t breadth_first(const adjacency_view& graph, int source, int* dist, int* queue, const int* slot,
+                          std::size_t targets) {
     std::size_t head = 0;
     std::size_t tail = 0;
     queue[tail++] = source;
     dist[source] = 0;
+    std::size_t found = 0;
+    if constexpr (with_targets) {
+        if (slot[source] >= 0 && ++found == targets) return tail;
+    }
     while (head < tail) {
         const int current = queue[head++];
         const int next_distance = dist[current] + 1;
-        for (const int neighbour : vertices[static_cast<std::size_t>(current)].adj) {
+        for (const int neighbour : graph.neighbours(current)) {
             if (dist[neighbour] != not_reached) continue;
             dist[neighbour] = next_distance;
             queue[tail++] = neighbour;
+            if constexpr (with_targets) {
+                if (slot[neighbour] >= 0 && ++found == targets) return tail;
+            }
         }
     }
-    ++stats_.searches;
     return tail;
+}
+
+}  // namespace
+
+std::size_t Graph::search_from(int source) { return search_until(source, nullptr, 0); }
+
+std::size_t Graph::search_until(int source, const int* slot, std::size_t targets) {
+    search_space& space = workspace();
+    const adjacency_view graph{adjacency_.data(), offsets_.data()};
+    ++stats_.searches;
+    if (slot != nullptr && targets > 0)
+        return breadth_first<true>(graph, source, space.dist.data(), space.queue.data(), slot, targets);
+    return breadth_first<false>(graph, source, space.dist.data(), space.queue.data(), nullptr, 0);
 }
 
 void Graph::clear_search(std::size_t reached) {

@@ -10,6 +10,7 @@
 // loader's counts line, on the stream the constructor is given.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "edge_list.h"
+#include "multi_search.h"
 
 namespace ecc {
 
@@ -105,6 +107,9 @@ public:
     int get_unmch(int group) const;
 
     void set_refine_mode(refine_mode mode) { mode_ = mode; }
+    // Most sources a batch may search together (1 .. 256); tests use it to reach every
+    // width of the bit-parallel search.
+    void set_max_batch(std::size_t sources) { max_batch_ = std::clamp<std::size_t>(sources, 1, multi_search::max_sources); }
     refine_mode get_refine_mode() const { return mode_; }
     void set_progress_listener(progress_listener listener) { listener_ = std::move(listener); }
     const engine_stats& stats() const { return stats_; }
@@ -133,39 +138,51 @@ private:
     // Runs a search from source into the workspace and returns how many vertices it
     // reached; the farthest is the last of them in the queue.
     std::size_t search_from(int source);
+    // The same search, ended as soon as targets vertices with slot[v] >= 0 are reached
+    // (targets 0: never); the vertices not yet reached then keep not_reached.
+    std::size_t search_until(int source, const int* slot, std::size_t targets);
     void clear_search(std::size_t reached);
 
-    // Working storage of bit-parallel searches: one bit per source of a batch. seen,
-    // visit and next are zero everywhere between batches; slot is -1 except for the
-    // pending members of the group being refined, where it is their index.
+    // Working storage of batched refinement. slot is -1 except for the pending members
+    // of the group being refined, where it is their index in the pending list.
     struct batch_space {
-        std::vector<std::uint64_t> seen;
-        std::vector<std::uint64_t> visit;
-        std::vector<std::uint64_t> next;
-        std::vector<int> frontier;
-        std::vector<int> next_frontier;
+        multi_search search;
         std::vector<int> slot;
-        std::vector<int> component;   // the group landmark's component, ascending ids
-        std::vector<int> distances;   // source-major: distances[i * pending + slot]
+        std::vector<int> component;  // the group landmark's component, ascending ids
+        std::vector<int> sources;
+        std::vector<int> farthest;
+        std::vector<int> distances;  // source-major: distances[i * pending + slot]
+        std::vector<int> previous;   // the pending list before a single search compacts it
     };
-    batch_space& batch_workspace();
 
     void settle_unreached();
     void refine_group_plain(int group, std::vector<int>& pending);
     void refine_group_batched(int group, std::vector<int>& pending);
-    // One search from order[k] of the group and its updates.
-    void refine_one(int group, std::size_t k, std::vector<int>& pending);
+    // One search from order[k] of the group and its updates. A source already settled
+    // is at its eccentricity, so when slot marks the pending members its search may end
+    // once they are all reached.
+    void refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot = nullptr);
     // Searches the sources order[k .. k + width) together, then applies them in order
     // until the group is settled; returns how many were applied.
     std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
-                             std::int64_t component_edges);
+                             std::int64_t component_edges, std::int64_t& work);
     void report_refinement(int group);
 
+    // Neighbours of v are adjacency_[offsets_[v] .. offsets_[v + 1]): the searches read
+    // these rather than the Vertex records, which are four times wider.
+    std::span<const int> neighbours(int v) const {
+        const auto i = static_cast<std::size_t>(v);
+        return {adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]};
+    }
+    void build_offsets();
+
     std::vector<int> adjacency_;
+    std::vector<std::size_t> offsets_;
     std::vector<int> group_of_;
     search_space space_;
     batch_space batch_;
     refine_mode mode_ = refine_mode::batched;
+    std::size_t max_batch_ = multi_search::max_sources;
     engine_stats stats_;
     progress_listener listener_;
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only

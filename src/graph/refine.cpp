@@ -48,12 +48,15 @@ void Graph::report_refinement(int group) {
                    landmark_num, stats_.searches});
 }
 
-void Graph::refine_one(int group, std::size_t k, std::vector<int>& pending) {
+void Graph::refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     if (k >= order.size()) throw std::logic_error("refinement ran out of sources");
     const Val source = order[k];
-    const std::size_t reached = search_from(source.id);
-    const int farthest = space_.dist[static_cast<std::size_t>(space_.queue[reached - 1])];
+    const Vertex& measured = vertices[static_cast<std::size_t>(source.id)];
+    const bool known = slot != nullptr && measured.ecc_lower == measured.ecc_upper;
+    const std::size_t reached = known ? search_until(source.id, slot, pending.size()) : search_from(source.id);
+    const int farthest =
+        known ? measured.ecc_lower : space_.dist[static_cast<std::size_t>(space_.queue[reached - 1])];
     settled_ += settle_source(vertices[static_cast<std::size_t>(source.id)], farthest);
     settled_ += tighten_members(pending, vertices, space_.dist.data(), source.value,
                                 landmark_dist[static_cast<std::size_t>(group)]);

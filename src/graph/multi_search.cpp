@@ -1,0 +1,194 @@
+#include "multi_search.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <stdexcept>
+
+namespace ecc {
+
+namespace {
+
+// Bottom-up pays once the frontier's edges exceed this share of those left to explore.
+constexpr std::int64_t bottom_up_ratio = 14;
+
+template <std::size_t W>
+using mask = std::array<std::uint64_t, W>;
+
+template <std::size_t W>
+mask<W> load(const std::uint64_t* masks, int v) {
+    mask<W> m;
+    std::copy_n(masks + static_cast<std::size_t>(v) * W, W, m.begin());
+    return m;
+}
+
+template <std::size_t W>
+void store(std::uint64_t* masks, int v, const mask<W>& m) {
+    std::copy_n(m.begin(), W, masks + static_cast<std::size_t>(v) * W);
+}
+
+template <std::size_t W>
+mask<W> full_mask(std::size_t sources) {
+    mask<W> m{};
+    for (std::size_t w = 0; w < W; ++w) {
+        const std::size_t bits = sources > 64 * w ? std::min<std::size_t>(64, sources - 64 * w) : 0;
+        m[w] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    }
+    return m;
+}
+
+}  // namespace
+
+void multi_search::reserve(std::size_t vertex_count, std::size_t words) {
+    if (words < 1 || words > max_words) throw std::invalid_argument("multi_search: 1 to 4 words per vertex");
+    if (position_.size() == vertex_count && words_ >= words) return;
+    words_ = words;
+    seen_.assign(vertex_count * words_, 0);
+    visit_.assign(vertex_count * words_, 0);
+    position_.assign(vertex_count, -1);
+}
+
+std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int> sources,
+                               std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
+                               std::size_t slot_count, int* distances, int* farthest,
+                               std::size_t stop_when_complete) {
+    const std::size_t words = (sources.size() + 63) / 64;
+    if (words == 0) return 0;
+    if (words > words_) throw std::invalid_argument("multi_search: more sources than reserved");
+    if (words == 1)
+        return run_words<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
+                            stop_when_complete);
+    if (words == 2)
+        return run_words<2>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
+                            stop_when_complete);
+    return run_words<4>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
+                        stop_when_complete);
+}
+
+template <std::size_t W>
+std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<const int> sources,
+                                     std::span<const int> candidates, std::int64_t candidate_edges,
+                                     const int* slot, std::size_t slot_count, int* distances, int* farthest,
+                                     std::size_t stop_when_complete) {
+    std::uint64_t* const seen = seen_.data();
+    std::uint64_t* const visit = visit_.data();
+    int* const position = position_.data();
+    const mask<W> full = full_mask<W>(sources.size());
+    std::int64_t full_edges = 0;  // adjacency entries of vertices that every source has seen
+    std::int64_t work = 0;
+    std::size_t complete = 0;  // slotted vertices that every source has reached
+
+    auto is_full = [&full](const mask<W>& m) {
+        for (std::size_t w = 0; w < W; ++w)
+            if (m[w] != full[w]) return false;
+        return true;
+    };
+    auto record = [&](int v, const mask<W>& fresh, int level) {
+        const auto vi = static_cast<std::size_t>(v);
+        mask<W> now = load<W>(seen, v);
+        for (std::size_t w = 0; w < W; ++w) now[w] |= fresh[w];
+        store<W>(seen, v, now);
+        const int s = slot[vi];
+        if (is_full(now)) {
+            full_edges += static_cast<std::int64_t>(graph.degree(v));
+            if (s >= 0) ++complete;
+        }
+        if (s < 0) return;
+        for (std::size_t w = 0; w < W; ++w)
+            for (std::uint64_t bits = fresh[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t source = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+                distances[source * slot_count + static_cast<std::size_t>(s)] = level;
+            }
+    };
+
+    frontier_.clear();
+    std::int64_t frontier_edges = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const int s = sources[i];
+        mask<W> bit{};
+        bit[i / 64] = std::uint64_t{1} << (i % 64);
+        store<W>(visit, s, bit);
+        frontier_.push_back(s);
+        frontier_edges += static_cast<std::int64_t>(graph.degree(s));
+        record(s, bit, 0);
+        farthest[i] = 0;
+    }
+
+    for (int level = 1; !frontier_.empty(); ++level) {
+        next_frontier_.clear();
+        next_bits_.clear();
+        if (frontier_edges * bottom_up_ratio > candidate_edges - full_edges) {
+            for (const int v : candidates) {
+                const mask<W> had = load<W>(seen, v);
+                if (is_full(had)) continue;
+                mask<W> gathered{};
+                for (const int u : graph.neighbours(v)) {
+                    ++work;
+                    const std::uint64_t* const bits = visit + static_cast<std::size_t>(u) * W;
+                    bool saturated = true;
+                    for (std::size_t w = 0; w < W; ++w) {
+                        gathered[w] |= bits[w];
+                        saturated &= (gathered[w] | had[w]) == full[w];
+                    }
+                    if (saturated) break;
+                }
+                bool any = false;
+                for (std::size_t w = 0; w < W; ++w) {
+                    gathered[w] &= ~had[w];
+                    any |= gathered[w] != 0;
+                }
+                if (!any) continue;
+                next_frontier_.push_back(v);
+                next_bits_.insert(next_bits_.end(), gathered.begin(), gathered.end());
+            }
+        } else {
+            work += frontier_edges;
+            for (const int v : frontier_) {
+                const mask<W> bits = load<W>(visit, v);
+                for (const int u : graph.neighbours(v)) {
+                    const std::uint64_t* const known = seen + static_cast<std::size_t>(u) * W;
+                    mask<W> fresh;
+                    bool any = false;
+                    for (std::size_t w = 0; w < W; ++w) {
+                        fresh[w] = bits[w] & ~known[w];
+                        any |= fresh[w] != 0;
+                    }
+                    if (!any) continue;
+                    int p = position[u];
+                    if (p < 0) {
+                        p = static_cast<int>(next_frontier_.size());
+                        position[u] = p;
+                        next_frontier_.push_back(u);
+                        next_bits_.resize(next_bits_.size() + W, 0);
+                    }
+                    std::uint64_t* const into = next_bits_.data() + static_cast<std::size_t>(p) * W;
+                    for (std::size_t w = 0; w < W; ++w) into[w] |= fresh[w];
+                }
+            }
+        }
+
+        for (const int v : frontier_) store<W>(visit, v, mask<W>{});
+        mask<W> reached_now{};
+        frontier_edges = 0;
+        for (std::size_t p = 0; p < next_frontier_.size(); ++p) {
+            const int u = next_frontier_[p];
+            mask<W> fresh;
+            std::copy_n(next_bits_.data() + p * W, W, fresh.begin());
+            position[u] = -1;
+            store<W>(visit, u, fresh);
+            for (std::size_t w = 0; w < W; ++w) reached_now[w] |= fresh[w];
+            frontier_edges += static_cast<std::int64_t>(graph.degree(u));
+            record(u, fresh, level);
+        }
+        frontier_.swap(next_frontier_);
+        for (std::size_t w = 0; w < W; ++w)
+            for (std::uint64_t bits = reached_now[w]; bits != 0; bits &= bits - 1)
+                farthest[64 * w + static_cast<std::size_t>(std::countr_zero(bits))] = level;
+        if (stop_when_complete > 0 && complete >= stop_when_complete) break;
+    }
+    for (const int v : frontier_) store<W>(visit, v, mask<W>{});
+    for (const int v : candidates) store<W>(seen, v, mask<W>{});
+    return work;
+}
+
+}  // namespace ecc

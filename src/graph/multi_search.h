@@ -1,0 +1,71 @@
+// Bit-parallel breadth-first search: up to 64 * W sources searched in one pass over the
+// graph, bit i of a vertex's W-word masks standing for source i. It records, for the
+// vertices the caller marks with a slot, the distance from every source, and for every
+// source its farthest distance. Levels run top-down while the frontier is small and
+// bottom-up (every vertex not yet seen by all sources gathers its neighbours' bits)
+// once the frontier's edges outweigh those left to explore; the distances are the same
+// either way. Cost per pass: about (number of distinct distances at which a vertex is
+// reached) times the edges of the part searched, whatever the number of sources.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ecc {
+
+// A read-only view of a graph's flat adjacency: neighbours of v are
+// adjacency[offsets[v] .. offsets[v + 1]).
+struct adjacency_view {
+    const int* adjacency;
+    const std::size_t* offsets;
+    std::span<const int> neighbours(int v) const {
+        const auto i = static_cast<std::size_t>(v);
+        return {adjacency + offsets[i], offsets[i + 1] - offsets[i]};
+    }
+    std::size_t degree(int v) const {
+        const auto i = static_cast<std::size_t>(v);
+        return offsets[i + 1] - offsets[i];
+    }
+};
+
+class multi_search {
+public:
+    static constexpr std::size_t max_words = 4;
+    static constexpr std::size_t max_sources = 64 * max_words;
+
+    // Working storage for graphs of vertex_count vertices and batches of up to
+    // 64 * words sources.
+    void reserve(std::size_t vertex_count, std::size_t words);
+
+    // Searches from the distinct sources. candidates lists, in ascending order, every
+    // vertex any source can reach (more is allowed); candidate_edges is the sum of
+    // their degrees. slot[v] >= 0 marks a vertex whose distances are wanted: the
+    // distance from source i goes to distances[i * slot_count + slot[v]]; entries of
+    // sources that do not reach it are left as they are. farthest[i] gets source i's
+    // farthest distance. With stop_when_complete > 0 the search ends as soon as that
+    // many slotted vertices have been reached by every source; farthest is then only
+    // what was seen so far. Returns the adjacency entries it read, a measure of its cost.
+    std::int64_t run(const adjacency_view& graph, std::span<const int> sources, std::span<const int> candidates,
+                     std::int64_t candidate_edges, const int* slot, std::size_t slot_count, int* distances,
+                     int* farthest, std::size_t stop_when_complete = 0);
+
+private:
+    template <std::size_t W>
+    std::int64_t run_words(const adjacency_view& graph, std::span<const int> sources,
+                           std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
+                           std::size_t slot_count, int* distances, int* farthest, std::size_t stop_when_complete);
+
+    // Masks of W words per vertex, zero between searches.
+    std::vector<std::uint64_t> seen_;
+    std::vector<std::uint64_t> visit_;
+    // Index of a vertex in the next frontier while a level is built, -1 otherwise.
+    std::vector<int> position_;
+    std::vector<int> frontier_;
+    std::vector<int> next_frontier_;
+    std::vector<std::uint64_t> next_bits_;  // W words per entry of next_frontier_
+    std::size_t words_ = 0;
+};
+
+}  // namespace ecc
