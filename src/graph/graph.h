@@ -75,6 +75,10 @@ struct progress_event {
 };
 using progress_listener = std::function<void(const progress_event&)>;
 
+// Two words of source bits per vertex measured fastest: wider batches reach each
+// vertex at more distinct distances and discard more sources when a group stops.
+inline constexpr std::size_t default_max_batch = 128;
+
 class Graph {
 public:
     // Loads the edge list at path and writes the counts line to report. Throws
@@ -153,6 +157,9 @@ private:
         std::vector<int> farthest;
         std::vector<int> distances;  // source-major: distances[i * pending + slot]
         std::vector<int> previous;   // the pending list before a single search compacts it
+        std::vector<int> lower;      // bounds of the pending members while a batch is applied
+        std::vector<int> upper;
+        std::vector<int> reach;      // their distances from the group's landmark
     };
 
     void settle_unreached();
@@ -182,7 +189,7 @@ private:
     search_space space_;
     batch_space batch_;
     refine_mode mode_ = refine_mode::batched;
-    std::size_t max_batch_ = multi_search::max_sources;
+    std::size_t max_batch_ = default_max_batch;
     engine_stats stats_;
     progress_listener listener_;
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only

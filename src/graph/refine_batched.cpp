@@ -100,29 +100,55 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
             batch_.farthest[i] = vertices[static_cast<std::size_t>(batch_.sources[i])].ecc_lower;
     stats_.searches += static_cast<std::int64_t>(width);
 
-    // Apply the sources in order, exactly as one search at a time would.
+    // Apply the sources in order, exactly as one search at a time would, on a packed
+    // copy of the pending members' bounds that goes back into the records afterwards.
+    std::vector<int>& lower = batch_.lower;
+    std::vector<int>& upper = batch_.upper;
+    std::vector<int>& reach = batch_.reach;
+    lower.resize(pending_count);
+    upper.resize(pending_count);
+    reach.resize(pending_count);
+    for (std::size_t s = 0; s < pending_count; ++s) {
+        const auto m = static_cast<std::size_t>(pending[s]);
+        lower[s] = vertices[m].ecc_lower;
+        upper[s] = vertices[m].ecc_upper;
+        reach[s] = landmark_distance[m];
+    }
     std::size_t unmatched = pending_count;
     std::size_t applied = 0;
     while (applied < width && unmatched > 0) {
         const Val source = order[k + applied];
-        const int was_unmatched = settle_source(vertices[static_cast<std::size_t>(source.id)], batch_.farthest[applied]);
-        settled_ += static_cast<std::uint64_t>(was_unmatched);
-        if (was_unmatched && slot[static_cast<std::size_t>(source.id)] >= 0) --unmatched;
-        const int* const row = batch_.distances.data() + applied * pending_count;
-        for (std::size_t s = 0; s < pending_count; ++s) {
-            const int m = pending[s];
-            Vertex& member = vertices[static_cast<std::size_t>(m)];
-            if (member.ecc_lower == member.ecc_upper) continue;
-            tighten(member, row[s], source.value, landmark_distance[static_cast<std::size_t>(m)]);
-            if (member.ecc_lower == member.ecc_upper) {
+        const int farthest = batch_.farthest[applied];
+        const int own = slot[static_cast<std::size_t>(source.id)];
+        if (own >= 0) {
+            const auto o = static_cast<std::size_t>(own);
+            if (lower[o] != upper[o]) {
                 --unmatched;
                 ++settled_;
             }
+            lower[o] = upper[o] = farthest;
+        } else {
+            settled_ += static_cast<std::uint64_t>(
+                settle_source(vertices[static_cast<std::size_t>(source.id)], farthest));
         }
+        const int* const row = batch_.distances.data() + applied * pending_count;
+        std::size_t newly_settled = 0;
+        for (std::size_t s = 0; s < pending_count; ++s) {
+            if (lower[s] == upper[s]) continue;
+            tighten_bounds(lower[s], upper[s], row[s], source.value, reach[s]);
+            newly_settled += lower[s] == upper[s] ? 1 : 0;
+        }
+        unmatched -= newly_settled;
+        settled_ += newly_settled;
         ++applied;
         ++stats_.refinement_iterations;
         ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
         report_refinement(group);
+    }
+    for (std::size_t s = 0; s < pending_count; ++s) {
+        Vertex& member = vertices[static_cast<std::size_t>(pending[s])];
+        member.ecc_lower = lower[s];
+        member.ecc_upper = upper[s];
     }
     stats_.discarded_sources += static_cast<std::int64_t>(width - applied);
 

@@ -20,15 +20,16 @@ inline int settle_source(Vertex& source, int farthest) {
 
 // Tightens one unmatched member at distance t from the source (not_reached: untouched);
 // f is the source's distance from the group's landmark, reach the member's.
-inline void tighten(Vertex& member, int t, int f, int reach) {
-    int lower = member.ecc_lower;
-    const int upper = member.ecc_upper;
+inline void tighten_bounds(int& lower, int& upper, int t, int f, int reach) {
     if (t == not_reached || lower >= upper) return;
     if (lower < t) lower = t;
-    member.ecc_lower = lower;
     if (t == upper || f == not_reached || reach == not_reached) return;
     const int candidate = std::max(f + reach, lower);
-    if (candidate < upper) member.ecc_upper = candidate;
+    if (candidate < upper) upper = candidate;
+}
+
+inline void tighten(Vertex& member, int t, int f, int reach) {
+    tighten_bounds(member.ecc_lower, member.ecc_upper, t, f, reach);
 }
 
 // Applies one source to every pending member, given dist(source, member) through
