@@ -3,7 +3,6 @@
 #include "run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -19,7 +18,7 @@ namespace {
 constexpr int landmarks_wanted = 10;
 
 void check_output() {
-    if (!std::cout) throw output_error{errno};
+    if (!std::cout) throw output_error::from_errno();
 }
 
 // The seconds go out only after the clock is read, the label already written.
@@ -40,7 +39,7 @@ void test_graph(std::string name) {
     check_output();
 
     const std::clock_t load_start = std::clock();
-    if (std::puts("loading graph ...") == EOF) throw output_error{errno};
+    if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
     Graph graph(path, progress.line_stream(std::cout), progress.listener());
     check_output();
     progress.clear();

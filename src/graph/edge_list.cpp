@@ -1,6 +1,8 @@
 // Edge-list parsing: tokens by hand rather than with scanf, so that every malformed
 // token can be named with its line, and so that a file of millions of pairs loads at
-// the speed of a memory scan.
+// the speed of a memory scan. The file is read in fixed blocks handed straight to the
+// parser; a token or comment cut by a block's end is carried over in the parser's
+// state, so nothing is copied and no line has to fit in a block.
 #include "edge_list.h"
 
 #include <fcntl.h>
@@ -19,23 +21,22 @@ namespace {
 
 constexpr std::int64_t largest_id = 2147483646;  // id + 1 must still fit in an int
 constexpr std::size_t shown_token_length = 40;
+constexpr std::string_view long_banner = "%%matrixmarket";
+constexpr std::string_view short_banner = "%matrixmarket";
+constexpr std::size_t block_size = std::size_t{4} << 20;
 
+// White space other than the line break, which is counted.
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool ends_token(char c) { return c == '\n' || is_blank(c); }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
+bool starts_with_ignoring_case(std::string_view text, std::string_view lower_prefix) {
+    if (text.size() < lower_prefix.size()) return false;
+    for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
         char c = text[i];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (c != lower_prefix[i]) return false;
     }
     return true;
-}
-
-bool is_matrix_market_banner(std::string_view line) {
-    return starts_with_ignoring_case(line, "%%matrixmarket") ||
-           starts_with_ignoring_case(line, "%matrixmarket");
 }
 
 // A token as it may be shown in a one-line message: cut when long, bytes that do not
@@ -61,62 +62,123 @@ std::string printable(std::string_view token) {
 
 edge_list_parser::edge_list_parser(std::string source_name) : source_name_(std::move(source_name)) {}
 
-void edge_list_parser::fail(const std::string& what) const {
-    throw input_error(source_name_ + ":" + std::to_string(line_) + ": " + what);
+void edge_list_parser::fail_at(std::int64_t line, const std::string& what) const {
+    throw input_error(source_name_ + ":" + std::to_string(line) + ": " + what);
 }
 
-void edge_list_parser::feed(std::string_view lines) {
-    while (!lines.empty()) {
-        const std::size_t end = lines.find('\n');
-        if (end == std::string_view::npos) {
-            parse_line(lines);
-            return;
-        }
-        parse_line(lines.substr(0, end));
-        lines.remove_prefix(end + 1);
-    }
-}
-
-void edge_list_parser::parse_line(std::string_view line) {
-    ++line_;
+void edge_list_parser::scan_bytes(token_scan& scan, std::string_view bytes) {
     std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n && is_blank(line[i])) ++i;
-    if (i < n && (line[i] == '#' || line[i] == '%')) {
-        // Skipping a banner's '%' lines would read the size line as ids and shift every pair.
-        if (line_ == 1 && is_matrix_market_banner(line.substr(i)))
-            fail("a MatrixMarket file, not an edge list");
-        return;
-    }
-    while (i < n) {
-        if (is_blank(line[i])) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < n && !is_blank(line[i])) ++i;
-        take_id(line.substr(start, i - start));
-    }
-}
-
-void edge_list_parser::take_id(std::string_view token) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (token[0] == '+' || token[0] == '-') {
-        negative = token[0] == '-';
+    if (scan.length == 0 && !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-')) {
+        scan.negative = bytes[0] == '-';
         i = 1;
     }
-    if (i == token.size()) fail("expected a vertex id, found '" + printable(token) + "'");
-    std::int64_t value = 0;
-    for (; i < token.size(); ++i) {
-        if (!is_digit(token[i])) fail("expected a vertex id, found '" + printable(token) + "'");
+    scan.length += bytes.size();
+    if (scan.malformed || i == bytes.size()) return;
+    // In locals: stores into scan could alias the bytes read and would stall the loop.
+    std::int64_t value = scan.value;
+    for (; i < bytes.size(); ++i) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) - unsigned{'0'};
+        if (digit > 9) {
+            scan.malformed = true;
+            return;
+        }
         // Saturate rather than overflow; anything past the largest id is out of range anyway.
-        if (value <= largest_id) value = value * 10 + (token[i] - '0');
+        if (value <= largest_id) value = value * 10 + digit;
     }
-    if ((negative && value != 0) || value > largest_id)
-        fail("vertex id " + printable(token) + " is out of range (0 to 2147483646)");
+    scan.value = value;
+    scan.has_digit = true;
+}
 
-    const int id = static_cast<int>(value);
+void edge_list_parser::feed(std::string_view piece) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    if (in_comment_) {
+        p = continue_comment(p, end);
+    } else if (in_token_) {
+        p = continue_token(p, end);
+    }
+    while (p != end) {
+        const char c = *p;
+        if (c == '\n') {
+            ++line_;
+            at_line_start_ = true;
+            ++p;
+            continue;
+        }
+        if (is_blank(c)) {
+            ++p;
+            continue;
+        }
+        if (at_line_start_ && (c == '#' || c == '%')) {
+            in_comment_ = true;
+            // Skipping a banner's '%' lines would read the size line as ids and shift every pair.
+            banner_pending_ = line_ == 1;
+            p = continue_comment(p, end);
+            continue;
+        }
+        at_line_start_ = false;
+        const char* q = p;
+        while (q != end && !ends_token(*q)) ++q;
+        if (q == end) {
+            in_token_ = true;
+            carried_ = {};
+            carried_head_.clear();
+            p = continue_token(p, end);
+            continue;
+        }
+        const std::string_view token(p, static_cast<std::size_t>(q - p));
+        token_scan scan;
+        scan_bytes(scan, token);
+        take_id(scan, token);
+        p = q;
+    }
+}
+
+// Skips the comment up to its line break, which is left for feed to count.
+const char* edge_list_parser::continue_comment(const char* p, const char* end) {
+    if (p == end) return end;
+    if (banner_pending_) {
+        const char* stop = p;
+        while (stop != end && *stop != '\n' && banner_head_.size() + static_cast<std::size_t>(stop - p) < long_banner.size())
+            ++stop;
+        banner_head_.append(p, stop);
+        if (banner_head_.size() == long_banner.size() || stop != end) check_banner();
+    }
+    const void* line_break = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (line_break == nullptr) return end;
+    in_comment_ = false;
+    return static_cast<const char*>(line_break);
+}
+
+void edge_list_parser::check_banner() {
+    banner_pending_ = false;
+    if (starts_with_ignoring_case(banner_head_, long_banner) || starts_with_ignoring_case(banner_head_, short_banner))
+        fail_at(1, "a MatrixMarket file, not an edge list");
+}
+
+const char* edge_list_parser::continue_token(const char* p, const char* end) {
+    const char* q = p;
+    while (q != end && !ends_token(*q)) ++q;
+    const std::string_view part(p, static_cast<std::size_t>(q - p));
+    scan_bytes(carried_, part);
+    const std::size_t kept = shown_token_length + 1;  // one past what is shown tells that it was cut
+    if (carried_head_.size() < kept) carried_head_.append(part.substr(0, kept - carried_head_.size()));
+    if (q == end) {
+        // Its message is settled already; do not wait for the end of a run of junk.
+        if (carried_.malformed && carried_.length > shown_token_length) take_id(carried_, carried_head_);
+        return end;
+    }
+    in_token_ = false;
+    take_id(carried_, carried_head_);
+    return q;
+}
+
+void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
+    if (scan.malformed || !scan.has_digit) fail_at(line_, "expected a vertex id, found '" + printable(shown) + "'");
+    if ((scan.negative && scan.value != 0) || scan.value > largest_id)
+        fail_at(line_, "vertex id " + printable(shown) + " is out of range (0 to 2147483646)");
+
+    const int id = static_cast<int>(scan.value);
     if (!have_pending_) {
         have_pending_ = true;
         pending_id_ = id;
@@ -129,10 +191,12 @@ void edge_list_parser::take_id(std::string_view token) {
 }
 
 edge_list edge_list_parser::finish() {
-    if (have_pending_) {
-        line_ = pending_line_;
-        fail("vertex id " + std::to_string(pending_id_) + " has no partner");
+    if (banner_pending_) check_banner();
+    if (in_token_) {
+        in_token_ = false;
+        take_id(carried_, carried_head_);
     }
+    if (have_pending_) fail_at(pending_line_, "vertex id " + std::to_string(pending_id_) + " has no partner");
     return std::move(result_);
 }
 
@@ -158,44 +222,35 @@ private:
     int fd_;
 };
 
-std::string system_reason(int error) { return std::strerror(error); }
+[[noreturn]] void fail_on_file(const char* doing, const std::string& path, int error) {
+    throw input_error(std::string(doing) + " " + path + ": " + std::strerror(error));
+}
 
 }  // namespace
 
 edge_list read_edge_list(const std::string& path, const read_progress& progress) {
     file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) throw input_error("cannot open " + path + ": " + system_reason(errno));
+    if (file.get() < 0) fail_on_file("cannot open", path, errno);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) throw input_error("cannot open " + path + ": " + system_reason(errno));
-    if (S_ISDIR(info.st_mode)) throw input_error("cannot open " + path + ": " + system_reason(EISDIR));
+    if (::fstat(file.get(), &info) != 0) fail_on_file("cannot open", path, errno);
+    // open() succeeds on a directory; read() would fail with the same reason, later.
+    if (S_ISDIR(info.st_mode)) fail_on_file("cannot open", path, EISDIR);
     const auto bytes_total = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
 
     edge_list_parser parser(path);
-    std::vector<char> buffer(std::size_t{4} << 20);
-    std::size_t held = 0;  // bytes of an unfinished line carried over from the last block
+    std::vector<char> block(block_size);
     std::uint64_t bytes_read = 0;
     for (;;) {
-        if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // a line longer than a block
-        const ssize_t got = ::read(file.get(), buffer.data() + held, buffer.size() - held);
+        const ssize_t got = ::read(file.get(), block.data(), block.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw input_error("cannot read " + path + ": " + system_reason(errno));
+            fail_on_file("cannot read", path, errno);
         }
         if (got == 0) break;
         bytes_read += static_cast<std::uint64_t>(got);
-        const std::size_t filled = held + static_cast<std::size_t>(got);
-        const std::string_view text(buffer.data(), filled);
-        const std::size_t last_newline = text.rfind('\n');
-        if (last_newline == std::string_view::npos) {
-            held = filled;
-        } else {
-            parser.feed(text.substr(0, last_newline + 1));
-            held = filled - (last_newline + 1);
-            std::memmove(buffer.data(), buffer.data() + last_newline + 1, held);
-        }
+        parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
         if (progress) progress(bytes_read, std::max(bytes_total, bytes_read));
     }
-    parser.feed(std::string_view(buffer.data(), held));
     return parser.finish();
 }
 

@@ -1,9 +1,13 @@
 // Edge-list parsing. The text is a stream of decimal integers separated by white space
 // and taken in pairs; line breaks carry no meaning except that a line whose first
-// non-blank character is '#' or '%' is a comment. Every id lies in 0 .. 2147483646.
-// Anything else is reported by throwing input_error with "SOURCE:LINE: ..." messages.
-// The parser works on text handed to it in pieces that end at line boundaries, so the
-// same code serves a file read in blocks, a string in a test and a fuzzer's buffer.
+// non-blank character is '#' or '%' is a comment, and that messages name lines. Every
+// id lies in 0 .. 2147483646 (an optional sign is allowed). A file whose first line is
+// a MatrixMarket banner is refused rather than misread. Anything else is reported by
+// throwing input_error with a "SOURCE:LINE: ..." message.
+//
+// The parser takes the text in pieces split anywhere (even inside a token), so the same
+// code serves a file read in fixed blocks, a string in a test and a fuzzer's buffer,
+// and memory stays bounded by the pairs kept, however long a line is.
 #pragma once
 
 #include <cstdint>
@@ -24,19 +28,40 @@ class edge_list_parser {
 public:
     explicit edge_list_parser(std::string source_name);
 
-    // Parses whole lines; a piece may lack its final newline only when it is the last.
-    void feed(std::string_view lines);
-    // Ends the input: a pending id without partner is an error here.
+    // Parses the next piece of the text; pieces concatenate. After an input_error the
+    // parser is spent.
+    void feed(std::string_view piece);
+    // Ends the input: a token cut by the end of the last piece is taken here, and a
+    // pending id without partner is an error here.
     edge_list finish();
 
 private:
-    void parse_line(std::string_view line);
-    void take_id(std::string_view token);
-    [[noreturn]] void fail(const std::string& what) const;
+    // What is known of a token from the bytes seen so far.
+    struct token_scan {
+        std::uint64_t length = 0;
+        std::int64_t value = 0;  // saturates just past the largest id
+        bool negative = false;
+        bool has_digit = false;
+        bool malformed = false;
+    };
+    static void scan_bytes(token_scan& scan, std::string_view bytes);
+
+    const char* continue_comment(const char* p, const char* end);
+    const char* continue_token(const char* p, const char* end);
+    void check_banner();
+    void take_id(const token_scan& scan, std::string_view shown);
+    [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
 
     std::string source_name_;
     edge_list result_;
-    std::int64_t line_ = 0;  // number of the line being parsed
+    std::int64_t line_ = 1;  // number of the line being parsed
+    bool at_line_start_ = true;  // nothing but blanks so far on this line
+    bool in_comment_ = false;
+    bool banner_pending_ = false;  // the first line is a comment not yet compared to the banner
+    std::string banner_head_;
+    bool in_token_ = false;  // the last piece ended inside a token
+    token_scan carried_;
+    std::string carried_head_;  // the carried token's first bytes, enough to show it
     bool have_pending_ = false;
     int pending_id_ = 0;
     std::int64_t pending_line_ = 0;
@@ -45,8 +70,9 @@ private:
 // Parses a whole text held in memory.
 edge_list parse_edge_list(std::string_view text, const std::string& source_name);
 
-// Reads and parses the file at path in large blocks. progress, when set, is told the
-// bytes read so far and the file's size after every block.
+// Reads and parses the file at path in large blocks; messages name the file as path.
+// progress, when set, is told the bytes read so far and the file's size after every
+// block. Throws input_error when the file cannot be opened or read.
 using read_progress = std::function<void(std::uint64_t bytes_read, std::uint64_t bytes_total)>;
 edge_list read_edge_list(const std::string& path, const read_progress& progress = {});
 

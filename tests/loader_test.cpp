@@ -1,0 +1,262 @@
+// The edge-list loader: what it accepts, the message and line of what it refuses, the
+// same outcome however the text is cut into pieces, and the file reader's own failures
+// and block boundaries.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edge_list.h"
+#include "error.h"
+
+namespace ecc {
+namespace {
+
+using pairs = std::vector<std::pair<int, int>>;
+
+const std::string source = "g.txt";
+
+// The ways a text can be handed to the parser; each must give what the whole text gives.
+std::vector<std::vector<std::string>> ways_to_cut(const std::string& text) {
+    std::vector<std::vector<std::string>> ways;
+    std::vector<std::string> lines;  // one piece per line, line break included
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, stop - start));
+        start = stop;
+    }
+    ways.push_back(lines);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) ways.push_back({text.substr(0, cut), text.substr(cut)});
+    std::vector<std::string> bytes;
+    for (char c : text) bytes.emplace_back(1, c);
+    ways.push_back(bytes);
+    return ways;
+}
+
+std::string describe(const std::vector<std::string>& pieces) {
+    std::string shown = "pieces of sizes";
+    for (const auto& piece : pieces) {
+        shown += ' ';
+        shown += std::to_string(piece.size());
+    }
+    return shown;
+}
+
+edge_list parse_pieces(const std::vector<std::string>& pieces) {
+    edge_list_parser parser(source);
+    for (const auto& piece : pieces) parser.feed(piece);
+    return parser.finish();
+}
+
+// The message input_error carries, or "" when the parse succeeds.
+template <typename Parse>
+std::string failure_of(Parse parse) {
+    try {
+        parse();
+    } catch (const input_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+struct accepted_case {
+    const char* name;
+    std::string text;
+    pairs edges;
+    int vertex_num;
+};
+
+void PrintTo(const accepted_case& c, std::ostream* os) { *os << c.name; }
+
+class accepted : public ::testing::TestWithParam<accepted_case> {};
+
+TEST_P(accepted, gives_the_pairs_whole_and_in_pieces) {
+    const accepted_case& c = GetParam();
+    const edge_list whole = parse_edge_list(c.text, source);
+    EXPECT_EQ(whole.edges, c.edges);
+    EXPECT_EQ(whole.vertex_num, c.vertex_num);
+    for (const auto& pieces : ways_to_cut(c.text)) {
+        const edge_list cut = parse_pieces(pieces);
+        ASSERT_EQ(cut.edges, c.edges) << describe(pieces);
+        ASSERT_EQ(cut.vertex_num, c.vertex_num) << describe(pieces);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    loader, accepted,
+    ::testing::Values(
+        accepted_case{"signs", "+1 -0\n+007 2\n-00 +0\n", {{1, 0}, {7, 2}, {0, 0}}, 8},
+        accepted_case{"tabs_and_other_blanks", "1\t2\n\t3\t\t4\t\n5\v6\f\n", {{1, 2}, {3, 4}, {5, 6}}, 7},
+        accepted_case{"crlf", "1 2\r\n3 4\r\n\r\n", {{1, 2}, {3, 4}}, 5},
+        accepted_case{"comments_between_pairs", "# head\n1 2\n% note\n  \t# indented\n3 4\n#\n", {{1, 2}, {3, 4}}, 5},
+        accepted_case{"comment_inside_a_split_pair", "1\n# between the ids\n% and again\n2\n", {{1, 2}}, 3},
+        accepted_case{"pair_split_across_lines", "1\n\n2 3\n4\n", {{1, 2}, {3, 4}}, 5},
+        accepted_case{"several_pairs_on_a_line", "1 2 3 4   5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 7},
+        accepted_case{"last_line_without_newline", "1 2\n3 4", {{1, 2}, {3, 4}}, 5},
+        accepted_case{"comment_as_last_line_without_newline", "1 2\n# done", {{1, 2}}, 3},
+        accepted_case{"leading_zeros", "0007 00\n000000000000000000000000000002147483646 1\n", {{7, 0}, {2147483646, 1}},
+                      2147483647},
+        accepted_case{"self_and_repeated_pairs", "3 3\n1 2\n1 2\n", {{3, 3}, {1, 2}, {1, 2}}, 4},
+        accepted_case{"largest_id", "2147483646 0\n", {{2147483646, 0}}, 2147483647},
+        accepted_case{"banner_text_after_the_first_line", "1 2\n%%MatrixMarket matrix\n", {{1, 2}}, 3},
+        accepted_case{"hash_comment_on_the_first_line", "#%%MatrixMarket\n1 2\n", {{1, 2}}, 3},
+        accepted_case{"percent_comment_on_the_first_line", "%%Matrix Market\n1 2\n", {{1, 2}}, 3},
+        accepted_case{"empty", "", {}, 0},
+        accepted_case{"blanks_only", " \n\t\r\n\n", {}, 0},
+        accepted_case{"comments_only", "# a\n% b\n", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct refused_case {
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const refused_case& c, std::ostream* os) { *os << c.name; }
+
+class refused : public ::testing::TestWithParam<refused_case> {};
+
+TEST_P(refused, names_the_line_whole_and_in_pieces) {
+    const refused_case& c = GetParam();
+    EXPECT_EQ(failure_of([&] { parse_edge_list(c.text, source); }), c.message);
+    for (const auto& pieces : ways_to_cut(c.text))
+        ASSERT_EQ(failure_of([&] { parse_pieces(pieces); }), c.message) << describe(pieces);
+}
+
+const std::string forty_x(40, 'x');
+const std::string sixty_zeros(60, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    loader, refused,
+    ::testing::Values(
+        refused_case{"word", "1 2\nabc 3\n", "g.txt:2: expected a vertex id, found 'abc'"},
+        refused_case{"comma", "1,2\n", "g.txt:1: expected a vertex id, found '1,2'"},
+        refused_case{"decimal_point", "1 2\r\n3 4\r\n1.5 2\r\n", "g.txt:3: expected a vertex id, found '1.5'"},
+        refused_case{"comment_after_ids", "1 2 # why\n", "g.txt:1: expected a vertex id, found '#'"},
+        refused_case{"sign_alone", "1 2\n3 +\n", "g.txt:2: expected a vertex id, found '+'"},
+        refused_case{"sign_alone_at_the_end", "1 -", "g.txt:1: expected a vertex id, found '-'"},
+        refused_case{"two_signs", "+-1 2\n", "g.txt:1: expected a vertex id, found '+-1'"},
+        refused_case{"digits_then_junk", "12ab 3\n", "g.txt:1: expected a vertex id, found '12ab'"},
+        refused_case{"control_byte", "1 2\n\n\x01 3\n", "g.txt:3: expected a vertex id, found '\\x01'"},
+        refused_case{"nul_byte", std::string("1 2\n3 4\0\n", 9), "g.txt:2: expected a vertex id, found '4\\x00'"},
+        refused_case{"high_bytes", "7 \xff\xfe\n", "g.txt:1: expected a vertex id, found '\\xff\\xfe'"},
+        refused_case{"backslash", "a\\b 1\n", "g.txt:1: expected a vertex id, found 'a\\x5cb'"},
+        refused_case{"byte_order_mark", "\xef\xbb\xbf" "1 2\n", "g.txt:1: expected a vertex id, found '\\xef\\xbb\\xbf1'"},
+        refused_case{"long_token_cut", "1 2\n" + forty_x + "yz 1\n",
+                     "g.txt:2: expected a vertex id, found '" + forty_x + "...'"},
+        refused_case{"token_of_exactly_the_shown_length", forty_x + "\n", "g.txt:1: expected a vertex id, found '" + forty_x + "'"},
+        refused_case{"long_number_with_junk_at_its_end", sixty_zeros + "z 1\n",
+                     "g.txt:1: expected a vertex id, found '" + sixty_zeros.substr(0, 40) + "...'"},
+        refused_case{"lone_id_on_a_later_line", "1 2\n3 4\n\n5\n\n# end\n", "g.txt:4: vertex id 5 has no partner"},
+        refused_case{"lone_id_written_with_sign", "1 2\n+05", "g.txt:2: vertex id 5 has no partner"},
+        refused_case{"lone_id_first", "9\n", "g.txt:1: vertex id 9 has no partner"},
+        refused_case{"negative", "-1 2\n", "g.txt:1: vertex id -1 is out of range (0 to 2147483646)"},
+        refused_case{"int_max", "0 2147483647\n", "g.txt:1: vertex id 2147483647 is out of range (0 to 2147483646)"},
+        refused_case{"int_min", "0\n-2147483648\n", "g.txt:2: vertex id -2147483648 is out of range (0 to 2147483646)"},
+        refused_case{"signed_past_the_end", "+2147483647 0\n", "g.txt:1: vertex id +2147483647 is out of range (0 to 2147483646)"},
+        refused_case{"too_long_for_an_int", "99999999999999999999 0\n",
+                     "g.txt:1: vertex id 99999999999999999999 is out of range (0 to 2147483646)"},
+        refused_case{"too_long_cut", "1" + sixty_zeros + " 0\n",
+                     "g.txt:1: vertex id 1" + sixty_zeros.substr(0, 39) + "... is out of range (0 to 2147483646)"},
+        refused_case{"first_error_wins", "1 2\nx\n-5\n", "g.txt:2: expected a vertex id, found 'x'"},
+        refused_case{"matrix_market", "%%MatrixMarket matrix coordinate pattern symmetric\n3 3 2\n1 2\n2 3\n",
+                     "g.txt:1: a MatrixMarket file, not an edge list"},
+        refused_case{"matrix_market_single_percent", "%MatrixMarket matrix coordinate real general\n2 2 1\n1 2 0.5\n",
+                     "g.txt:1: a MatrixMarket file, not an edge list"},
+        refused_case{"matrix_market_any_case_indented", "  %%matrixmarket\n", "g.txt:1: a MatrixMarket file, not an edge list"},
+        refused_case{"matrix_market_banner_alone", "%%MatrixMarket", "g.txt:1: a MatrixMarket file, not an edge list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files on disk, in a directory of their own.
+class reader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ecc-loader-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::filesystem::path dir_;
+};
+
+constexpr std::size_t block = std::size_t{4} << 20;  // the reader's block size
+
+TEST_F(reader, pieces_cut_by_blocks_give_what_the_whole_text_gives) {
+    struct {
+        const char* name;
+        std::string text;
+    } const cases[] = {
+        {"token_across_a_block_end", std::string(block - 3, ' ') + "123456 7\n8 9\n"},
+        {"comment_across_a_block_end", "1 2\n#" + std::string(block, 'c') + "\n3 4\n"},
+        {"line_longer_than_two_blocks", [] {
+             std::string text;
+             for (int i = 0; text.size() < 2 * block + 100; ++i)
+                 text += std::to_string(i % 1000) + ' ' + std::to_string(i % 777) + '\t';
+             return text + "\n";
+         }()},
+    };
+    for (const auto& c : cases) {
+        const edge_list expected = parse_edge_list(c.text, source);
+        std::vector<std::uint64_t> reported;
+        const edge_list got = read_edge_list(write("g.txt", c.text), [&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_EQ(total, c.text.size()) << c.name;
+            reported.push_back(done);
+        });
+        EXPECT_EQ(got.edges, expected.edges) << c.name;
+        EXPECT_EQ(got.vertex_num, expected.vertex_num) << c.name;
+        ASSERT_FALSE(reported.empty()) << c.name;
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << c.name;
+        EXPECT_EQ(reported.back(), c.text.size()) << c.name;
+    }
+}
+
+TEST_F(reader, names_the_file_in_parse_errors) {
+    const std::string path = write("bad.txt", "1 2\n3 x\n");
+    EXPECT_EQ(failure_of([&] { read_edge_list(path); }), path + ":2: expected a vertex id, found 'x'");
+}
+
+TEST_F(reader, reports_what_keeps_it_from_the_file) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    EXPECT_EQ(failure_of([&] { read_edge_list(missing); }), "cannot open " + missing + ": " + std::strerror(ENOENT));
+
+    const std::string directory = (dir_ / "sub").string();
+    std::filesystem::create_directory(directory);
+    EXPECT_EQ(failure_of([&] { read_edge_list(directory); }), "cannot open " + directory + ": " + std::strerror(EISDIR));
+
+    if (::geteuid() != 0) {
+        const std::string locked = write("locked.txt", "1 2\n");
+        ::chmod(locked.c_str(), 0);
+        EXPECT_EQ(failure_of([&] { read_edge_list(locked); }), "cannot open " + locked + ": " + std::strerror(EACCES));
+    }
+}
+
+TEST_F(reader, reports_a_failing_read) {
+    // Opening the process's own memory works; reading from address 0 fails with EIO.
+    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem";
+    const std::string link = (dir_ / "mem").string();
+    std::filesystem::create_symlink("/proc/self/mem", link);
+    EXPECT_EQ(failure_of([&] { read_edge_list(link); }), "cannot read " + link + ": " + std::strerror(EIO));
+}
+
+}  // namespace
+}  // namespace ecc
