@@ -185,7 +185,6 @@ private:
 
     std::vector<int> adjacency_;
     std::vector<std::size_t> offsets_;
-    std::vector<int> group_of_;
     search_space space_;
     batch_space batch_;
     refine_mode mode_ = refine_mode::batched;

@@ -79,7 +79,6 @@ void Graph::update_bound() {
 
 void Graph::assign_group() {
     groups.assign(static_cast<std::size_t>(landmark_num), {});
-    group_of_.assign(static_cast<std::size_t>(vertex_num), 0);
     for (int i = 0; i < vertex_num; ++i) {
         int best = 0;
         int nearest = unbounded;
@@ -91,7 +90,6 @@ void Graph::assign_group() {
             }
         }
         groups[static_cast<std::size_t>(best)].push_back(i);
-        group_of_[static_cast<std::size_t>(i)] = best;
     }
 }
 
