@@ -117,7 +117,10 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
     for (int level = 1; !frontier_.empty(); ++level) {
         next_frontier_.clear();
         next_bits_.clear();
-        if (frontier_edges * bottom_up_ratio > candidate_edges - full_edges) {
+        // A bottom-up level visits every candidate, so its cost counts them too.
+        const auto bottom_up_cost = candidate_edges - full_edges + static_cast<std::int64_t>(candidates.size());
+        if (frontier_edges * bottom_up_ratio > bottom_up_cost) {
+            work += static_cast<std::int64_t>(candidates.size());
             for (const int v : candidates) {
                 const mask<W> had = load<W>(seen, v);
                 if (is_full(had)) continue;
