@@ -1,1 +1,8 @@
-ecc_test(test_smoke smoke_test.cpp)
+# engine tests: hand-checked examples by concern, the naive oracle over the graph
+# families, and known answers on real data
+ecc_test(test_engine_units engine_load_test.cpp engine_landmark_test.cpp engine_refine_test.cpp)
+ecc_test(test_engine_oracle engine_oracle_test.cpp)
+
+# Reads data/ and the shared collection beside the repository.
+ecc_test(test_engine_real_data engine_real_data_test.cpp)
+target_compile_definitions(test_engine_real_data PRIVATE ECC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

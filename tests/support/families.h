@@ -1,4 +1,20 @@
 // Graph families for randomized tests: each makes an edge list from a seed.
+//
+// A list looks like one the parser gives: pairs in some order, either orientation, and
+// vertex_num = largest id + 1 >= 1, that id always named by a pair (a self-pair when
+// nothing else names it). Sizes run from 1 to about 2000 vertices: a seed that is a
+// multiple of 25 gives 1000 or more, any other at most 250 and mostly at most 30, so
+// that 25 seeds of a family cost a known amount under a naive search from every vertex. The random draws are our own
+// over std::mt19937_64 (whose output the standard fixes), so a family and seed give the
+// same graph with every standard library: a failure report is enough to rebuild it.
+//
+// The families: isolated_vertices (self-pairs only), one_vertex, path, star, cycle,
+// cut_grid, random_tree, sparse_random (Erdos-Renyi-like, repeats possible),
+// small_world (Watts-Strogatz-like), preferential_attachment (Barabasi-Albert-like),
+// union (several of those, relabelled together, with unnamed ids, repeated pairs and
+// self-pairs) and union_one_landmark_component (a union whose preferential-attachment
+// part holds every vertex of degree above 3, so the highest-degree vertices all lie in
+// that one component and the others get no landmark).
 #pragma once
 
 #include <cstdint>
@@ -15,5 +31,8 @@ struct family {
 };
 
 const std::vector<family>& all_families();
+
+// The family called name; throws std::out_of_range when there is none.
+const family& family_named(const std::string& name);
 
 }  // namespace ecc::testing

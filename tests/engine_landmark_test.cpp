@@ -1,0 +1,174 @@
+// The landmark phase on hand-checked examples: which vertices become landmarks, their
+// distance rows, the ranking rows and starting bounds of update_bound, the groups, the
+// settling of vertices no landmark reaches, and the errors of create_landmark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graph.h"
+
+namespace ecc {
+namespace {
+
+using pairs = std::vector<std::pair<int, int>>;
+using rows = std::vector<std::vector<int>>;
+using bounds = std::vector<std::pair<int, int>>;
+
+Graph graph_of(const pairs& list) {
+    int n = 0;
+    for (const auto& [u, v] : list) n = std::max({n, u + 1, v + 1});
+    std::ostringstream ignored;
+    return Graph::from_edges(edge_list{list, n}, ignored);
+}
+
+Graph with_landmarks(const pairs& list, int k) {
+    Graph g = graph_of(list);
+    g.create_landmark(k);
+    return g;
+}
+
+bounds bounds_of(const Graph& g) {
+    bounds shown;
+    for (const Vertex& v : g.vertices) shown.emplace_back(v.ecc_lower, v.ecc_upper);
+    return shown;
+}
+
+std::vector<pairs> order_rows(const Graph& g) {
+    std::vector<pairs> shown;
+    for (const auto& row : g.landmark_order) {
+        shown.emplace_back();
+        for (const Val& v : row) shown.back().emplace_back(v.id, v.value);
+    }
+    return shown;
+}
+
+// Degrees 2, 3, 3, 1, 1.
+const pairs triangle_with_two_tails{{0, 1}, {1, 2}, {2, 0}, {1, 3}, {2, 4}};
+const pairs path5{{0, 1}, {1, 2}, {2, 3}, {3, 4}};
+const pairs cycle4{{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+const pairs star_and_path{{0, 1}, {0, 2}, {0, 3}, {4, 5}, {5, 6}};
+const pairs path3_and_pair{{0, 1}, {1, 2}, {3, 4}};
+
+struct selection_case {
+    const char* name;
+    pairs list;
+    int k;
+    std::vector<int> landmarks;
+    rows dist;  // empty: not checked
+};
+
+void PrintTo(const selection_case& c, std::ostream* os) { *os << c.name; }
+
+class selection : public ::testing::TestWithParam<selection_case> {};
+
+TEST_P(selection, takes_highest_degree_then_smaller_id_and_searches_from_each) {
+    const selection_case& c = GetParam();
+    const Graph g = with_landmarks(c.list, c.k);
+    EXPECT_EQ(g.landmark_num, c.k);
+    EXPECT_EQ(g.landmarks, c.landmarks);
+    if (!c.dist.empty()) {
+        EXPECT_EQ(g.landmark_dist, c.dist);
+    }
+    EXPECT_EQ(g.stats().landmark_searches, c.k);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    engine, selection,
+    ::testing::Values(
+        selection_case{"two_of_five", triangle_with_two_tails, 2, {1, 2}, {{1, 0, 1, 1, 2}, {1, 1, 0, 2, 1}}},
+        selection_case{"three_of_five", triangle_with_two_tails, 3, {1, 2, 0}, {}},
+        selection_case{"all_five", triangle_with_two_tails, 5, {1, 2, 0, 3, 4}, {}},
+        selection_case{"a_repeated_pair_counts_twice", {{0, 3}, {1, 2}, {2, 1}}, 1, {1}, {{-1, 0, 1, -1}}},
+        selection_case{"two_components", path3_and_pair, 2, {1, 0}, {{1, 0, 1, -1, -1}, {0, 1, 2, -1, -1}}},
+        selection_case{"vertices_without_neighbours_last_by_id", {{6, 6}, {1, 3}, {2, 2}}, 7, {1, 3, 0, 2, 4, 5, 6}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(update_bound, ranks_every_vertex_by_distance_and_bounds_the_reached) {
+    const Graph g = with_landmarks(path5, 2);
+    ASSERT_EQ(g.landmarks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(order_rows(g), (std::vector<pairs>{{{4, 3}, {3, 2}, {0, 1}, {2, 1}, {1, 0}},
+                                                 {{0, 2}, {4, 2}, {1, 1}, {3, 1}, {2, 0}}}));
+    EXPECT_EQ(bounds_of(g), (bounds{{2, 4}, {3, 3}, {2, 2}, {2, 3}, {3, 4}}));
+}
+
+TEST(update_bound, orders_ties_by_id_whatever_order_the_search_found_them) {
+    // The search from hub 4 meets 5, 3, 2 at distance 2 in that order; 7-8 it never meets.
+    const Graph g = with_landmarks({{4, 0}, {4, 1}, {4, 6}, {0, 5}, {1, 3}, {6, 2}, {7, 8}}, 1);
+    ASSERT_EQ(g.landmarks, (std::vector<int>{4}));
+    EXPECT_EQ(order_rows(g),
+              (std::vector<pairs>{{{2, 2}, {3, 2}, {5, 2}, {0, 1}, {1, 1}, {6, 1}, {4, 0}, {7, -1}, {8, -1}}}));
+}
+
+TEST(update_bound, a_landmark_leaves_the_vertices_it_does_not_reach_alone) {
+    // Each landmark reaches one component: were the other's -1 taken as a distance, the
+    // leaves' upper bound would drop to e + d = 0.
+    const Graph g = with_landmarks(star_and_path, 2);
+    ASSERT_EQ(g.landmarks, (std::vector<int>{0, 5}));
+    EXPECT_EQ(order_rows(g), (std::vector<pairs>{{{1, 1}, {2, 1}, {3, 1}, {0, 0}, {4, -1}, {5, -1}, {6, -1}},
+                                                 {{4, 1}, {6, 1}, {5, 0}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}}));
+    EXPECT_EQ(bounds_of(g), (bounds{{1, 1}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 1}, {1, 2}}));
+}
+
+struct group_case {
+    const char* name;
+    pairs list;
+    int k;
+    rows groups;
+};
+
+void PrintTo(const group_case& c, std::ostream* os) { *os << c.name; }
+
+class grouping : public ::testing::TestWithParam<group_case> {};
+
+TEST_P(grouping, puts_each_vertex_with_its_nearest_landmark) {
+    const group_case& c = GetParam();
+    EXPECT_EQ(with_landmarks(c.list, c.k).groups, c.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    engine, grouping,
+    ::testing::Values(group_case{"path", path5, 2, {{0, 1}, {2, 3, 4}}},
+                      group_case{"cycle_tie_to_the_lower_landmark", cycle4, 3, {{0, 3}, {1}, {2}}},
+                      group_case{"one_landmark", path5, 1, {{0, 1, 2, 3, 4}}},
+                      group_case{"star_and_path", star_and_path, 2, {{0, 1, 2, 3}, {4, 5, 6}}},
+                      group_case{"unreached_join_group_0", path3_and_pair, 2, {{1, 2, 3, 4}, {0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(create_landmark, settles_what_no_landmark_reaches_by_a_search_of_its_own) {
+    // Star on 0-3 holds the landmark; path 4-5-6-7, unnamed 8 and self-paired 9 do not.
+    const Graph g = with_landmarks({{0, 1}, {0, 2}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {9, 9}}, 1);
+    ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
+    EXPECT_EQ(bounds_of(g), (bounds{{1, 1}, {1, 2}, {1, 2}, {1, 2}, {3, 3}, {2, 2}, {2, 2}, {3, 3}, {0, 0}, {0, 0}}));
+    EXPECT_EQ(g.groups, (rows{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+    EXPECT_EQ(g.stats().landmark_searches, 1);
+    EXPECT_EQ(g.stats().unreached_searches, 6);
+    EXPECT_EQ(g.stats().iterations_per_group, (std::vector<std::int64_t>{0}));
+}
+
+TEST(create_landmark, refuses_a_count_outside_one_to_vertex_num) {
+    for (const int k : {0, -1, 6, 100}) {
+        Graph g = graph_of(path5);
+        EXPECT_THROW(g.create_landmark(k), std::invalid_argument) << "k = " << k;
+    }
+    for (const int k : {0, 1}) {
+        Graph empty = graph_of({});
+        EXPECT_THROW(empty.create_landmark(k), std::invalid_argument) << "no vertices, k = " << k;
+    }
+}
+
+TEST(create_landmark, runs_once_per_graph) {
+    Graph g = graph_of(path5);
+    g.create_landmark(2);
+    EXPECT_THROW(g.create_landmark(2), std::logic_error);
+    EXPECT_THROW(g.create_landmark(1), std::logic_error);
+    EXPECT_EQ(g.landmarks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(bounds_of(g), (bounds{{2, 4}, {3, 3}, {2, 2}, {2, 3}, {3, 4}}));
+}
+
+}  // namespace
+}  // namespace ecc
