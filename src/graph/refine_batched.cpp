@@ -22,6 +22,7 @@ namespace {
 // A batch records at most this many distances, or two per vertex on larger graphs: it
 // narrows rather than exceed that.
 constexpr std::size_t distance_budget_floor = std::size_t{1} << 16;
+constexpr std::size_t min_judged_batch = 8;
 
 }  // namespace
 
@@ -65,7 +66,10 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
             for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
             std::int64_t work = 0;
             k += refine_batch(group, k, batch, pending, component_edges, work);
-            batches_pay = work < static_cast<std::int64_t>(batch) * component_edges / 2;
+            // Judged only on batches wide enough to show the gain; a bit-parallel entry
+            // costs more than a single search's, hence the margin.
+            if (batch >= min_judged_batch)
+                batches_pay = 4 * work < 3 * static_cast<std::int64_t>(batch) * component_edges;
         }
         width = std::min(multi_search::max_sources, width * 2);
     }
