@@ -94,18 +94,21 @@ void Graph::assign_group() {
 }
 
 void Graph::settle_unreached() {
+    // Graphs of many small components spend a while here: say so now and then.
+    constexpr std::int64_t searches_between_reports = 256;
     for (int i = 0; i < vertex_num; ++i) {
         bool reached = false;
         for (int j = 0; j < landmark_num && !reached; ++j)
             reached = landmark_dist[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] != not_reached;
         if (reached) continue;
         const std::size_t count = search_from(i);
-        ++stats_.unreached_searches;
         const int farthest = space_.dist[static_cast<std::size_t>(space_.queue[count - 1])];
         clear_search(count);
         Vertex& v = vertices[static_cast<std::size_t>(i)];
+        settled_ += v.ecc_lower != v.ecc_upper ? 1 : 0;
         v.ecc_lower = farthest;
         v.ecc_upper = farthest;
+        if (++stats_.unreached_searches % searches_between_reports == 0) report_refinement(0);
     }
 }
 
@@ -119,10 +122,10 @@ void Graph::create_landmark(int k) {
     distance_landmark();
     update_bound();
     assign_group();
-    settle_unreached();
-    stats_.iterations_per_group.assign(static_cast<std::size_t>(landmark_num), 0);
     settled_ = 0;
     for (const Vertex& v : vertices) settled_ += v.ecc_lower == v.ecc_upper ? 1 : 0;
+    settle_unreached();
+    stats_.iterations_per_group.assign(static_cast<std::size_t>(landmark_num), 0);
 }
 
 }  // namespace ecc
