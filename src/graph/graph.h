@@ -155,7 +155,7 @@ private:
         std::vector<int> component;  // the group landmark's component, ascending ids
         std::vector<int> sources;
         std::vector<int> farthest;
-        std::vector<int> distances;  // source-major: distances[i * pending + slot]
+        std::vector<std::uint16_t> distances;  // source-major: distances[i * pending + slot]
         std::vector<int> previous;   // the pending list before a single search compacts it
         std::vector<int> lower;      // bounds of the pending members while a batch is applied
         std::vector<int> upper;

@@ -50,7 +50,7 @@ void multi_search::reserve(std::size_t vertex_count, std::size_t words) {
 
 std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int> sources,
                                std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
-                               std::size_t slot_count, int* distances, int* farthest,
+                               std::size_t slot_count, std::uint16_t* distances, int* farthest,
                                std::size_t stop_when_complete) {
     const std::size_t words = (sources.size() + 63) / 64;
     if (words == 0) return 0;
@@ -68,7 +68,7 @@ std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int>
 template <std::size_t W>
 std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<const int> sources,
                                      std::span<const int> candidates, std::int64_t candidate_edges,
-                                     const int* slot, std::size_t slot_count, int* distances, int* farthest,
+                                     const int* slot, std::size_t slot_count, std::uint16_t* distances, int* farthest,
                                      std::size_t stop_when_complete) {
     std::uint64_t* const seen = seen_.data();
     std::uint64_t* const visit = visit_.data();
@@ -97,7 +97,7 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
         for (std::size_t w = 0; w < W; ++w)
             for (std::uint64_t bits = fresh[w]; bits != 0; bits &= bits - 1) {
                 const std::size_t source = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-                distances[source * slot_count + static_cast<std::size_t>(s)] = level;
+                distances[source * slot_count + static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(level);
             }
     };
 

@@ -34,6 +34,8 @@ class multi_search {
 public:
     static constexpr std::size_t max_words = 4;
     static constexpr std::size_t max_sources = 64 * max_words;
+    static constexpr int max_distance = 0xfffe;
+    static constexpr std::uint16_t unreached = 0xffff;
 
     // Working storage for graphs of vertex_count vertices and batches of up to
     // 64 * words sources.
@@ -43,19 +45,20 @@ public:
     // vertex any source can reach (more is allowed); candidate_edges is the sum of
     // their degrees. slot[v] >= 0 marks a vertex whose distances are wanted: the
     // distance from source i goes to distances[i * slot_count + slot[v]]; entries of
-    // sources that do not reach it are left as they are. farthest[i] gets source i's
+    // sources that do not reach it are left as they are. Distances are kept in 16 bits:
+    // the caller makes sure none can exceed max_distance. farthest[i] gets source i's
     // farthest distance. With stop_when_complete > 0 the search ends as soon as that
     // many slotted vertices have been reached by every source; farthest is then only
     // what was seen so far. Returns the adjacency entries it read, a measure of its cost.
     std::int64_t run(const adjacency_view& graph, std::span<const int> sources, std::span<const int> candidates,
-                     std::int64_t candidate_edges, const int* slot, std::size_t slot_count, int* distances,
+                     std::int64_t candidate_edges, const int* slot, std::size_t slot_count, std::uint16_t* distances,
                      int* farthest, std::size_t stop_when_complete = 0);
 
 private:
     template <std::size_t W>
     std::int64_t run_words(const adjacency_view& graph, std::span<const int> sources,
                            std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
-                           std::size_t slot_count, int* distances, int* farthest, std::size_t stop_when_complete);
+                           std::size_t slot_count, std::uint16_t* distances, int* farthest, std::size_t stop_when_complete);
 
     // Masks of W words per vertex, zero between searches.
     std::vector<std::uint64_t> seen_;

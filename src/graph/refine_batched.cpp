@@ -19,7 +19,7 @@ namespace ecc {
 
 namespace {
 
-// A batch records at most this many distances, or two per vertex on larger graphs: it
+// A batch records at most this many distances, or eight per vertex on larger graphs: it
 // narrows rather than exceed that.
 constexpr std::size_t distance_budget_floor = std::size_t{1} << 16;
 constexpr std::size_t min_judged_batch = 8;
@@ -44,11 +44,14 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     std::size_t last = order.size();
     std::size_t k = 0;
     std::size_t width = 1;
-    const std::size_t budget = std::max(distance_budget_floor, 2 * static_cast<std::size_t>(vertex_num));
+    const std::size_t budget = std::max(distance_budget_floor, 8 * static_cast<std::size_t>(vertex_num));
     // Where sources lie far apart (long paths, grids) a vertex is reached at as many
     // distinct distances as there are sources, and a batch costs as much as its searches
     // one by one; the group then goes on one search at a time.
-    bool batches_pay = true;
+    // A batch keeps distances in 16 bits; none in the component exceeds twice the
+    // landmark's farthest distance.
+    const std::int64_t landmark_farthest = order.empty() ? 0 : order.front().value;
+    bool batches_pay = 2 * landmark_farthest <= multi_search::max_distance;
     while (!pending.empty()) {
         for (std::size_t i = 0; i < pending.size(); ++i)
             batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
@@ -94,7 +97,7 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         all_known = all_known && v.ecc_lower == v.ecc_upper;
     }
     batch_.farthest.assign(width, 0);
-    batch_.distances.assign(width * pending_count, not_reached);
+    batch_.distances.assign(width * pending_count, multi_search::unreached);
     batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
     work = batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()}, batch_.sources, batch_.component,
                              component_edges, slot.data(), pending_count, batch_.distances.data(),
@@ -135,11 +138,12 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
             settled_ += static_cast<std::uint64_t>(
                 settle_source(vertices[static_cast<std::size_t>(source.id)], farthest));
         }
-        const int* const row = batch_.distances.data() + applied * pending_count;
+        const std::uint16_t* const row = batch_.distances.data() + applied * pending_count;
         std::size_t newly_settled = 0;
         for (std::size_t s = 0; s < pending_count; ++s) {
             if (lower[s] == upper[s]) continue;
-            tighten_bounds(lower[s], upper[s], row[s], source.value, reach[s]);
+            const int t = row[s] == multi_search::unreached ? not_reached : row[s];
+            tighten_bounds(lower[s], upper[s], t, source.value, reach[s]);
             newly_settled += lower[s] == upper[s] ? 1 : 0;
         }
         unmatched -= newly_settled;
