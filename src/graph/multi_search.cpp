@@ -41,6 +41,7 @@ mask<W> full_mask(std::size_t sources) {
 
 void multi_search::reserve(std::size_t vertex_count, std::size_t words) {
     if (words < 1 || words > max_words) throw std::invalid_argument("multi_search: 1 to 4 words per vertex");
+    if (words == 3) words = 4;  // searches run with one, two or four words
     if (position_.size() == vertex_count && words_ >= words) return;
     words_ = words;
     seen_.assign(vertex_count * words_, 0);
@@ -52,8 +53,9 @@ std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int>
                                std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
                                std::size_t slot_count, std::uint16_t* distances, int* farthest,
                                std::size_t stop_when_complete) {
-    const std::size_t words = (sources.size() + 63) / 64;
+    std::size_t words = (sources.size() + 63) / 64;
     if (words == 0) return 0;
+    if (words == 3) words = 4;
     if (words > words_) throw std::invalid_argument("multi_search: more sources than reserved");
     if (words == 1)
         return run_words<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,

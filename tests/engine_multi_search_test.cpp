@@ -1,0 +1,184 @@
+// The bit-parallel search against a plain search from each source, at every width
+// (one to four words of source bits), with sources spread over several components, and
+// the batched refinement against the plain one at several batch limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <sstream>
+
+#include "families.h"
+#include "graph.h"
+#include "multi_search.h"
+#include "oracle.h"
+
+namespace ecc {
+namespace {
+
+struct flat_graph {
+    std::vector<int> adjacency;
+    std::vector<std::size_t> offsets;
+    adjacency_view view() const { return {adjacency.data(), offsets.data()}; }
+};
+
+flat_graph flatten(const edge_list& list) {
+    std::vector<std::vector<int>> lists(static_cast<std::size_t>(list.vertex_num));
+    for (const auto& [u, v] : list.edges) {
+        if (u == v) continue;
+        lists[static_cast<std::size_t>(u)].push_back(v);
+        lists[static_cast<std::size_t>(v)].push_back(u);
+    }
+    flat_graph g;
+    g.offsets.push_back(0);
+    for (const auto& l : lists) {
+        g.adjacency.insert(g.adjacency.end(), l.begin(), l.end());
+        g.offsets.push_back(g.adjacency.size());
+    }
+    return g;
+}
+
+class multi_search_test : public ::testing::TestWithParam<std::tuple<std::string, std::uint64_t>> {};
+
+TEST_P(multi_search_test, distances_and_farthest_match_plain_searches) {
+    const auto& [family_name, seed] = GetParam();
+    const edge_list list = testing::family_named(family_name).make(seed);
+    const int n = list.vertex_num;
+    const flat_graph graph = flatten(list);
+    std::vector<int> all(static_cast<std::size_t>(n));
+    std::iota(all.begin(), all.end(), 0);
+    const std::int64_t all_edges = static_cast<std::int64_t>(graph.adjacency.size());
+    std::mt19937_64 rng(seed);
+
+    for (const std::size_t wanted : {1, 2, 63, 64, 65, 128, 129, 200, 256}) {
+        const std::size_t count = std::min<std::size_t>(wanted, static_cast<std::size_t>(n));
+        std::vector<int> sources = all;
+        std::shuffle(sources.begin(), sources.end(), rng);
+        sources.resize(count);
+        std::vector<int> slot(static_cast<std::size_t>(n), -1);
+        std::vector<int> slotted;
+        for (int v = 0; v < n; ++v)
+            if (rng() % 3 == 0) {
+                slot[static_cast<std::size_t>(v)] = static_cast<int>(slotted.size());
+                slotted.push_back(v);
+            }
+        std::vector<std::uint16_t> distances(count * slotted.size(), multi_search::unreached);
+        std::vector<int> farthest(count, -7);
+        multi_search search;
+        search.reserve(static_cast<std::size_t>(n), (count + 63) / 64);
+        search.run(graph.view(), sources, all, all_edges, slot.data(), slotted.size(), distances.data(),
+                   farthest.data());
+
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto expected = testing::naive_distances(n, list.edges, sources[i]);
+            EXPECT_EQ(farthest[i], *std::max_element(expected.begin(), expected.end()))
+                << family_name << " seed " << seed << " sources " << count << " source " << sources[i];
+            for (std::size_t s = 0; s < slotted.size(); ++s) {
+                const int want = expected[static_cast<std::size_t>(slotted[s])];
+                const std::uint16_t got = distances[i * slotted.size() + s];
+                ASSERT_EQ(got == multi_search::unreached ? -1 : int{got}, want)
+                    << family_name << " seed " << seed << " sources " << count << " source " << sources[i]
+                    << " vertex " << slotted[s];
+            }
+        }
+        // The working masks are left clean: a second search gives the same distances.
+        std::vector<std::uint16_t> again(distances.size(), multi_search::unreached);
+        search.run(graph.view(), sources, all, all_edges, slot.data(), slotted.size(), again.data(),
+                   farthest.data());
+        ASSERT_EQ(again, distances) << family_name << " seed " << seed << " sources " << count;
+    }
+}
+
+TEST_P(multi_search_test, an_early_end_still_gives_every_wanted_distance) {
+    const auto& [family_name, seed] = GetParam();
+    const edge_list list = testing::family_named(family_name).make(seed);
+    const int n = list.vertex_num;
+    const flat_graph graph = flatten(list);
+    std::vector<int> all(static_cast<std::size_t>(n));
+    std::iota(all.begin(), all.end(), 0);
+    // Sources and wanted vertices from one component, as in refinement: that of the
+    // vertex of highest degree, where the landmarks would be.
+    int hub = 0;
+    for (int v = 1; v < n; ++v)
+        if (graph.view().degree(v) > graph.view().degree(hub)) hub = v;
+    const auto from_hub = testing::naive_distances(n, list.edges, hub);
+    std::vector<int> component;
+    for (int v = 0; v < n; ++v)
+        if (from_hub[static_cast<std::size_t>(v)] >= 0) component.push_back(v);
+    std::mt19937_64 rng(seed + 1000);
+    std::vector<int> sources = component;
+    std::shuffle(sources.begin(), sources.end(), rng);
+    sources.resize(std::min<std::size_t>(sources.size(), 100));
+    std::vector<int> slot(static_cast<std::size_t>(n), -1);
+    std::vector<int> slotted;
+    for (const int v : component)
+        if (rng() % 4 == 0) {
+            slot[static_cast<std::size_t>(v)] = static_cast<int>(slotted.size());
+            slotted.push_back(v);
+        }
+    if (slotted.empty()) {
+        slot[static_cast<std::size_t>(component.back())] = 0;
+        slotted.push_back(component.back());
+    }
+    std::vector<std::uint16_t> distances(sources.size() * slotted.size(), multi_search::unreached);
+    std::vector<int> farthest(sources.size(), 0);
+    multi_search search;
+    search.reserve(static_cast<std::size_t>(n), multi_search::max_words);
+    search.run(graph.view(), sources, all, static_cast<std::int64_t>(graph.adjacency.size()), slot.data(),
+               slotted.size(), distances.data(), farthest.data(), slotted.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const auto expected = testing::naive_distances(n, list.edges, sources[i]);
+        for (std::size_t s = 0; s < slotted.size(); ++s)
+            ASSERT_EQ(int{distances[i * slotted.size() + s]}, expected[static_cast<std::size_t>(slotted[s])])
+                << family_name << " seed " << seed << " source " << sources[i] << " vertex " << slotted[s];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(families, multi_search_test,
+                         ::testing::Combine(::testing::Values("union", "union_one_landmark_component",
+                                                              "preferential_attachment", "small_world",
+                                                              "cut_grid", "path"),
+                                            ::testing::Values<std::uint64_t>(3, 7, 25, 50)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + "_seed" + std::to_string(std::get<1>(info.param));
+                         });
+
+// Batches of any width settle every group exactly where one search at a time does.
+class batch_limit_test : public ::testing::TestWithParam<std::tuple<std::string, std::size_t>> {};
+
+TEST_P(batch_limit_test, every_group_ends_as_in_the_plain_path) {
+    const auto& [family_name, limit] = GetParam();
+    for (const std::uint64_t seed : {25, 50, 75}) {
+        const edge_list list = testing::family_named(family_name).make(seed);
+        std::ostringstream report;
+        Graph plain = Graph::from_edges(list, report);
+        Graph batched = Graph::from_edges(list, report);
+        plain.set_refine_mode(refine_mode::plain);
+        batched.set_max_batch(limit);
+        const int k = std::min(10, list.vertex_num);
+        plain.create_landmark(k);
+        batched.create_landmark(k);
+        for (int g = 0; g < k; ++g) {
+            plain.compute_ecc(g);
+            batched.compute_ecc(g);
+            for (int v = 0; v < list.vertex_num; ++v) {
+                ASSERT_EQ(batched.vertices[v].ecc_lower, plain.vertices[v].ecc_lower)
+                    << family_name << " seed " << seed << " limit " << limit << " group " << g << " vertex " << v;
+                ASSERT_EQ(batched.vertices[v].ecc_upper, plain.vertices[v].ecc_upper)
+                    << family_name << " seed " << seed << " limit " << limit << " group " << g << " vertex " << v;
+            }
+        }
+        EXPECT_EQ(batched.stats().iterations_per_group, plain.stats().iterations_per_group)
+            << family_name << " seed " << seed << " limit " << limit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(limits, batch_limit_test,
+                         ::testing::Combine(::testing::Values("union", "preferential_attachment", "small_world"),
+                                            ::testing::Values<std::size_t>(2, 64, 65, 256)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + "_limit" + std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace ecc
