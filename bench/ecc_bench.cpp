@@ -1,0 +1,273 @@
+// ecc_bench FILE [--mode batched|plain|both] [--load-only]
+//
+// Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
+// nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() in the chosen
+// refinement mode, and prints one line per mode of KEY=VALUE fields:
+//   mode vertices edges load_s compute_s compute_wall_s searches searches_per_vertex
+//   iterations r d peak_rss_kb unsettled ecc_hash iterations_per_group
+// Seconds are processor time (std::clock) unless named wall; peak_rss_kb is the
+// process's getrusage ru_maxrss. ecc_hash is FNV-1a over every vertex's eccentricity in
+// id order, so two runs (or another program) can be compared vertex for vertex.
+// --load-only stops after loading (compute fields are 0).
+//
+// With "both", each mode runs in its own forked child, so each peak RSS is that mode's
+// alone; the parent then checks that r, d, the iterations (per group) and ecc_hash agree.
+// Exit status: 0; 1 when the modes disagree or a vertex is left unsettled; 2 on bad
+// arguments, unreadable input or a failed child.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "graph.h"
+
+namespace {
+
+constexpr int landmarks_wanted = 10;
+
+struct usage_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Swallows the loader's counts line without putting the stream in a failed state.
+class null_buffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+struct run_result {
+    std::string mode;
+    long long vertices = 0;
+    long long edges = 0;
+    double load_s = 0;
+    double compute_s = 0;
+    double compute_wall_s = 0;
+    std::int64_t searches = 0;
+    std::int64_t iterations = 0;
+    std::vector<std::int64_t> iterations_per_group;
+    int r = 0;
+    int d = 0;
+    long peak_rss_kb = 0;
+    long long unsettled = 0;
+    std::uint64_t ecc_hash = 0;
+};
+
+double seconds_since(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
+long peak_rss_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::uint64_t eccentricity_hash(const ecc::Graph& graph) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const ecc::Vertex& v : graph.vertices) {
+        auto value = static_cast<std::uint32_t>(v.ecc_lower);
+        for (int byte = 0; byte < 4; ++byte, value >>= 8) hash = (hash ^ (value & 0xffU)) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
+    result.r = graph.vertex_num > 0 ? ecc::unbounded : 0;
+    result.d = 0;
+    for (const ecc::Vertex& v : graph.vertices) {
+        result.r = std::min(result.r, v.ecc_lower);
+        result.d = std::max(result.d, v.ecc_lower);
+        result.unsettled += v.ecc_lower != v.ecc_upper ? 1 : 0;
+    }
+    result.ecc_hash = eccentricity_hash(graph);
+}
+
+run_result run(const std::string& path, ecc::refine_mode mode, bool load_only) {
+    run_result result;
+    result.mode = load_only ? "load" : mode == ecc::refine_mode::plain ? "plain" : "batched";
+    null_buffer discard;
+    std::ostream counts_line(&discard);
+
+    const std::clock_t load_start = std::clock();
+    ecc::Graph graph = ecc::Graph::from_edges(ecc::read_edge_list(path), counts_line);
+    result.load_s = seconds_since(load_start);
+    result.vertices = graph.vertex_num;
+    result.edges = graph.edge_count();
+
+    if (!load_only && graph.vertex_num > 0) {
+        graph.set_refine_mode(mode);
+        const auto wall_start = std::chrono::steady_clock::now();
+        const std::clock_t compute_start = std::clock();
+        graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
+        graph.compute_ecc();
+        result.compute_s = seconds_since(compute_start);
+        result.compute_wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        const ecc::engine_stats& stats = graph.stats();
+        result.searches = stats.searches;
+        result.iterations = stats.refinement_iterations;
+        result.iterations_per_group = stats.iterations_per_group;
+        summarise_eccentricities(graph, result);
+    }
+    result.peak_rss_kb = peak_rss_kb();
+    return result;
+}
+
+std::string format(const run_result& result) {
+    std::ostringstream line;
+    line << "mode=" << result.mode << " vertices=" << result.vertices << " edges=" << result.edges
+         << " load_s=" << result.load_s << " compute_s=" << result.compute_s
+         << " compute_wall_s=" << result.compute_wall_s << " searches=" << result.searches << " searches_per_vertex="
+         << (result.vertices > 0 ? static_cast<double>(result.searches) / static_cast<double>(result.vertices) : 0.0)
+         << " iterations=" << result.iterations << " r=" << result.r << " d=" << result.d
+         << " peak_rss_kb=" << result.peak_rss_kb << " unsettled=" << result.unsettled << " ecc_hash=" << std::hex
+         << result.ecc_hash << std::dec << " iterations_per_group=";
+    for (std::size_t g = 0; g < result.iterations_per_group.size(); ++g)
+        line << (g > 0 ? "," : "") << result.iterations_per_group[g];
+    if (result.iterations_per_group.empty()) line << '-';
+    return line.str();
+}
+
+std::map<std::string, std::string> parse_fields(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const auto equals = word.find('=');
+        if (equals != std::string::npos) fields[word.substr(0, equals)] = word.substr(equals + 1);
+    }
+    return fields;
+}
+
+bool write_all(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Runs one mode in a child and returns its line; throws if the child fails.
+std::string run_in_child(const std::string& path, ecc::refine_mode mode) {
+    int channel[2];
+    if (::pipe(channel) != 0) throw std::runtime_error("cannot create a pipe");
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        ::close(channel[0]);
+        int status = 0;
+        try {
+            const std::string line = format(run(path, mode, false)) + "\n";
+            status = write_all(channel[1], line) ? 0 : 2;
+        } catch (const std::exception& e) {
+            std::cerr << "ecc_bench: " << e.what() << std::endl;
+            status = 2;
+        }
+        ::close(channel[1]);
+        ::_exit(status);  // the parent's buffers and destructors are not the child's to run
+    }
+    ::close(channel[1]);
+    std::string line;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) > 0;) line.append(chunk, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty())
+        throw std::runtime_error("the run in mode " + std::string(mode == ecc::refine_mode::plain ? "plain" : "batched") +
+                                 " failed");
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+int compare_modes(const std::map<std::string, std::string>& batched, const std::map<std::string, std::string>& plain) {
+    int status = 0;
+    for (const char* key : {"r", "d", "iterations", "iterations_per_group", "ecc_hash"}) {
+        if (batched.at(key) == plain.at(key)) continue;
+        std::cerr << "ecc_bench: modes disagree on " << key << ": batched " << batched.at(key) << ", plain "
+                  << plain.at(key) << '\n';
+        status = 1;
+    }
+    return status;
+}
+
+struct arguments {
+    std::string path;
+    std::string mode = "batched";
+    bool load_only = false;
+};
+
+arguments parse_arguments(int argc, char** argv) {
+    arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--mode") {
+            if (++i >= argc) throw usage_error("--mode needs a value");
+            args.mode = argv[i];
+            if (args.mode != "batched" && args.mode != "plain" && args.mode != "both")
+                throw usage_error("unknown mode '" + args.mode + "'");
+        } else if (arg == "--load-only") {
+            args.load_only = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw usage_error("unknown option '" + arg + "'");
+        } else if (args.path.empty()) {
+            args.path = arg;
+        } else {
+            throw usage_error("more than one FILE");
+        }
+    }
+    if (args.path.empty()) throw usage_error("missing FILE");
+    return args;
+}
+
+int run_both(const std::string& path) {
+    const std::string batched = run_in_child(path, ecc::refine_mode::batched);
+    std::cout << batched << std::endl;
+    const std::string plain = run_in_child(path, ecc::refine_mode::plain);
+    std::cout << plain << std::endl;
+    const auto batched_fields = parse_fields(batched);
+    const auto plain_fields = parse_fields(plain);
+    int status = compare_modes(batched_fields, plain_fields);
+    if (batched_fields.at("unsettled") != "0" || plain_fields.at("unsettled") != "0") {
+        std::cerr << "ecc_bench: vertices left unsettled\n";
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const arguments args = parse_arguments(argc, argv);
+        if (args.mode == "both" && !args.load_only) return run_both(args.path);
+        const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
+        const run_result result = run(args.path, mode, args.load_only);
+        std::cout << format(result) << std::endl;
+        if (result.unsettled != 0) {
+            std::cerr << "ecc_bench: " << result.unsettled << " vertices left unsettled\n";
+            return 1;
+        }
+        return 0;
+    } catch (const usage_error& e) {
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--load-only]\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "ecc_bench: " << e.what() << '\n';
+        return 2;
+    }
+}
