@@ -5,15 +5,7 @@
 
 namespace ecc {
 
-void Graph::build_offsets() {
-    if (offsets_.size() == vertices.size() + 1) return;
-    offsets_.assign(vertices.size() + 1, 0);
-    for (std::size_t v = 0; v < vertices.size(); ++v)
-        offsets_[v + 1] = offsets_[v] + vertices[v].adj.size();
-}
-
 Graph::search_space& Graph::workspace() {
-    build_offsets();
     if (space_.dist.size() != static_cast<std::size_t>(vertex_num)) {
         space_.dist.assign(static_cast<std::size_t>(vertex_num), not_reached);
         space_.queue.assign(static_cast<std::size_t>(vertex_num), 0);

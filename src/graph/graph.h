@@ -82,7 +82,8 @@ inline constexpr std::size_t default_max_batch = 128;
 class Graph {
 public:
     // Loads the edge list at path and writes the counts line to report. Throws
-    // input_error when the file cannot be read or is not an edge list.
+    // input_error when the file cannot be read, is not an edge list, or names more
+    // vertices than memory holds.
     explicit Graph(std::string path, std::ostream& report, const progress_listener& listener = {});
     explicit Graph(std::string path);
 
@@ -181,7 +182,6 @@ private:
         const auto i = static_cast<std::size_t>(v);
         return {adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]};
     }
-    void build_offsets();
 
     std::vector<int> adjacency_;
     std::vector<std::size_t> offsets_;

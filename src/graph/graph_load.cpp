@@ -64,7 +64,8 @@ void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_c
     edges = std::move(pairs);
     vertices.assign(static_cast<std::size_t>(vertex_num), Vertex{});
 
-    std::vector<std::size_t> offset(static_cast<std::size_t>(vertex_num) + 1, 0);
+    std::vector<std::size_t>& offset = offsets_;
+    offset.assign(static_cast<std::size_t>(vertex_num) + 1, 0);
     for (const auto& [u, v] : edges) {
         if (u == v) continue;  // a self-pair names a vertex but joins nothing
         ++offset[static_cast<std::size_t>(u) + 1];

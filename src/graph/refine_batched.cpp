@@ -29,7 +29,6 @@ constexpr std::size_t min_judged_batch = 8;
 void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
-    build_offsets();
     batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
 
     batch_.component.clear();
