@@ -44,11 +44,11 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     std::size_t k = 0;
     std::size_t width = 1;
     const std::size_t budget = std::max(distance_budget_floor, 8 * static_cast<std::size_t>(vertex_num));
-    // Where sources lie far apart (long paths, grids) a vertex is reached at as many
-    // distinct distances as there are sources, and a batch costs as much as its searches
-    // one by one; the group then goes on one search at a time.
-    // A batch keeps distances in 16 bits; none in the component exceeds twice the
-    // landmark's farthest distance.
+    // The group goes on one search at a time where batches do not pay: where sources
+    // lie far apart (long paths, grids) a vertex is reached at as many distinct distances
+    // as there are sources, and a batch costs as much as its searches one by one. Nor can
+    // batches serve where a distance might not fit their 16 bits; none in the component
+    // exceeds twice the landmark's farthest distance.
     const std::int64_t landmark_farthest = order.empty() ? 0 : order.front().value;
     bool batches_pay = 2 * landmark_farthest <= multi_search::max_distance;
     while (!pending.empty()) {
