@@ -117,6 +117,12 @@ void edge_list_parser::feed(std::string_view piece) {
             continue;
         }
         at_line_start_ = false;
+        // Fast path for the common token, plain digits followed by white space; anything
+        // else (a sign, junk, a token the piece cuts, a value out of range) goes the long way.
+        if (const char* digits_end = take_plain_id(p, end); digits_end != nullptr) {
+            p = digits_end;
+            continue;
+        }
         const char* q = p;
         while (q != end && !ends_token(*q)) ++q;
         if (q == end) {
@@ -173,12 +179,28 @@ const char* edge_list_parser::continue_token(const char* p, const char* end) {
     return q;
 }
 
+const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
+    std::int64_t value = 0;
+    const char* q = p;
+    for (; q != end; ++q) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'};
+        if (digit > 9) break;
+        value = value * 10 + digit;
+        if (value > largest_id) return nullptr;
+    }
+    if (q == p || q == end || !ends_token(*q)) return nullptr;
+    add_id(static_cast<int>(value));
+    return q;
+}
+
 void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
     if (scan.malformed || !scan.has_digit) fail_at(line_, "expected a vertex id, found '" + printable(shown) + "'");
     if ((scan.negative && scan.value != 0) || scan.value > largest_id)
         fail_at(line_, "vertex id " + printable(shown) + " is out of range (0 to 2147483646)");
+    add_id(static_cast<int>(scan.value));
+}
 
-    const int id = static_cast<int>(scan.value);
+void edge_list_parser::add_id(int id) {
     if (!have_pending_) {
         have_pending_ = true;
         pending_id_ = id;

@@ -50,6 +50,10 @@ private:
     const char* continue_token(const char* p, const char* end);
     void check_banner();
     void take_id(const token_scan& scan, std::string_view shown);
+    // Takes a token of plain digits ending in white space before end, in range, and
+    // returns where it ends; nullptr, having taken nothing, for any other token.
+    const char* take_plain_id(const char* p, const char* end);
+    void add_id(int id);
     [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
 
     std::string source_name_;
