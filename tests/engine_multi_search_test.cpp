@@ -38,15 +38,27 @@ flat_graph flatten(const edge_list& list) {
     return g;
 }
 
-class multi_search_test : public ::testing::TestWithParam<std::tuple<std::string, std::uint64_t>> {};
+class multi_search_test : public ::testing::TestWithParam<std::tuple<std::string, std::uint64_t>> {
+protected:
+    void SetUp() override {
+        family_name = std::get<0>(GetParam());
+        seed = std::get<1>(GetParam());
+        list = testing::family_named(family_name).make(seed);
+        n = list.vertex_num;
+        graph = flatten(list);
+        all.resize(static_cast<std::size_t>(n));
+        std::iota(all.begin(), all.end(), 0);
+    }
+
+    std::string family_name;
+    std::uint64_t seed = 0;
+    edge_list list;
+    int n = 0;
+    flat_graph graph;
+    std::vector<int> all;  // every vertex, ascending: the candidates of an unrestricted search
+};
 
 TEST_P(multi_search_test, distances_and_farthest_match_plain_searches) {
-    const auto& [family_name, seed] = GetParam();
-    const edge_list list = testing::family_named(family_name).make(seed);
-    const int n = list.vertex_num;
-    const flat_graph graph = flatten(list);
-    std::vector<int> all(static_cast<std::size_t>(n));
-    std::iota(all.begin(), all.end(), 0);
     const std::int64_t all_edges = static_cast<std::int64_t>(graph.adjacency.size());
     std::mt19937_64 rng(seed);
 
@@ -90,12 +102,6 @@ TEST_P(multi_search_test, distances_and_farthest_match_plain_searches) {
 }
 
 TEST_P(multi_search_test, an_early_end_still_gives_every_wanted_distance) {
-    const auto& [family_name, seed] = GetParam();
-    const edge_list list = testing::family_named(family_name).make(seed);
-    const int n = list.vertex_num;
-    const flat_graph graph = flatten(list);
-    std::vector<int> all(static_cast<std::size_t>(n));
-    std::iota(all.begin(), all.end(), 0);
     // Sources and wanted vertices from one component, as in refinement: that of the
     // vertex of highest degree, where the landmarks would be.
     int hub = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graph.h"
+#include "summary.h"
 
 #ifndef ECC_SOURCE_DIR
 #error "ECC_SOURCE_DIR must name the repository root"
@@ -58,14 +59,7 @@ TEST_P(real_data, radius_and_diameter_are_the_known_ones) {
                                 std::to_string(c.edges) + "\n");
     g.create_landmark(std::min(10, g.vertex_num));
     g.compute_ecc();
-    int r = unbounded;
-    int d = 0;
-    int unsettled = 0;
-    for (const Vertex& v : g.vertices) {
-        unsettled += v.ecc_lower != v.ecc_upper ? 1 : 0;
-        r = std::min(r, v.ecc_lower);
-        d = std::max(d, v.ecc_lower);
-    }
+    const auto [r, d, unsettled] = testing::summarise(g);
     EXPECT_EQ(unsettled, 0);
     EXPECT_EQ(r, c.radius);
     EXPECT_EQ(d, c.diameter);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graph.h"
+#include "summary.h"
 #include "oracle.h"
 
 namespace ecc {
@@ -205,14 +206,7 @@ TEST_P(refinement, long_paths_have_radius_half_their_length) {
         for (int p = 1; p < n; ++p) list.emplace_back((c.first_id + p - 1) % n, (c.first_id + p) % n);
         Graph g = with_landmarks(list, 10);
         g.compute_ecc();
-        int r = unbounded;
-        int d = 0;
-        int unsettled = 0;
-        for (const Vertex& v : g.vertices) {
-            unsettled += v.ecc_lower != v.ecc_upper ? 1 : 0;
-            r = std::min(r, v.ecc_lower);
-            d = std::max(d, v.ecc_lower);
-        }
+        const auto [r, d, unsettled] = testing::summarise(g);
         EXPECT_EQ(unsettled, 0) << c.name;
         EXPECT_EQ(r, c.length / 2) << c.name;
         EXPECT_EQ(d, c.length) << c.name;
