@@ -9,8 +9,9 @@ namespace ecc {
 
 namespace {
 
-// Bottom-up pays once the frontier's edges exceed this share of those left to explore.
-constexpr std::int64_t bottom_up_ratio = 14;
+// A top-down entry (a scattered read and a scattered write) costs about this many
+// bottom-up entries (a read of a neighbour's bits).
+constexpr double top_down_weight = 3.0;
 
 template <std::size_t W>
 using mask = std::array<std::uint64_t, W>;
@@ -120,8 +121,10 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
         next_frontier_.clear();
         next_bits_.clear();
         // A bottom-up level visits every candidate, so its cost counts them too.
-        const auto bottom_up_cost = candidate_edges - full_edges + static_cast<std::int64_t>(candidates.size());
-        if (frontier_edges * bottom_up_ratio > bottom_up_cost) {
+        const auto bottom_up_bound = candidate_edges - full_edges + static_cast<std::int64_t>(candidates.size());
+        if (static_cast<double>(frontier_edges) * top_down_weight >
+            static_cast<double>(bottom_up_bound) * bottom_up_share_) {
+            const std::int64_t work_before = work;
             work += static_cast<std::int64_t>(candidates.size());
             for (const int v : candidates) {
                 const mask<W> had = load<W>(seen, v);
@@ -146,6 +149,9 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
                 next_frontier_.push_back(v);
                 next_bits_.insert(next_bits_.end(), gathered.begin(), gathered.end());
             }
+            if (bottom_up_bound > 0)
+                bottom_up_share_ = std::clamp(static_cast<double>(work - work_before) / static_cast<double>(bottom_up_bound),
+                                              min_bottom_up_share, 1.0);
         } else {
             work += frontier_edges;
             for (const int v : frontier_) {

@@ -69,6 +69,11 @@ private:
     std::vector<int> next_frontier_;
     std::vector<std::uint64_t> next_bits_;  // W words per entry of next_frontier_
     std::size_t words_ = 0;
+    // The share of its bound that the last bottom-up level read: small where vertices
+    // gather every source's bit from their first few neighbours (small worlds), near
+    // one where they do not (grids, where sources' distances spread widely).
+    static constexpr double min_bottom_up_share = 0.02;
+    double bottom_up_share_ = 0.2;
 };
 
 }  // namespace ecc
