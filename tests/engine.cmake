@@ -6,4 +6,4 @@ ecc_test(test_engine_oracle engine_oracle_test.cpp)
 # Reads data/ and the shared collection beside the repository.
 ecc_test(test_engine_real_data engine_real_data_test.cpp)
 target_compile_definitions(test_engine_real_data PRIVATE ECC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-ecc_test(test_engine_multi_search engine_multi_search_test.cpp)
+ecc_test(test_engine_multi_search engine_multi_search_test.cpp engine_members_test.cpp)

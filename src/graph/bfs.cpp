@@ -48,9 +48,13 @@ std::size_t breadth_first(const adjacency_view& graph, int source, int* dist, in
 std::size_t Graph::search_from(int source) { return search_until(source, nullptr, 0); }
 
 std::size_t Graph::search_until(int source, const int* slot, std::size_t targets) {
+    ++stats_.searches;
+    return explore(source, slot, targets);
+}
+
+std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {
     search_space& space = workspace();
     const adjacency_view graph{adjacency_.data(), offsets_.data()};
-    ++stats_.searches;
     if (slot != nullptr && targets > 0)
         return breadth_first<true>(graph, source, space.dist.data(), space.queue.data(), slot, targets);
     return breadth_first<false>(graph, source, space.dist.data(), space.queue.data(), nullptr, 0);

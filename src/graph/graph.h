@@ -59,6 +59,9 @@ struct engine_stats {
     std::int64_t unreached_searches = 0;           // settling vertices that no landmark reaches
     std::int64_t refinement_iterations = 0;        // sources whose updates were applied
     std::int64_t discarded_sources = 0;            // searched in a batch past the stopping point
+    std::int64_t member_searches = 0;              // from pending members, serving settled sources
+    std::int64_t member_served_sources = 0;        // iterations whose distances came from those
+    std::int64_t member_measured_sources = 0;      // of those, sources unsettled until their turn
     std::vector<std::int64_t> iterations_per_group;
 };
 
@@ -146,6 +149,8 @@ private:
     // The same search, ended as soon as targets vertices with slot[v] >= 0 are reached
     // (targets 0: never); the vertices not yet reached then keep not_reached.
     std::size_t search_until(int source, const int* slot, std::size_t targets);
+    // The same, not counted as a search: for arranging work, not for distances.
+    std::size_t explore(int source, const int* slot, std::size_t targets);
     void clear_search(std::size_t reached);
 
     // Working storage of batched refinement. slot is -1 except for the pending members
@@ -158,6 +163,8 @@ private:
         std::vector<int> farthest;
         std::vector<std::uint16_t> distances;  // source-major: distances[i * pending + slot]
         std::vector<int> previous;   // the pending list before a single search compacts it
+        std::vector<int> unsettled;  // sources of a members' run whose eccentricity is measured
+        std::vector<int> source_ecc; // eccentricities of a members' run's sources, in order
         std::vector<int> lower;      // bounds of the pending members while a batch is applied
         std::vector<int> upper;
         std::vector<int> reach;      // their distances from the group's landmark
@@ -174,6 +181,20 @@ private:
     // until the group is settled; returns how many were applied.
     std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
                              std::int64_t component_edges, std::int64_t& work);
+    // Adjacency entries read by refine_by_members: its passes from the members, and its
+    // passes measuring the eccentricities of sources not yet settled.
+    struct member_costs {
+        std::int64_t member_work = 0;
+        std::int64_t ecc_work = 0;
+        std::size_t ecc_passes = 0;
+    };
+    // Serves the sources order[k .. k + count) by bit-parallel searches from the pending
+    // members, the unsettled sources' eccentricities measured in passes of their own,
+    // then applies them as one search at a time would; returns how many were applied.
+    std::size_t refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
+                                  std::int64_t component_edges, member_costs& costs);
+    // Reorders vertices into runs of max_batch_ that lie close together.
+    void gather_nearby(std::vector<int>& list);
     void report_refinement(int group);
 
     // Neighbours of v are adjacency_[offsets_[v] .. offsets_[v + 1]): the searches read

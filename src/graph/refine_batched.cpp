@@ -23,6 +23,18 @@ namespace {
 // narrows rather than exceed that.
 constexpr std::size_t distance_budget_floor = std::size_t{1} << 16;
 constexpr std::size_t min_judged_batch = 8;
+// A pass from the members records their distances to a run of sources: the longer the
+// run, the fewer times each member is searched from. Four times the batches' budget,
+// 64 bytes a vertex, lets a group of a grid go through in one or two runs.
+constexpr std::size_t member_budget_factor = 4;
+// Runs of sources served from the members' side: at least this long, and growing from
+// the first to the largest chunk as a group goes on, like the batches.
+constexpr std::size_t min_member_run = 32;
+constexpr std::size_t first_member_chunk = 1024;
+constexpr std::size_t max_member_chunk = std::size_t{1} << 16;
+// A pass from many members reaches a vertex at several distances; until one is
+// measured it is taken to cost this many plain searches.
+constexpr double member_pass_guess = 8.0;
 
 }  // namespace
 
@@ -44,6 +56,7 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     std::size_t k = 0;
     std::size_t width = 1;
     const std::size_t budget = std::max(distance_budget_floor, 8 * static_cast<std::size_t>(vertex_num));
+    const std::size_t member_budget = member_budget_factor * budget;
     // The group goes on one search at a time where batches do not pay: where sources
     // lie far apart (long paths, grids) a vertex is reached at as many distinct distances
     // as there are sources, and a batch costs as much as its searches one by one. Nor can
@@ -51,11 +64,46 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     // exceeds twice the landmark's farthest distance.
     const std::int64_t landmark_farthest = order.empty() ? 0 : order.front().value;
     bool batches_pay = 2 * landmark_farthest <= multi_search::max_distance;
+    const bool distances_fit = batches_pay;
+    // What a source costs searched from its own side and what a pass from the members
+    // costs, in adjacency entries read, and a pass that only measures unsettled sources'
+    // eccentricities; measured as the group goes on. The members' side is weighed only
+    // once the sources' side has been measured on a judged batch.
+    double source_cost = static_cast<double>(component_edges);
+    double member_pass_cost = member_pass_guess * static_cast<double>(component_edges);
+    double ecc_pass_cost = member_pass_cost;
+    bool source_cost_known = false;
+    std::size_t member_chunk = first_member_chunk;
     while (!pending.empty()) {
         for (std::size_t i = 0; i < pending.size(); ++i)
             batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
         while (last > k && batch_.slot[static_cast<std::size_t>(order[last - 1].id)] < 0) --last;
         if (k >= last) throw std::logic_error("refinement ran out of sources");
+
+        if (source_cost_known && distances_fit) {
+            const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
+            const std::size_t member_width = std::min(max_batch_, pending.size());
+            const std::size_t count = std::min({std::max(member_chunk, 2 * pending.size()), last - k,
+                                                std::max<std::size_t>(1, member_budget / member_width)});
+            const double members_side = static_cast<double>(passes) * member_pass_cost;
+            const double sources_side = static_cast<double>(count) * source_cost;
+            if (count >= min_member_run && members_side < sources_side) {
+                std::size_t unknown = 0;
+                for (std::size_t j = 0; j < count; ++j)
+                    unknown += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
+                const auto ecc_passes = static_cast<double>((unknown + max_batch_ - 1) / max_batch_);
+                if (members_side + ecc_passes * ecc_pass_cost < sources_side) {
+                    for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
+                    member_costs costs;
+                    k += refine_by_members(group, k, count, pending, component_edges, costs);
+                    member_pass_cost = static_cast<double>(costs.member_work) / static_cast<double>(passes);
+                    if (costs.ecc_passes > 0)
+                        ecc_pass_cost = static_cast<double>(costs.ecc_work) / static_cast<double>(costs.ecc_passes);
+                    member_chunk = std::min(max_member_chunk, 2 * count);
+                    continue;
+                }
+            }
+        }
 
         const std::size_t affordable = std::max<std::size_t>(1, budget / pending.size());
         const std::size_t batch = batches_pay ? std::min({width, max_batch_, last - k, affordable}) : 1;
@@ -70,8 +118,12 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
             k += refine_batch(group, k, batch, pending, component_edges, work);
             // Judged only on batches wide enough to show the gain; a bit-parallel entry
             // costs more than a single search's, hence the margin.
-            if (batch >= min_judged_batch)
+            if (batch >= min_judged_batch) {
                 batches_pay = 4 * work < 3 * static_cast<std::int64_t>(batch) * component_edges;
+                source_cost = batches_pay ? static_cast<double>(work) / static_cast<double>(batch)
+                                          : static_cast<double>(component_edges);
+                source_cost_known = true;
+            }
         }
         width = std::min(multi_search::max_sources, width * 2);
     }

@@ -9,6 +9,8 @@
 
 namespace ecc {
 
+inline bool is_settled(const Vertex& v) { return v.ecc_lower == v.ecc_upper; }
+
 // The search source's eccentricity is measured: both bounds take it. Returns 1 when
 // this settles a vertex that was unmatched.
 inline int settle_source(Vertex& source, int farthest) {
