@@ -185,14 +185,23 @@ private:
     // passes measuring the eccentricities of sources not yet settled.
     struct member_costs {
         std::int64_t member_work = 0;
+        std::size_t member_passes = 0;
         std::int64_t ecc_work = 0;
         std::size_t ecc_passes = 0;
     };
     // Serves the sources order[k .. k + count) by bit-parallel searches from the pending
     // members, the unsettled sources' eccentricities measured in passes of their own,
     // then applies them as one search at a time would; returns how many were applied.
+    // Returns 0, having changed nothing, when its first pass shows that the run would
+    // read more than affordable adjacency entries.
     std::size_t refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
-                                  std::int64_t component_edges, member_costs& costs);
+                                  std::int64_t component_edges, double affordable, member_costs& costs);
+    void search_from_members(std::span<const int> members, std::size_t count, std::int64_t component_edges,
+                             member_costs& costs);
+    std::uint64_t replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,
+                                 std::size_t count, const std::vector<int>& landmark_distance, std::size_t& needed,
+                                 bool& all_settled);
+    void measure_unsettled_sources(std::int64_t component_edges, member_costs& costs);
     // Reorders vertices into runs of max_batch_ that lie close together.
     void gather_nearby(std::vector<int>& list);
     void report_refinement(int group);

@@ -91,7 +91,7 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
         mask<W> now = load<W>(seen, v);
         for (std::size_t w = 0; w < W; ++w) now[w] |= fresh[w];
         store<W>(seen, v, now);
-        const int s = slot[vi];
+        const int s = slot != nullptr ? slot[vi] : -1;
         if (is_full(now)) {
             full_edges += static_cast<std::int64_t>(graph.degree(v));
             if (s >= 0) ++complete;

@@ -43,9 +43,9 @@ public:
 
     // Searches from the distinct sources. candidates lists, in ascending order, every
     // vertex any source can reach (more is allowed); candidate_edges is the sum of
-    // their degrees. slot[v] >= 0 marks a vertex whose distances are wanted: the
-    // distance from source i goes to distances[i * slot_count + slot[v]]; entries of
-    // sources that do not reach it are left as they are. Distances are kept in 16 bits:
+    // their degrees. slot[v] >= 0 marks a vertex whose distances are wanted (a null slot
+    // marks none): the distance from source i goes to distances[i * slot_count + slot[v]];
+    // entries of sources that do not reach it are left as they are. Distances are kept in 16 bits:
     // the caller makes sure none can exceed max_distance. farthest[i] gets source i's
     // farthest distance. With stop_when_complete > 0 the search ends as soon as that
     // many slotted vertices have been reached by every source; farthest is then only

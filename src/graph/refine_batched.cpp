@@ -74,19 +74,23 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     double ecc_pass_cost = member_pass_cost;
     bool source_cost_known = false;
     std::size_t member_chunk = first_member_chunk;
+    std::size_t member_retry_at = 0;
     while (!pending.empty()) {
         for (std::size_t i = 0; i < pending.size(); ++i)
             batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
         while (last > k && batch_.slot[static_cast<std::size_t>(order[last - 1].id)] < 0) --last;
         if (k >= last) throw std::logic_error("refinement ran out of sources");
 
-        if (source_cost_known && distances_fit) {
+        if (source_cost_known && distances_fit && k >= member_retry_at) {
             const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
             const std::size_t member_width = std::min(max_batch_, pending.size());
             const std::size_t count = std::min({std::max(member_chunk, 2 * pending.size()), last - k,
                                                 std::max<std::size_t>(1, member_budget / member_width)});
             const double members_side = static_cast<double>(passes) * member_pass_cost;
             const double sources_side = static_cast<double>(count) * source_cost;
+            // Weighing a run reads its sources' bounds: after a run turned down, the next
+            // one is weighed only a quarter of a run later.
+            member_retry_at = k + count / 4;
             if (count >= min_member_run && members_side < sources_side) {
                 std::size_t unknown = 0;
                 for (std::size_t j = 0; j < count; ++j)
@@ -95,12 +99,20 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
                 if (members_side + ecc_passes * ecc_pass_cost < sources_side) {
                     for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
                     member_costs costs;
-                    k += refine_by_members(group, k, count, pending, component_edges, costs);
-                    member_pass_cost = static_cast<double>(costs.member_work) / static_cast<double>(passes);
-                    if (costs.ecc_passes > 0)
-                        ecc_pass_cost = static_cast<double>(costs.ecc_work) / static_cast<double>(costs.ecc_passes);
-                    member_chunk = std::min(max_member_chunk, 2 * count);
-                    continue;
+                    const std::size_t applied =
+                        refine_by_members(group, k, count, pending, component_edges, sources_side, costs);
+                    member_pass_cost =
+                        static_cast<double>(costs.member_work) / static_cast<double>(costs.member_passes);
+                    ecc_pass_cost = costs.ecc_passes > 0 ? static_cast<double>(costs.ecc_work) /
+                                                               static_cast<double>(costs.ecc_passes)
+                                                         : std::max(ecc_pass_cost, member_pass_cost);
+                    if (applied > 0) {
+                        k += applied;
+                        member_chunk = std::min(max_member_chunk, 2 * count);
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < pending.size(); ++i)
+                        batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
                 }
             }
         }

@@ -41,90 +41,129 @@ void Graph::gather_nearby(std::vector<int>& pending) {
     pending.swap(arranged);
 }
 
-std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
-                                     std::int64_t component_edges, member_costs& costs) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
-    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
-    const adjacency_view graph{adjacency_.data(), offsets_.data()};
-    std::vector<int>& slot = batch_.slot;
-    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+// One pass from the members pending[first .. first + width) to the run's sources, which
+// slot marks with their place in the run; their distances go to batch_.distances.
+void Graph::search_from_members(std::span<const int> members, std::size_t count, std::int64_t component_edges,
+                                member_costs& costs) {
+    batch_.farthest.assign(members.size(), 0);
+    batch_.distances.assign(members.size() * count, multi_search::unreached);
+    costs.member_work += batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()}, members,
+                                           batch_.component, component_edges, batch_.slot.data(), count,
+                                           batch_.distances.data(), batch_.farthest.data(), count);
+    costs.member_work += static_cast<std::int64_t>(members.size() * count);
+    ++costs.member_passes;
+    stats_.member_searches += static_cast<std::int64_t>(members.size());
+}
 
-    // Eccentricities first: every source is at its own by its turn, so the members'
-    // replay below needs them, and the searches from the members cannot give them.
-    std::vector<int>& unsettled = batch_.unsettled;
-    unsettled.clear();
-    for (std::size_t j = 0; j < count; ++j) {
-        const int s = order[k + j].id;
-        if (!is_settled(vertices[static_cast<std::size_t>(s)])) unsettled.push_back(s);
+// Each member runs through the sources order[k ..] in order, from the distances of the
+// last pass. Returns how many it settled; needed rises to the number of sources the
+// last of them took, and all_settled falls when one is left unmatched.
+std::uint64_t Graph::replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,
+                                    std::size_t count, const std::vector<int>& landmark_distance, std::size_t& needed,
+                                    bool& all_settled) {
+    std::uint64_t settled = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto m = static_cast<std::size_t>(members[i]);
+        const std::uint16_t* const row = batch_.distances.data() + i * count;
+        const int reach = landmark_distance[m];
+        // A member that is itself one of the sources takes its eccentricity at its turn.
+        const std::size_t own = batch_.slot[m] >= 0 ? static_cast<std::size_t>(batch_.slot[m]) : count;
+        int lower = vertices[m].ecc_lower;
+        int upper = vertices[m].ecc_upper;
+        std::size_t j = 0;
+        for (; j < count && lower != upper; ++j) {
+            if (j == own) {
+                lower = upper = batch_.source_ecc[j];
+                continue;
+            }
+            const int t = row[j] == multi_search::unreached ? not_reached : row[j];
+            tighten_bounds(lower, upper, t, order[k + j].value, reach);
+        }
+        vertices[m].ecc_lower = lower;
+        vertices[m].ecc_upper = upper;
+        if (lower == upper) {
+            needed = std::max(needed, j);
+            ++settled;
+        } else {
+            all_settled = false;
+        }
     }
-    gather_nearby(unsettled);
+    return settled;
+}
+
+// The eccentricities of the run's unsettled sources (batch_.unsettled, gathered into
+// balls), measured in passes of their own; source_ecc[j] gets that of order[k + j].
+void Graph::measure_unsettled_sources(std::int64_t component_edges, member_costs& costs) {
+    const std::vector<int>& unsettled = batch_.unsettled;
     std::vector<int>& farthest = batch_.farthest;
     farthest.assign(unsettled.size(), 0);
     for (std::size_t first = 0; first < unsettled.size(); first += max_batch_) {
         const std::size_t width = std::min(max_batch_, unsettled.size() - first);
-        costs.ecc_work += batch_.search.run(graph, std::span<const int>(unsettled.data() + first, width),
-                                            batch_.component, component_edges, slot.data(), 0, nullptr,
-                                            farthest.data() + first);
+        costs.ecc_work += batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()},
+                                            std::span<const int>(unsettled.data() + first, width), batch_.component,
+                                            component_edges, nullptr, 0, nullptr, farthest.data() + first);
         ++costs.ecc_passes;
     }
+    for (std::size_t i = 0; i < unsettled.size(); ++i)
+        batch_.source_ecc[static_cast<std::size_t>(batch_.slot[static_cast<std::size_t>(unsettled[i])])] = farthest[i];
     stats_.searches += static_cast<std::int64_t>(unsettled.size());
     stats_.member_measured_sources += static_cast<std::int64_t>(unsettled.size());
+}
+
+std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
+                                     std::int64_t component_edges, double affordable, member_costs& costs) {
+    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
+    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
+    std::vector<int>& slot = batch_.slot;
+    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+
+    std::vector<int>& unsettled = batch_.unsettled;
+    unsettled.clear();
+    batch_.source_ecc.resize(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        const Vertex& v = vertices[static_cast<std::size_t>(order[k + j].id)];
+        batch_.source_ecc[j] = v.ecc_lower;
+        if (!is_settled(v)) unsettled.push_back(order[k + j].id);
+    }
     gather_nearby(pending);
-
+    gather_nearby(unsettled);
     for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = static_cast<int>(j);
-    std::vector<int>& source_ecc = batch_.source_ecc;
-    source_ecc.resize(count);
-    for (std::size_t j = 0; j < count; ++j) source_ecc[j] = vertices[static_cast<std::size_t>(order[k + j].id)].ecc_lower;
-    for (std::size_t i = 0; i < unsettled.size(); ++i)
-        source_ecc[static_cast<std::size_t>(slot[static_cast<std::size_t>(unsettled[i])])] = farthest[i];
+    auto clear_slots = [&] {
+        for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = -1;
+    };
 
+    // The first pass shows what a pass costs here; if the whole run would cost more than
+    // the sources' own searches, it is given up before anything is changed.
     const std::size_t pending_count = pending.size();
+    const std::size_t passes = (pending_count + max_batch_ - 1) / max_batch_;
+    const std::size_t ecc_passes = (unsettled.size() + max_batch_ - 1) / max_batch_;
+    const std::span<const int> first_members(pending.data(), std::min(max_batch_, pending_count));
+    search_from_members(first_members, count, component_edges, costs);
+    if (static_cast<double>(passes + ecc_passes) * static_cast<double>(costs.member_work) >= affordable) {
+        clear_slots();
+        return 0;
+    }
+    // Every source is at its eccentricity by its turn, and a member that is a source
+    // takes it then; the searches from the members cannot give it.
+    measure_unsettled_sources(component_edges, costs);
+
     std::size_t needed = 0;  // sources up to the one that settles the last member
     bool all_settled = true;
-    std::uint64_t members_settled = 0;
-    for (std::size_t first = 0; first < pending_count; first += max_batch_) {
-        const std::size_t width = std::min(max_batch_, pending_count - first);
-        const std::span<const int> members(pending.data() + first, width);
-        farthest.assign(width, 0);
-        batch_.distances.assign(width * count, multi_search::unreached);
-        costs.member_work += batch_.search.run(graph, members, batch_.component, component_edges, slot.data(), count,
-                                               batch_.distances.data(), farthest.data(), count);
-        costs.member_work += static_cast<std::int64_t>(width * count);
-        stats_.member_searches += static_cast<std::int64_t>(width);
-        for (std::size_t i = 0; i < width; ++i) {
-            const auto m = static_cast<std::size_t>(members[i]);
-            const std::uint16_t* const row = batch_.distances.data() + i * count;
-            const int reach = landmark_distance[m];
-            // A member that is itself one of the sources takes its eccentricity then.
-            const std::size_t own = slot[m] >= 0 ? static_cast<std::size_t>(slot[m]) : count;
-            int lower = vertices[m].ecc_lower;
-            int upper = vertices[m].ecc_upper;
-            std::size_t j = 0;
-            for (; j < count && lower != upper; ++j) {
-                if (j == own) {
-                    lower = upper = source_ecc[j];
-                    continue;
-                }
-                const int t = row[j] == multi_search::unreached ? not_reached : row[j];
-                tighten_bounds(lower, upper, t, order[k + j].value, reach);
-            }
-            vertices[m].ecc_lower = lower;
-            vertices[m].ecc_upper = upper;
-            if (lower == upper) {
-                needed = std::max(needed, j);
-                ++members_settled;
-            } else {
-                all_settled = false;
-            }
-        }
+    std::uint64_t members_settled =
+        replay_members(first_members, order, k, count, landmark_distance, needed, all_settled);
+    for (std::size_t first = first_members.size(); first < pending_count; first += max_batch_) {
+        const std::span<const int> members(pending.data() + first, std::min(max_batch_, pending_count - first));
+        search_from_members(members, count, component_edges, costs);
+        members_settled += replay_members(members, order, k, count, landmark_distance, needed, all_settled);
     }
     const std::size_t applied = all_settled ? needed : count;
     // The sources' own bounds: members among them were set above, at their turn; the
     // others are changed by nothing else in this group, so their turn can come now.
     for (std::size_t j = 0; j < applied; ++j)
-        settled_ += static_cast<std::uint64_t>(settle_source(vertices[static_cast<std::size_t>(order[k + j].id)], source_ecc[j]));
+        settled_ += static_cast<std::uint64_t>(
+            settle_source(vertices[static_cast<std::size_t>(order[k + j].id)], batch_.source_ecc[j]));
     settled_ += members_settled;
-    for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = -1;
+    clear_slots();
 
     stats_.refinement_iterations += static_cast<std::int64_t>(applied);
     stats_.iterations_per_group[static_cast<std::size_t>(group)] += static_cast<std::int64_t>(applied);
