@@ -1,14 +1,16 @@
-// Runs of sources served by searches from the pending members: on graphs where they
-// pay (grids, paths, trees, unions of them), the batched path must still hold, after
-// every group, exactly the bounds of one search at a time, and count the same
-// iterations, at every batch width. The counters show that the members' side ran,
-// for settled sources and for sources whose eccentricity it had to measure.
+// Runs of sources served by searches from the pending members: the batched path must
+// still hold, after every group, exactly the bounds of one search at a time, and count
+// the same iterations, at every batch width, both where its cost decides (grids, paths,
+// trees, unions) and where every run it can take is forced onto that side (every
+// family). The counters show that the members' side ran, for settled sources and for
+// sources whose eccentricity it had to measure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "families.h"
 #include "graph.h"
@@ -17,12 +19,14 @@
 namespace ecc {
 namespace {
 
-class members_side_test : public ::testing::TestWithParam<std::tuple<std::string, std::size_t>> {};
-
-TEST_P(members_side_test, every_group_ends_as_in_the_plain_path) {
-    const auto& [family_name, limit] = GetParam();
+struct member_runs {
     std::int64_t served = 0;
     std::int64_t measured = 0;
+    std::int64_t iterations = 0;  // of the plain path
+};
+
+// Plain against batched, group by group, on the large seeds of a family.
+void compare_with_plain(const std::string& family_name, std::size_t limit, bool forced, member_runs& runs) {
     for (const std::uint64_t seed : {25, 50, 75, 100}) {
         const edge_list list = testing::family_named(family_name).make(seed);
         std::ostringstream report;
@@ -30,6 +34,7 @@ TEST_P(members_side_test, every_group_ends_as_in_the_plain_path) {
         Graph batched = Graph::from_edges(list, report);
         plain.set_refine_mode(refine_mode::plain);
         batched.set_max_batch(limit);
+        batched.force_member_runs(forced);
         const int k = std::min(10, list.vertex_num);
         plain.create_landmark(k);
         batched.create_landmark(k);
@@ -51,21 +56,54 @@ TEST_P(members_side_test, every_group_ends_as_in_the_plain_path) {
         for (int v = 0; v < list.vertex_num; ++v)
             ASSERT_EQ(batched.vertices[static_cast<std::size_t>(v)].ecc_lower, ecc[static_cast<std::size_t>(v)])
                 << family_name << " seed " << seed << " vertex " << v;
-        served += batched.stats().member_served_sources;
-        measured += batched.stats().member_measured_sources;
+        runs.served += batched.stats().member_served_sources;
+        runs.measured += batched.stats().member_measured_sources;
+        runs.iterations += plain.stats().refinement_iterations;
     }
-    EXPECT_GT(served, 0) << "the members' side never ran on " << family_name;
-    if (family_name == "cut_grid" || family_name == "path") {
-        EXPECT_GT(measured, 0) << "no unsettled source was measured on the members' side on " << family_name;
+}
+
+class members_side_test : public ::testing::TestWithParam<std::tuple<std::string, std::size_t>> {};
+
+TEST_P(members_side_test, weighed_runs_end_every_group_as_in_the_plain_path) {
+    const auto& [family_name, limit] = GetParam();
+    member_runs runs;
+    compare_with_plain(family_name, limit, false, runs);
+    if (family_name == "cut_grid") {
+        EXPECT_GT(runs.served, 0) << "the members' side never paid on a grid";
     }
+}
+
+class forced_members_test : public ::testing::TestWithParam<std::tuple<std::string, std::size_t>> {};
+
+TEST_P(forced_members_test, forced_runs_end_every_group_as_in_the_plain_path) {
+    const auto& [family_name, limit] = GetParam();
+    member_runs runs;
+    compare_with_plain(family_name, limit, true, runs);
+    if (runs.iterations > 0) {
+        EXPECT_GT(runs.served, 0) << "the members' side never ran on " << family_name;
+        EXPECT_GT(runs.measured, 0) << "no unsettled source was measured on the members' side on " << family_name;
+    }
+}
+
+std::string limit_name(const ::testing::TestParamInfo<std::tuple<std::string, std::size_t>>& info) {
+    return std::get<0>(info.param) + "_limit" + std::to_string(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(families, members_side_test,
                          ::testing::Combine(::testing::Values("cut_grid", "path", "random_tree", "union", "small_world"),
                                             ::testing::Values<std::size_t>(8, 65, 128, 256)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param) + "_limit" + std::to_string(std::get<1>(info.param));
-                         });
+                         limit_name);
+
+std::vector<std::string> family_names() {
+    std::vector<std::string> names;
+    for (const auto& f : testing::all_families()) names.push_back(f.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(families, forced_members_test,
+                         ::testing::Combine(::testing::ValuesIn(family_names()),
+                                            ::testing::Values<std::size_t>(1, 64, 128, 256)),
+                         limit_name);
 
 }  // namespace
 }  // namespace ecc

@@ -118,6 +118,9 @@ public:
     // Most sources a batch may search together (1 .. 256); tests use it to reach every
     // width of the bit-parallel search.
     void set_max_batch(std::size_t sources) { max_batch_ = std::clamp<std::size_t>(sources, 1, multi_search::max_sources); }
+    // Batched refinement serves every run of sources it can from the pending members'
+    // side, whatever it costs; tests use it to reach that path on any graph.
+    void force_member_runs(bool forced) { members_forced_ = forced; }
     refine_mode get_refine_mode() const { return mode_; }
     void set_progress_listener(progress_listener listener) { listener_ = std::move(listener); }
     const engine_stats& stats() const { return stats_; }
@@ -219,6 +222,7 @@ private:
     batch_space batch_;
     refine_mode mode_ = refine_mode::batched;
     std::size_t max_batch_ = default_max_batch;
+    bool members_forced_ = false;
     engine_stats stats_;
     progress_listener listener_;
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only

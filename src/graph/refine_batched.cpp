@@ -10,6 +10,7 @@
 // from the landmark is not "not reached"), and so does every pending member, so each
 // search of a batch reaches every member and the component is all a batch touches.
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "graph.h"
@@ -81,7 +82,8 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
         while (last > k && batch_.slot[static_cast<std::size_t>(order[last - 1].id)] < 0) --last;
         if (k >= last) throw std::logic_error("refinement ran out of sources");
 
-        if (source_cost_known && distances_fit && k >= member_retry_at) {
+        const bool forced = members_forced_;
+        if (distances_fit && (forced || (source_cost_known && k >= member_retry_at))) {
             const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
             const std::size_t member_width = std::min(max_batch_, pending.size());
             const std::size_t count = std::min({std::max(member_chunk, 2 * pending.size()), last - k,
@@ -91,16 +93,17 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
             // Weighing a run reads its sources' bounds: after a run turned down, the next
             // one is weighed only a quarter of a run later.
             member_retry_at = k + count / 4;
-            if (count >= min_member_run && members_side < sources_side) {
+            if (forced || (count >= min_member_run && members_side < sources_side)) {
                 std::size_t unknown = 0;
                 for (std::size_t j = 0; j < count; ++j)
                     unknown += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
                 const auto ecc_passes = static_cast<double>((unknown + max_batch_ - 1) / max_batch_);
-                if (members_side + ecc_passes * ecc_pass_cost < sources_side) {
+                if (forced || members_side + ecc_passes * ecc_pass_cost < sources_side) {
                     for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
                     member_costs costs;
                     const std::size_t applied =
-                        refine_by_members(group, k, count, pending, component_edges, sources_side, costs);
+                        refine_by_members(group, k, count, pending, component_edges,
+                                          forced ? std::numeric_limits<double>::infinity() : sources_side, costs);
                     member_pass_cost =
                         static_cast<double>(costs.member_work) / static_cast<double>(costs.member_passes);
                     ecc_pass_cost = costs.ecc_passes > 0 ? static_cast<double>(costs.ecc_work) /
