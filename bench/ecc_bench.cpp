@@ -4,7 +4,7 @@
 // nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() in the chosen
 // refinement mode, and prints one line per mode of KEY=VALUE fields:
 //   mode vertices edges load_s compute_s compute_wall_s searches searches_per_vertex
-//   member_searches member_served iterations r d peak_rss_kb unsettled ecc_hash iterations_per_group
+//   member_searches member_served member_measured discarded iterations r d peak_rss_kb unsettled ecc_hash iterations_per_group
 // Seconds are processor time (std::clock) unless named wall; peak_rss_kb is the
 // process's getrusage ru_maxrss. ecc_hash is FNV-1a over every vertex's eccentricity in
 // id order, so two runs (or another program) can be compared vertex for vertex.
@@ -58,6 +58,8 @@ struct run_result {
     std::int64_t searches = 0;
     std::int64_t member_searches = 0;
     std::int64_t member_served = 0;
+    std::int64_t member_measured = 0;
+    std::int64_t discarded = 0;
     std::int64_t iterations = 0;
     std::vector<std::int64_t> iterations_per_group;
     int r = 0;
@@ -119,6 +121,8 @@ run_result run(const std::string& path, ecc::refine_mode mode, bool load_only) {
         result.searches = stats.searches;
         result.member_searches = stats.member_searches;
         result.member_served = stats.member_served_sources;
+        result.member_measured = stats.member_measured_sources;
+        result.discarded = stats.discarded_sources;
         result.iterations = stats.refinement_iterations;
         result.iterations_per_group = stats.iterations_per_group;
         summarise_eccentricities(graph, result);
@@ -134,6 +138,7 @@ std::string format(const run_result& result) {
          << " compute_wall_s=" << result.compute_wall_s << " searches=" << result.searches << " searches_per_vertex="
          << (result.vertices > 0 ? static_cast<double>(result.searches) / static_cast<double>(result.vertices) : 0.0)
          << " member_searches=" << result.member_searches << " member_served=" << result.member_served
+         << " member_measured=" << result.member_measured << " discarded=" << result.discarded
          << " iterations=" << result.iterations << " r=" << result.r << " d=" << result.d
          << " peak_rss_kb=" << result.peak_rss_kb << " unsettled=" << result.unsettled << " ecc_hash=" << std::hex
          << result.ecc_hash << std::dec << " iterations_per_group=";

@@ -167,7 +167,6 @@ private:
         std::vector<std::uint16_t> distances;  // source-major: distances[i * pending + slot]
         std::vector<int> previous;   // the pending list before a single search compacts it
         std::vector<int> unsettled;  // sources of a members' run whose eccentricity is measured
-        std::vector<int> source_ecc; // eccentricities of a members' run's sources, in order
         std::vector<int> lower;      // bounds of the pending members while a batch is applied
         std::vector<int> upper;
         std::vector<int> reach;      // their distances from the group's landmark
@@ -193,8 +192,9 @@ private:
         std::size_t ecc_passes = 0;
     };
     // Serves the sources order[k .. k + count) by bit-parallel searches from the pending
-    // members, the unsettled sources' eccentricities measured in passes of their own,
-    // then applies them as one search at a time would; returns how many were applied.
+    // members, applies them as one search at a time would, then measures the applied
+    // unsettled sources' eccentricities in passes of their own; returns how many were
+    // applied.
     // Returns 0, having changed nothing, when its first pass shows that the run would
     // read more than affordable adjacency entries.
     std::size_t refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
@@ -204,7 +204,8 @@ private:
     std::uint64_t replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,
                                  std::size_t count, const std::vector<int>& landmark_distance, std::size_t& needed,
                                  bool& all_settled);
-    void measure_unsettled_sources(std::int64_t component_edges, member_costs& costs);
+    void settle_run_sources(const std::vector<Val>& order, std::size_t k, std::size_t applied,
+                            std::int64_t component_edges, member_costs& costs);
     // Reorders vertices into runs of max_batch_ that lie close together.
     void gather_nearby(std::vector<int>& list);
     void report_refinement(int group);

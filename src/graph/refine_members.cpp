@@ -56,8 +56,10 @@ void Graph::search_from_members(std::span<const int> members, std::size_t count,
 }
 
 // Each member runs through the sources order[k ..] in order, from the distances of the
-// last pass. Returns how many it settled; needed rises to the number of sources the
-// last of them took, and all_settled falls when one is left unmatched.
+// last pass. A member that is itself one of the sources settles at its turn, at its
+// eccentricity; that is measured later, and written with the other sources' bounds.
+// Returns how many members it settled otherwise; needed rises to the number of sources
+// the last of them took, and all_settled falls when one is left unmatched.
 std::uint64_t Graph::replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,
                                     std::size_t count, const std::vector<int>& landmark_distance, std::size_t& needed,
                                     bool& all_settled) {
@@ -66,18 +68,17 @@ std::uint64_t Graph::replay_members(std::span<const int> members, const std::vec
         const auto m = static_cast<std::size_t>(members[i]);
         const std::uint16_t* const row = batch_.distances.data() + i * count;
         const int reach = landmark_distance[m];
-        // A member that is itself one of the sources takes its eccentricity at its turn.
         const std::size_t own = batch_.slot[m] >= 0 ? static_cast<std::size_t>(batch_.slot[m]) : count;
         int lower = vertices[m].ecc_lower;
         int upper = vertices[m].ecc_upper;
         std::size_t j = 0;
-        for (; j < count && lower != upper; ++j) {
-            if (j == own) {
-                lower = upper = batch_.source_ecc[j];
-                continue;
-            }
+        for (; j < count && j != own && lower != upper; ++j) {
             const int t = row[j] == multi_search::unreached ? not_reached : row[j];
             tighten_bounds(lower, upper, t, order[k + j].value, reach);
+        }
+        if (j == own && own < count && lower != upper) {
+            needed = std::max(needed, own + 1);
+            continue;
         }
         vertices[m].ecc_lower = lower;
         vertices[m].ecc_upper = upper;
@@ -91,10 +92,15 @@ std::uint64_t Graph::replay_members(std::span<const int> members, const std::vec
     return settled;
 }
 
-// The eccentricities of the run's unsettled sources (batch_.unsettled, gathered into
-// balls), measured in passes of their own; source_ecc[j] gets that of order[k + j].
-void Graph::measure_unsettled_sources(std::int64_t component_edges, member_costs& costs) {
-    const std::vector<int>& unsettled = batch_.unsettled;
+// The sources order[k .. k + applied) not settled yet take their eccentricity, measured
+// in passes over balls of them.
+void Graph::settle_run_sources(const std::vector<Val>& order, std::size_t k, std::size_t applied,
+                               std::int64_t component_edges, member_costs& costs) {
+    std::vector<int>& unsettled = batch_.unsettled;
+    unsettled.clear();
+    for (std::size_t j = 0; j < applied; ++j)
+        if (!is_settled(vertices[static_cast<std::size_t>(order[k + j].id)])) unsettled.push_back(order[k + j].id);
+    gather_nearby(unsettled);
     std::vector<int>& farthest = batch_.farthest;
     farthest.assign(unsettled.size(), 0);
     for (std::size_t first = 0; first < unsettled.size(); first += max_batch_) {
@@ -105,7 +111,8 @@ void Graph::measure_unsettled_sources(std::int64_t component_edges, member_costs
         ++costs.ecc_passes;
     }
     for (std::size_t i = 0; i < unsettled.size(); ++i)
-        batch_.source_ecc[static_cast<std::size_t>(batch_.slot[static_cast<std::size_t>(unsettled[i])])] = farthest[i];
+        settled_ += static_cast<std::uint64_t>(
+            settle_source(vertices[static_cast<std::size_t>(unsettled[i])], farthest[i]));
     stats_.searches += static_cast<std::int64_t>(unsettled.size());
     stats_.member_measured_sources += static_cast<std::int64_t>(unsettled.size());
 }
@@ -117,16 +124,10 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
     std::vector<int>& slot = batch_.slot;
     batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
 
-    std::vector<int>& unsettled = batch_.unsettled;
-    unsettled.clear();
-    batch_.source_ecc.resize(count);
-    for (std::size_t j = 0; j < count; ++j) {
-        const Vertex& v = vertices[static_cast<std::size_t>(order[k + j].id)];
-        batch_.source_ecc[j] = v.ecc_lower;
-        if (!is_settled(v)) unsettled.push_back(order[k + j].id);
-    }
+    std::size_t unsettled_sources = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        unsettled_sources += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
     gather_nearby(pending);
-    gather_nearby(unsettled);
     for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = static_cast<int>(j);
     auto clear_slots = [&] {
         for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = -1;
@@ -136,16 +137,13 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
     // the sources' own searches, it is given up before anything is changed.
     const std::size_t pending_count = pending.size();
     const std::size_t passes = (pending_count + max_batch_ - 1) / max_batch_;
-    const std::size_t ecc_passes = (unsettled.size() + max_batch_ - 1) / max_batch_;
+    const std::size_t ecc_passes = (unsettled_sources + max_batch_ - 1) / max_batch_;
     const std::span<const int> first_members(pending.data(), std::min(max_batch_, pending_count));
     search_from_members(first_members, count, component_edges, costs);
     if (static_cast<double>(passes + ecc_passes) * static_cast<double>(costs.member_work) >= affordable) {
         clear_slots();
         return 0;
     }
-    // Every source is at its eccentricity by its turn, and a member that is a source
-    // takes it then; the searches from the members cannot give it.
-    measure_unsettled_sources(component_edges, costs);
 
     std::size_t needed = 0;  // sources up to the one that settles the last member
     bool all_settled = true;
@@ -156,14 +154,12 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
         search_from_members(members, count, component_edges, costs);
         members_settled += replay_members(members, order, k, count, landmark_distance, needed, all_settled);
     }
-    const std::size_t applied = all_settled ? needed : count;
-    // The sources' own bounds: members among them were set above, at their turn; the
-    // others are changed by nothing else in this group, so their turn can come now.
-    for (std::size_t j = 0; j < applied; ++j)
-        settled_ += static_cast<std::uint64_t>(
-            settle_source(vertices[static_cast<std::size_t>(order[k + j].id)], batch_.source_ecc[j]));
-    settled_ += members_settled;
     clear_slots();
+    settled_ += members_settled;
+    // Only the sources up to the stopping point are measured: the others are never
+    // applied. Nothing in this group reads their bounds meanwhile but their own turn.
+    const std::size_t applied = all_settled ? needed : count;
+    settle_run_sources(order, k, applied, component_edges, costs);
 
     stats_.refinement_iterations += static_cast<std::int64_t>(applied);
     stats_.iterations_per_group[static_cast<std::size_t>(group)] += static_cast<std::int64_t>(applied);
