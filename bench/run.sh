@@ -213,8 +213,8 @@ else
 fi
 
 # ---- main table --------------------------------------------------------------------
-echo "| family | vertices | edges | r | d | load s | compute s batched | compute s plain | plain/batched | igraph s | igraph/batched | searches | searches/vertex | searches plain | peak RSS MiB batched | peak RSS MiB plain |"
-echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+echo "| family | vertices | edges | r | d | load s | compute s batched | compute s plain | plain/batched | igraph s | igraph/batched | searches | searches/vertex | member searches | searches plain | peak RSS MiB batched | peak RSS MiB plain |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
 for name in ba ws grid geo tree path union hub; do
     file=$scratch/$name.txt
     for mode in batched plain; do
@@ -235,11 +235,11 @@ for name in ba ws grid geo tree path union hub; do
     ((have_igraph)) || ci="not built"
     spv=$(get "$name.batched" searches_per_vertex)
     is_number "$spv" && spv=$(awk -v s="$spv" 'BEGIN { printf "%.3f", s }')
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
         "${label[$name]}" "$(get "$ref" vertices)" "$(get "$ref" edges)" "$(get "$ref" r)" "$(get "$ref" d)" \
         "$(seconds "$(get "$ref" load_s)")" "$(seconds "$cb")" "$(seconds "$cp")" "$(ratio "$cp" "$cb")" \
         "$(seconds "$ci")" "$(ratio "$ci" "$cb")" "$(get "$name.batched" searches)" "$spv" \
-        "$(get "$name.plain" searches)" "$(mib "$(get "$name.batched" peak_rss_kb)")" \
+        "$(get "$name.batched" member_searches)" "$(get "$name.plain" searches)" "$(mib "$(get "$name.batched" peak_rss_kb)")" \
         "$(mib "$(get "$name.plain" peak_rss_kb)")"
 done
 
