@@ -183,6 +183,21 @@ private:
     // until the group is settled; returns how many were applied.
     std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
                              std::int64_t component_edges, std::int64_t& work);
+    // What the members' side has cost in a group so far, in adjacency entries read per
+    // pass, the next run's length, and where a run is weighed again.
+    struct member_side {
+        double member_pass_cost;
+        double ecc_pass_cost;
+        std::size_t chunk;
+        std::size_t retry_at;
+    };
+    // With slot marking the pending members, weighs serving a run of sources from
+    // order[k] from the members' side against source_cost per source from their own, and
+    // serves it when cheaper (or forced). Returns how many sources were applied; 0 when
+    // none was, slot then marking the pending members again.
+    std::size_t try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
+                               std::int64_t component_edges, double source_cost, std::size_t member_budget,
+                               member_side& side);
     // Adjacency entries read by refine_by_members: its passes from the members, and its
     // passes measuring the eccentricities of sources not yet settled.
     struct member_costs {

@@ -4,13 +4,14 @@
 // each source's farthest distance; then the sources are applied one at a time, in order,
 // with exactly the updates of the plain path, and the group stops where the plain path
 // would stop; the rest of the batch is discarded. Batches start at one source and
-// double, so a group that settles after one or two searches wastes little.
+// double, so a group that settles after one or two searches wastes little. Where a run
+// of sources costs less served from the pending members' side (refine_members.cpp),
+// it is served there.
 //
 // Every source of a batch lies in the component of the group's landmark (its distance
 // from the landmark is not "not reached"), and so does every pending member, so each
 // search of a batch reaches every member and the component is all a batch touches.
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 #include "graph.h"
@@ -28,11 +29,7 @@ constexpr std::size_t min_judged_batch = 8;
 // run, the fewer times each member is searched from. Four times the batches' budget,
 // 64 bytes a vertex, lets a group of a grid go through in one or two runs.
 constexpr std::size_t member_budget_factor = 4;
-// Runs of sources served from the members' side: at least this long, and growing from
-// the first to the largest chunk as a group goes on, like the batches.
-constexpr std::size_t min_member_run = 32;
 constexpr std::size_t first_member_chunk = 1024;
-constexpr std::size_t max_member_chunk = std::size_t{1} << 16;
 // A pass from many members reaches a vertex at several distances; until one is
 // measured it is taken to cost this many plain searches.
 constexpr double member_pass_guess = 8.0;
@@ -66,57 +63,24 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     const std::int64_t landmark_farthest = order.empty() ? 0 : order.front().value;
     bool batches_pay = 2 * landmark_farthest <= multi_search::max_distance;
     const bool distances_fit = batches_pay;
-    // What a source costs searched from its own side and what a pass from the members
-    // costs, in adjacency entries read, and a pass that only measures unsettled sources'
-    // eccentricities; measured as the group goes on. The members' side is weighed only
-    // once the sources' side has been measured on a judged batch.
+    // What a source costs searched from its own side, in adjacency entries read; the
+    // members' side is weighed only once that has been measured on a judged batch.
     double source_cost = static_cast<double>(component_edges);
-    double member_pass_cost = member_pass_guess * static_cast<double>(component_edges);
-    double ecc_pass_cost = member_pass_cost;
     bool source_cost_known = false;
-    std::size_t member_chunk = first_member_chunk;
-    std::size_t member_retry_at = 0;
+    member_side members{member_pass_guess * static_cast<double>(component_edges),
+                        member_pass_guess * static_cast<double>(component_edges), first_member_chunk, 0};
     while (!pending.empty()) {
         for (std::size_t i = 0; i < pending.size(); ++i)
             batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
         while (last > k && batch_.slot[static_cast<std::size_t>(order[last - 1].id)] < 0) --last;
         if (k >= last) throw std::logic_error("refinement ran out of sources");
 
-        const bool forced = members_forced_;
-        if (distances_fit && (forced || (source_cost_known && k >= member_retry_at))) {
-            const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
-            const std::size_t member_width = std::min(max_batch_, pending.size());
-            const std::size_t count = std::min({std::max(member_chunk, 2 * pending.size()), last - k,
-                                                std::max<std::size_t>(1, member_budget / member_width)});
-            const double members_side = static_cast<double>(passes) * member_pass_cost;
-            const double sources_side = static_cast<double>(count) * source_cost;
-            // Weighing a run reads its sources' bounds: after a run turned down, the next
-            // one is weighed only a quarter of a run later.
-            member_retry_at = k + count / 4;
-            if (forced || (count >= min_member_run && members_side < sources_side)) {
-                std::size_t unknown = 0;
-                for (std::size_t j = 0; j < count; ++j)
-                    unknown += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
-                const auto ecc_passes = static_cast<double>((unknown + max_batch_ - 1) / max_batch_);
-                if (forced || members_side + ecc_passes * ecc_pass_cost < sources_side) {
-                    for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
-                    member_costs costs;
-                    const std::size_t applied =
-                        refine_by_members(group, k, count, pending, component_edges,
-                                          forced ? std::numeric_limits<double>::infinity() : sources_side, costs);
-                    member_pass_cost =
-                        static_cast<double>(costs.member_work) / static_cast<double>(costs.member_passes);
-                    ecc_pass_cost = costs.ecc_passes > 0 ? static_cast<double>(costs.ecc_work) /
-                                                               static_cast<double>(costs.ecc_passes)
-                                                         : std::max(ecc_pass_cost, member_pass_cost);
-                    if (applied > 0) {
-                        k += applied;
-                        member_chunk = std::min(max_member_chunk, 2 * count);
-                        continue;
-                    }
-                    for (std::size_t i = 0; i < pending.size(); ++i)
-                        batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
-                }
+        if (distances_fit && (members_forced_ || (source_cost_known && k >= members.retry_at))) {
+            const std::size_t applied =
+                try_member_run(group, k, last, pending, component_edges, source_cost, member_budget, members);
+            if (applied > 0) {
+                k += applied;
+                continue;
             }
         }
 

@@ -11,11 +11,59 @@
 // after the source that settled its last pending member, exactly where the plain path
 // stops.
 #include <algorithm>
+#include <limits>
 
 #include "graph.h"
 #include "refine_step.h"
 
 namespace ecc {
+
+namespace {
+
+// Runs of sources served from the members' side: at least this long, and growing up
+// to the largest as a group goes on, like the batches.
+constexpr std::size_t min_member_run = 32;
+constexpr std::size_t max_member_chunk = std::size_t{1} << 16;
+
+}  // namespace
+
+std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
+                                  std::int64_t component_edges, double source_cost, std::size_t member_budget,
+                                  member_side& side) {
+    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
+    const bool forced = members_forced_;
+    const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
+    const std::size_t member_width = std::min(max_batch_, pending.size());
+    const std::size_t count = std::min({std::max(side.chunk, 2 * pending.size()), last - k,
+                                        std::max<std::size_t>(1, member_budget / member_width)});
+    const double members_side = static_cast<double>(passes) * side.member_pass_cost;
+    const double sources_side = static_cast<double>(count) * source_cost;
+    // Weighing a run reads its sources' bounds: after a run turned down, the next one is
+    // weighed only a quarter of a run later.
+    side.retry_at = k + count / 4;
+    if (!forced && (count < min_member_run || members_side >= sources_side)) return 0;
+    std::size_t unknown = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        unknown += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
+    const auto ecc_passes = static_cast<double>((unknown + max_batch_ - 1) / max_batch_);
+    if (!forced && members_side + ecc_passes * side.ecc_pass_cost >= sources_side) return 0;
+
+    for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
+    member_costs costs;
+    const std::size_t applied = refine_by_members(
+        group, k, count, pending, component_edges, forced ? std::numeric_limits<double>::infinity() : sources_side,
+        costs);
+    side.member_pass_cost = static_cast<double>(costs.member_work) / static_cast<double>(costs.member_passes);
+    side.ecc_pass_cost = costs.ecc_passes > 0
+                             ? static_cast<double>(costs.ecc_work) / static_cast<double>(costs.ecc_passes)
+                             : std::max(side.ecc_pass_cost, side.member_pass_cost);
+    if (applied > 0) {
+        side.chunk = std::min(max_member_chunk, 2 * count);
+        return applied;
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
+    return 0;
+}
 
 // A pass costs about as many plain searches as the distinct distances at which it
 // reaches a vertex, which is the spread of its sources' distances: members taken in id
