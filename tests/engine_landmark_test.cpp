@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph.h"
+#include "oracle.h"
 
 namespace ecc {
 namespace {
@@ -148,6 +149,36 @@ TEST(create_landmark, settles_what_no_landmark_reaches_by_a_search_of_its_own) {
     EXPECT_EQ(g.stats().landmark_searches, 1);
     EXPECT_EQ(g.stats().unreached_searches, 6);
     EXPECT_EQ(g.stats().iterations_per_group, (std::vector<std::int64_t>{0}));
+}
+
+// Components without a landmark, large enough for bit-parallel passes over balls of
+// their vertices: a ring with chords (passes pay), a long path (the first pass shows no
+// gain, the rest go one by one), a ring of 64 (too small for a pass). Both modes must
+// give every vertex there its eccentricity, one measurement per vertex.
+TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes) {
+    pairs list;
+    for (int i = 1; i <= 12; ++i) list.emplace_back(0, i);  // the landmark's star
+    const auto ring = [&list](int first, int size, int chord_every) {
+        for (int i = 0; i < size; ++i) {
+            list.emplace_back(first + i, first + (i + 1) % size);
+            if (chord_every > 0 && i % chord_every == 0) list.emplace_back(first + i, first + (i * 7 + 3) % size);
+        }
+    };
+    ring(13, 700, 5);
+    for (int i = 713; i < 713 + 999; ++i) list.emplace_back(i, i + 1);
+    ring(1713, 64, 0);
+    const int n = 1713 + 64;
+    const std::vector<int> ecc = testing::naive_eccentricities(n, list);
+    for (const refine_mode mode : {refine_mode::plain, refine_mode::batched}) {
+        Graph g = graph_of(list);
+        g.set_refine_mode(mode);
+        g.create_landmark(1);
+        ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
+        for (int v = 13; v < n; ++v)
+            ASSERT_EQ(bounds_of(g)[static_cast<std::size_t>(v)], std::make_pair(ecc[static_cast<std::size_t>(v)], ecc[static_cast<std::size_t>(v)]))
+                << "vertex " << v << (mode == refine_mode::plain ? ", plain" : ", batched");
+        EXPECT_EQ(g.stats().unreached_searches, n - 13);
+    }
 }
 
 TEST(create_landmark, refuses_a_count_outside_one_to_vertex_num) {

@@ -173,6 +173,13 @@ private:
     };
 
     void settle_unreached();
+    bool reached_by_landmark(int v) const;
+    void settle_measured(int v, int eccentricity);
+    // Measures v's eccentricity by a search of its own.
+    void settle_alone(int v);
+    // Measures every vertex of first's component, which no landmark reaches; leaves the
+    // component's vertices in batch_.component.
+    void settle_component(int first);
     void refine_group_plain(int group, std::vector<int>& pending);
     void refine_group_batched(int group, std::vector<int>& pending);
     // One search from order[k] of the group and its updates. A source already settled

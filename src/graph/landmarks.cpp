@@ -3,9 +3,9 @@
 // landmark's farthest distance), ranks all vertices farthest first, and puts each
 // vertex in the group of its nearest reaching landmark (ties to the lower number;
 // vertices no landmark reaches go to group 0). Those unreached vertices are then
-// settled at once by a search of their own, so that no group's refinement has to walk
-// through every landmark's "not reached" tail. Cost: one search per landmark, a linear
-// counting sort per landmark, and one search per unreached vertex over its component.
+// settled at once (unreached.cpp), so that no group's refinement has to walk through
+// every landmark's "not reached" tail. Cost: one search per landmark, a linear counting
+// sort per landmark, and one search per unreached vertex over its component.
 #include <algorithm>
 #include <stdexcept>
 
@@ -90,25 +90,6 @@ void Graph::assign_group() {
             }
         }
         groups[static_cast<std::size_t>(best)].push_back(i);
-    }
-}
-
-void Graph::settle_unreached() {
-    // Graphs of many small components spend a while here: say so now and then.
-    constexpr std::int64_t searches_between_reports = 256;
-    for (int i = 0; i < vertex_num; ++i) {
-        bool reached = false;
-        for (int j = 0; j < landmark_num && !reached; ++j)
-            reached = landmark_dist[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] != not_reached;
-        if (reached) continue;
-        const std::size_t count = search_from(i);
-        const int farthest = space_.dist[static_cast<std::size_t>(space_.queue[count - 1])];
-        clear_search(count);
-        Vertex& v = vertices[static_cast<std::size_t>(i)];
-        settled_ += v.ecc_lower != v.ecc_upper ? 1 : 0;
-        v.ecc_lower = farthest;
-        v.ecc_upper = farthest;
-        if (++stats_.unreached_searches % searches_between_reports == 0) report_refinement(0);
     }
 }
 
