@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "error.h"
 
@@ -64,6 +65,18 @@ edge_list_parser::edge_list_parser(std::string source_name) : source_name_(std::
 
 void edge_list_parser::fail_at(std::int64_t line, const std::string& what) const {
     throw input_error(source_name_ + ":" + std::to_string(line) + ": " + what);
+}
+
+inline void edge_list_parser::add_id(int id) {
+    if (!have_pending_) {
+        have_pending_ = true;
+        pending_id_ = id;
+        pending_line_ = line_;
+        return;
+    }
+    have_pending_ = false;
+    result_.edges.emplace_back(pending_id_, id);
+    result_.vertex_num = std::max(result_.vertex_num, std::max(pending_id_, id) + 1);
 }
 
 void edge_list_parser::scan_bytes(token_scan& scan, std::string_view bytes) {
@@ -200,16 +213,15 @@ void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
     add_id(static_cast<int>(scan.value));
 }
 
-void edge_list_parser::add_id(int id) {
-    if (!have_pending_) {
-        have_pending_ = true;
-        pending_id_ = id;
-        pending_line_ = line_;
-        return;
+void edge_list_parser::expect_bytes(std::uint64_t bytes) {
+    constexpr std::uint64_t shortest_pair = 4;
+    const std::uint64_t most_pairs = bytes / shortest_pair + 1;
+    if (most_pairs > result_.edges.max_size()) return;
+    try {
+        result_.edges.reserve(static_cast<std::size_t>(most_pairs));
+    } catch (const std::bad_alloc&) {
+        // The pairs grow as they come instead.
     }
-    have_pending_ = false;
-    result_.edges.emplace_back(pending_id_, id);
-    result_.vertex_num = std::max(result_.vertex_num, std::max(pending_id_, id) + 1);
 }
 
 edge_list edge_list_parser::finish() {
@@ -260,6 +272,7 @@ edge_list read_edge_list(const std::string& path, const read_progress& progress)
     const auto bytes_total = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
 
     edge_list_parser parser(path);
+    if (S_ISREG(info.st_mode)) parser.expect_bytes(bytes_total);
     std::vector<char> block(block_size);
     std::uint64_t bytes_read = 0;
     for (;;) {

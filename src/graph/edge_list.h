@@ -31,6 +31,10 @@ public:
     // Parses the next piece of the text; pieces concatenate. After an input_error the
     // parser is spent.
     void feed(std::string_view piece);
+    // Room for the pairs a text of this many bytes can hold at most ("0 0\n" each). Only
+    // address space is taken: pages are touched as pairs are stored, and the pairs are
+    // never moved as they grow. Skipped where that much address space is not to be had.
+    void expect_bytes(std::uint64_t bytes);
     // Ends the input: a token cut by the end of the last piece is taken here, and a
     // pending id without partner is an error here.
     edge_list finish();
@@ -53,7 +57,8 @@ private:
     // Takes a token of plain digits ending in white space before end, in range, and
     // returns where it ends; nullptr, having taken nothing, for any other token.
     const char* take_plain_id(const char* p, const char* end);
-    void add_id(int id);
+    // Inlined into the token loops: it runs once per id, tens of millions of times.
+    [[gnu::always_inline]] inline void add_id(int id);
     [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
 
     std::string source_name_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -59,35 +60,37 @@ Graph::Graph(edge_list list, std::ostream& report) {
            << std::flush;
 }
 
-void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count) {
-    vertex_num = vertex_count;
-    edges = std::move(pairs);
-    vertices.assign(static_cast<std::size_t>(vertex_num), Vertex{});
+namespace {
 
-    std::vector<std::size_t>& offset = offsets_;
-    offset.assign(static_cast<std::size_t>(vertex_num) + 1, 0);
-    constexpr std::size_t count_lead = 16;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (i + count_lead < edges.size()) {
-            const auto& [a, b] = edges[i + count_lead];
-            __builtin_prefetch(&offset[static_cast<std::size_t>(a) + 1], 1);
-            __builtin_prefetch(&offset[static_cast<std::size_t>(b) + 1], 1);
+// Counts degrees into offset[v + 1] and turns them into offsets. Cursor is the narrowest
+// type that holds every offset: the scattered increments and writes below land in a
+// table of vertex_num cursors, and half the width keeps twice as much of it in cache.
+template <typename Cursor>
+void fill_adjacency(const std::vector<std::pair<int, int>>& edges, std::vector<std::size_t>& offset,
+                    std::vector<int>& adjacency) {
+    const std::size_t vertex_count = offset.size() - 1;
+    std::vector<Cursor> next(vertex_count + 1, 0);
+    // Every access lands at a random place of a large array, so the counters, cursors
+    // and slots are fetched a few pairs ahead; that halves the time of these loops on
+    // graphs larger than the caches.
+    constexpr std::size_t cursor_lead = 16;
+    constexpr std::size_t slot_lead = 8;
+    const std::size_t pair_count = edges.size();
+    for (std::size_t i = 0; i < pair_count; ++i) {
+        if (i + cursor_lead < pair_count) {
+            const auto& [a, b] = edges[i + cursor_lead];
+            __builtin_prefetch(&next[static_cast<std::size_t>(a) + 1], 1);
+            __builtin_prefetch(&next[static_cast<std::size_t>(b) + 1], 1);
         }
         const auto [u, v] = edges[i];
         if (u == v) continue;  // a self-pair names a vertex but joins nothing
-        ++offset[static_cast<std::size_t>(u) + 1];
-        ++offset[static_cast<std::size_t>(v) + 1];
+        ++next[static_cast<std::size_t>(u) + 1];
+        ++next[static_cast<std::size_t>(v) + 1];
     }
-    for (std::size_t i = 1; i < offset.size(); ++i) offset[i] += offset[i - 1];
-    adjacency_.resize(offset.back());
+    for (std::size_t i = 1; i <= vertex_count; ++i) next[i] += next[i - 1];
+    for (std::size_t i = 0; i <= vertex_count; ++i) offset[i] = next[i];
+    adjacency.resize(offset.back());
 
-    // Every write lands at a random place of two large arrays, so the cursors and then
-    // the slots are fetched a few pairs ahead (the counts above likewise); that halves
-    // the time of these loops on graphs larger than the caches.
-    std::vector<std::size_t> next(offset.begin(), offset.end() - 1);
-    const std::size_t pair_count = edges.size();
-    constexpr std::size_t cursor_lead = count_lead;
-    constexpr std::size_t slot_lead = 8;
     for (std::size_t i = 0; i < pair_count; ++i) {
         if (i + cursor_lead < pair_count) {
             const auto& [a, b] = edges[i + cursor_lead];
@@ -96,16 +99,30 @@ void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_c
         }
         if (i + slot_lead < pair_count) {
             const auto& [a, b] = edges[i + slot_lead];
-            __builtin_prefetch(adjacency_.data() + next[static_cast<std::size_t>(a)], 1);
-            __builtin_prefetch(adjacency_.data() + next[static_cast<std::size_t>(b)], 1);
+            __builtin_prefetch(adjacency.data() + next[static_cast<std::size_t>(a)], 1);
+            __builtin_prefetch(adjacency.data() + next[static_cast<std::size_t>(b)], 1);
         }
         const auto [u, v] = edges[i];
-        if (u == v) continue;  // a self-pair names a vertex but joins nothing
-        adjacency_[next[static_cast<std::size_t>(u)]++] = v;
-        adjacency_[next[static_cast<std::size_t>(v)]++] = u;
+        if (u == v) continue;
+        adjacency[next[static_cast<std::size_t>(u)]++] = v;
+        adjacency[next[static_cast<std::size_t>(v)]++] = u;
     }
-    next = {};
+}
 
+}  // namespace
+
+void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count) {
+    vertex_num = vertex_count;
+    edges = std::move(pairs);
+    vertices.assign(static_cast<std::size_t>(vertex_num), Vertex{});
+    offsets_.assign(static_cast<std::size_t>(vertex_num) + 1, 0);
+    // Two entries per pair bound the adjacency's size.
+    if (2 * edges.size() < std::numeric_limits<std::uint32_t>::max())
+        fill_adjacency<std::uint32_t>(edges, offsets_, adjacency_);
+    else
+        fill_adjacency<std::size_t>(edges, offsets_, adjacency_);
+
+    const std::vector<std::size_t>& offset = offsets_;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const auto first = adjacency_.begin() + static_cast<std::ptrdiff_t>(offset[i]);
         const auto last = adjacency_.begin() + static_cast<std::ptrdiff_t>(offset[i + 1]);
