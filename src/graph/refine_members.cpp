@@ -1,15 +1,15 @@
-// Refinement from the members' side. A source that is already settled contributes
-// nothing but its distances to the pending members: its own bounds stay as they are.
-// Distance is symmetric, so one bit-parallel pass from a set of members yields their
-// distances to a whole run of such sources at once. Where sources lie far apart (grids,
+// Refinement from the members' side. A source changes a member's bounds only through
+// their distance, the source's distance from the landmark and the member's own bounds,
+// and distance is symmetric: one bit-parallel pass from a set of members yields their
+// distances to a whole run of sources at once. Where sources lie far apart (grids,
 // long paths) a pass from the sources costs nearly one search per source, while a pass
 // from a few hundred pending members serves thousands of sources.
 //
-// The result is that of the sources applied one at a time: each member's bounds depend
-// only on its own distances from the sources, in order, and a settled source is changed
-// by nothing, so each member can run through the sources by itself. The group stops
-// after the source that settled its last pending member, exactly where the plain path
-// stops.
+// The result is that of the sources applied one at a time: nothing in a group changes
+// a source's bounds but its own turn, when it takes its eccentricity, so each member
+// can run through the sources by itself, and the sources' eccentricities can be
+// measured afterwards, for those actually applied. The group stops after the source
+// that settled its last pending member, exactly where the plain path stops.
 #include <algorithm>
 #include <limits>
 
@@ -69,14 +69,14 @@ std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, st
 // reaches a vertex, which is the spread of its sources' distances: members taken in id
 // order may span a whole region of a grid, members taken nearest first from one of them
 // span a small ball.
-void Graph::gather_nearby(std::vector<int>& pending) {
+void Graph::gather_nearby(std::vector<int>& list) {
     std::vector<int>& slot = batch_.slot;
     std::vector<int>& arranged = batch_.previous;
     arranged.clear();
-    for (std::size_t i = 0; i < pending.size(); ++i) slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
-    for (const int seed : pending) {
+    for (std::size_t i = 0; i < list.size(); ++i) slot[static_cast<std::size_t>(list[i])] = static_cast<int>(i);
+    for (const int seed : list) {
         if (slot[static_cast<std::size_t>(seed)] < 0) continue;
-        const std::size_t wanted = std::min(max_batch_, pending.size() - arranged.size());
+        const std::size_t wanted = std::min(max_batch_, list.size() - arranged.size());
         const std::size_t reached = explore(seed, slot.data(), wanted);
         for (std::size_t i = 0; i < reached; ++i) {
             const auto v = static_cast<std::size_t>(space_.queue[i]);
@@ -86,7 +86,7 @@ void Graph::gather_nearby(std::vector<int>& pending) {
         }
         clear_search(reached);
     }
-    pending.swap(arranged);
+    list.swap(arranged);
 }
 
 // One pass from the members pending[first .. first + width) to the run's sources, which
