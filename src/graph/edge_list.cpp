@@ -129,6 +129,12 @@ void edge_list_parser::feed(std::string_view piece) {
             p = continue_comment(p, end);
             continue;
         }
+        if (at_line_start_ && !have_pending_) {
+            if (const char* next_line = take_plain_line(p, end); next_line != nullptr) {
+                p = next_line;
+                continue;
+            }
+        }
         at_line_start_ = false;
         // Fast path for the common token, plain digits followed by white space; anything
         // else (a sign, junk, a token the piece cuts, a value out of range) goes the long way.
@@ -204,6 +210,40 @@ const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
     if (q == p || q == end || !ends_token(*q)) return nullptr;
     add_id(static_cast<int>(value));
     return q;
+}
+
+namespace {
+
+// Reads plain digits from p into value; nullptr when there are none or the value
+// passes the largest id.
+const char* read_plain_digits(const char* p, const char* end, std::int64_t& value) {
+    const char* q = p;
+    value = 0;
+    for (; q != end; ++q) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'};
+        if (digit > 9) break;
+        value = value * 10 + digit;
+        if (value > largest_id) return nullptr;
+    }
+    return q == p ? nullptr : q;
+}
+
+}  // namespace
+
+const char* edge_list_parser::take_plain_line(const char* p, const char* end) {
+    std::int64_t first = 0;
+    std::int64_t second = 0;
+    const char* q = read_plain_digits(p, end, first);
+    if (q == nullptr || q == end || !is_blank(*q)) return nullptr;
+    while (q != end && is_blank(*q)) ++q;
+    q = q == end ? nullptr : read_plain_digits(q, end, second);
+    if (q == nullptr) return nullptr;
+    while (q != end && is_blank(*q)) ++q;
+    if (q == end || *q != '\n') return nullptr;
+    add_id(static_cast<int>(first));
+    add_id(static_cast<int>(second));
+    ++line_;
+    return q + 1;
 }
 
 void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
