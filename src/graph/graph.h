@@ -59,7 +59,7 @@ struct engine_stats {
     std::int64_t unreached_searches = 0;           // settling vertices that no landmark reaches
     std::int64_t refinement_iterations = 0;        // sources whose updates were applied
     std::int64_t discarded_sources = 0;            // searched in a batch past the stopping point
-    std::int64_t member_searches = 0;              // from pending members, serving settled sources
+    std::int64_t member_searches = 0;              // from pending members, serving runs of sources
     std::int64_t member_served_sources = 0;        // iterations whose distances came from those
     std::int64_t member_measured_sources = 0;      // of those, sources unsettled until their turn
     std::vector<std::int64_t> iterations_per_group;
@@ -166,7 +166,7 @@ private:
         std::vector<int> farthest;
         std::vector<std::uint16_t> distances;  // source-major: distances[i * pending + slot]
         std::vector<int> previous;   // the pending list before a single search compacts it
-        std::vector<int> unsettled;  // sources of a members' run whose eccentricity is measured
+        std::vector<int> unsettled;  // vertices whose eccentricities a batch of passes measures
         std::vector<int> lower;      // bounds of the pending members while a batch is applied
         std::vector<int> upper;
         std::vector<int> reach;      // their distances from the group's landmark
@@ -213,14 +213,15 @@ private:
         std::int64_t ecc_work = 0;
         std::size_t ecc_passes = 0;
     };
-    // Serves the sources order[k .. k + count) by bit-parallel searches from the pending
-    // members, applies them as one search at a time would, then measures the applied
-    // unsettled sources' eccentricities in passes of their own; returns how many were
-    // applied.
-    // Returns 0, having changed nothing, when its first pass shows that the run would
-    // read more than affordable adjacency entries.
-    std::size_t refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
-                                  std::int64_t component_edges, double affordable, member_costs& costs);
+    // Serves the sources order[k .. k + count), unsettled_sources of them not settled, by
+    // bit-parallel searches from the pending members, applies them as one search at a
+    // time would, then measures the applied unsettled sources' eccentricities in passes
+    // of their own; returns how many were applied. Returns 0, having changed nothing,
+    // when its first pass shows that the run would read more than affordable adjacency
+    // entries.
+    std::size_t refine_by_members(int group, std::size_t k, std::size_t count, std::size_t unsettled_sources,
+                                  std::vector<int>& pending, std::int64_t component_edges, double affordable,
+                                  member_costs& costs);
     void search_from_members(std::span<const int> members, std::size_t count, std::int64_t component_edges,
                              member_costs& costs);
     std::uint64_t replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,

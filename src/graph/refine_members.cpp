@@ -50,9 +50,9 @@ std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, st
 
     for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
     member_costs costs;
-    const std::size_t applied = refine_by_members(
-        group, k, count, pending, component_edges, forced ? std::numeric_limits<double>::infinity() : sources_side,
-        costs);
+    const std::size_t applied =
+        refine_by_members(group, k, count, unknown, pending, component_edges,
+                          forced ? std::numeric_limits<double>::infinity() : sources_side, costs);
     side.member_pass_cost = static_cast<double>(costs.member_work) / static_cast<double>(costs.member_passes);
     side.ecc_pass_cost = costs.ecc_passes > 0
                              ? static_cast<double>(costs.ecc_work) / static_cast<double>(costs.ecc_passes)
@@ -89,8 +89,8 @@ void Graph::gather_nearby(std::vector<int>& list) {
     list.swap(arranged);
 }
 
-// One pass from the members pending[first .. first + width) to the run's sources, which
-// slot marks with their place in the run; their distances go to batch_.distances.
+// One pass from the members to the run's sources, which slot marks with their place in
+// the run; their distances go to batch_.distances.
 void Graph::search_from_members(std::span<const int> members, std::size_t count, std::int64_t component_edges,
                                 member_costs& costs) {
     batch_.farthest.assign(members.size(), 0);
@@ -165,16 +165,14 @@ void Graph::settle_run_sources(const std::vector<Val>& order, std::size_t k, std
     stats_.member_measured_sources += static_cast<std::int64_t>(unsettled.size());
 }
 
-std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count, std::vector<int>& pending,
-                                     std::int64_t component_edges, double affordable, member_costs& costs) {
+std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count, std::size_t unsettled_sources,
+                                     std::vector<int>& pending, std::int64_t component_edges, double affordable,
+                                     member_costs& costs) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
     std::vector<int>& slot = batch_.slot;
     batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
 
-    std::size_t unsettled_sources = 0;
-    for (std::size_t j = 0; j < count; ++j)
-        unsettled_sources += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
     gather_nearby(pending);
     for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = static_cast<int>(j);
     auto clear_slots = [&] {
