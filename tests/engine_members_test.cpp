@@ -1,8 +1,8 @@
-// Runs of sources served by searches from the pending members: the batched path must
-// still hold, after every group, exactly the bounds of one search at a time, and count
-// the same iterations, at every batch width, both where its cost decides (grids, paths,
-// trees, unions) and where every run it can take is forced onto that side (every
-// family). The counters show that the members' side ran, for settled sources and for
+// The batched path against one search at a time: after every group it must hold
+// exactly the same bounds, and count the same iterations, at every batch width, both
+// where its costs decide between batches and runs of sources served by searches from
+// the pending members (small worlds, scale-free graphs, grids, paths, trees, unions)
+// and where every run it can take is forced onto the members' side (every family). The counters show that the members' side ran, for settled sources and for
 // sources whose eccentricity it had to measure.
 #include <gtest/gtest.h>
 
@@ -88,6 +88,11 @@ TEST_P(forced_members_test, forced_runs_end_every_group_as_in_the_plain_path) {
 std::string limit_name(const ::testing::TestParamInfo<std::tuple<std::string, std::size_t>>& info) {
     return std::get<0>(info.param) + "_limit" + std::to_string(std::get<1>(info.param));
 }
+
+INSTANTIATE_TEST_SUITE_P(limits, members_side_test,
+                         ::testing::Combine(::testing::Values("union", "preferential_attachment", "small_world"),
+                                            ::testing::Values<std::size_t>(2, 64, 65, 256)),
+                         limit_name);
 
 INSTANTIATE_TEST_SUITE_P(families, members_side_test,
                          ::testing::Combine(::testing::Values("cut_grid", "path", "random_tree", "union", "small_world"),

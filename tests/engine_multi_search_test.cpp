@@ -1,12 +1,11 @@
 // The bit-parallel search against a plain search from each source, at every width
-// (one to four words of source bits), with sources spread over several components, and
-// the batched refinement against the plain one at several batch limits.
+// (one to four words of source bits), with sources spread over several components. The
+// batched refinement against the plain one is in engine_members_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
-#include <sstream>
 
 #include "families.h"
 #include "graph.h"
@@ -147,43 +146,6 @@ INSTANTIATE_TEST_SUITE_P(families, multi_search_test,
                                             ::testing::Values<std::uint64_t>(3, 7, 25, 50)),
                          [](const auto& info) {
                              return std::get<0>(info.param) + "_seed" + std::to_string(std::get<1>(info.param));
-                         });
-
-// Batches of any width settle every group exactly where one search at a time does.
-class batch_limit_test : public ::testing::TestWithParam<std::tuple<std::string, std::size_t>> {};
-
-TEST_P(batch_limit_test, every_group_ends_as_in_the_plain_path) {
-    const auto& [family_name, limit] = GetParam();
-    for (const std::uint64_t seed : {25, 50, 75}) {
-        const edge_list list = testing::family_named(family_name).make(seed);
-        std::ostringstream report;
-        Graph plain = Graph::from_edges(list, report);
-        Graph batched = Graph::from_edges(list, report);
-        plain.set_refine_mode(refine_mode::plain);
-        batched.set_max_batch(limit);
-        const int k = std::min(10, list.vertex_num);
-        plain.create_landmark(k);
-        batched.create_landmark(k);
-        for (int g = 0; g < k; ++g) {
-            plain.compute_ecc(g);
-            batched.compute_ecc(g);
-            for (int v = 0; v < list.vertex_num; ++v) {
-                ASSERT_EQ(batched.vertices[v].ecc_lower, plain.vertices[v].ecc_lower)
-                    << family_name << " seed " << seed << " limit " << limit << " group " << g << " vertex " << v;
-                ASSERT_EQ(batched.vertices[v].ecc_upper, plain.vertices[v].ecc_upper)
-                    << family_name << " seed " << seed << " limit " << limit << " group " << g << " vertex " << v;
-            }
-        }
-        EXPECT_EQ(batched.stats().iterations_per_group, plain.stats().iterations_per_group)
-            << family_name << " seed " << seed << " limit " << limit;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(limits, batch_limit_test,
-                         ::testing::Combine(::testing::Values("union", "preferential_attachment", "small_world"),
-                                            ::testing::Values<std::size_t>(2, 64, 65, 256)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param) + "_limit" + std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace
