@@ -27,11 +27,11 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "graph.h"
+#include "null_stream.h"
 
 namespace {
 
@@ -41,12 +41,6 @@ struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Swallows the loader's counts line without putting the stream in a failed state.
-class null_buffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
 
 struct run_result {
     std::string mode;
@@ -100,7 +94,7 @@ void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
 run_result run(const std::string& path, ecc::refine_mode mode, bool load_only) {
     run_result result;
     result.mode = load_only ? "load" : mode == ecc::refine_mode::plain ? "plain" : "batched";
-    null_buffer discard;
+    ecc_bench::null_buffer discard;
     std::ostream counts_line(&discard);
 
     const std::clock_t load_start = std::clock();

@@ -11,22 +11,17 @@
 
 #include <memory>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "families.h"
 #include "graph.h"
+#include "null_stream.h"
 
 namespace {
 
 constexpr std::uint64_t seed = 1;
 
-class null_buffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
 
 struct bench_graph {
     std::string family;
@@ -38,7 +33,7 @@ struct bench_graph {
 };
 
 ecc::Graph build(const ecc::edge_list& list) {
-    static null_buffer discard;
+    static ecc_bench::null_buffer discard;
     static std::ostream counts_line(&discard);
     return ecc::Graph::from_edges(list, counts_line);
 }
