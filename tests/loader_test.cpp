@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         accepted_case{"comment_as_last_line_without_newline", "1 2\n# done", {{1, 2}}, 3},
         accepted_case{"leading_zeros", "0007 00\n000000000000000000000000000002147483646 1\n", {{7, 0}, {2147483646, 1}},
                       2147483647},
+        // Every width from one digit to ten, each with at least eight bytes after it
+        // and at the very end, where fewer are left.
+        accepted_case{"every_id_width",
+                      "1 22\n333 4444\n55555 666666\n7777777 88888888\n999999999 1234567890\n"
+                      "0000000 00000001\n2147483646 7654321\n98 7654321",
+                      {{1, 22},
+                       {333, 4444},
+                       {55555, 666666},
+                       {7777777, 88888888},
+                       {999999999, 1234567890},
+                       {0, 1},
+                       {2147483646, 7654321},
+                       {98, 7654321}},
+                      2147483647},
         accepted_case{"self_and_repeated_pairs", "3 3\n1 2\n1 2\n", {{3, 3}, {1, 2}, {1, 2}}, 4},
         accepted_case{"largest_id", "2147483646 0\n", {{2147483646, 0}}, 2147483647},
         accepted_case{"banner_text_after_the_first_line", "1 2\n%%MatrixMarket matrix\n", {{1, 2}}, 3},
@@ -149,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"sign_alone_at_the_end", "1 -", "g.txt:1: expected a vertex id, found '-'"},
         refused_case{"two_signs", "+-1 2\n", "g.txt:1: expected a vertex id, found '+-1'"},
         refused_case{"digits_then_junk", "12ab 3\n", "g.txt:1: expected a vertex id, found '12ab'"},
+        // Lines shaped like the common one, with room for eight bytes after each id.
+        refused_case{"junk_after_seven_digits", "1234567x 2\n3 4\n", "g.txt:1: expected a vertex id, found '1234567x'"},
+        refused_case{"colon_after_digits", "12: 3\n4 5\n", "g.txt:1: expected a vertex id, found '12:'"},
+        refused_case{"question_mark_after_digits", "1 2\n3 45?\n6 7\n", "g.txt:2: expected a vertex id, found '45?'"},
+        refused_case{"high_byte_after_digits", "1 2\n34\xfa 5\n6 7\n", "g.txt:2: expected a vertex id, found '34\\xfa'"},
         refused_case{"control_byte", "1 2\n\n\x01 3\n", "g.txt:3: expected a vertex id, found '\\x01'"},
         refused_case{"nul_byte", std::string("1 2\n3 4\0\n", 9), "g.txt:2: expected a vertex id, found '4\\x00'"},
         refused_case{"high_bytes", "7 \xff\xfe\n", "g.txt:1: expected a vertex id, found '\\xff\\xfe'"},

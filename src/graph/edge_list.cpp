@@ -130,8 +130,8 @@ void edge_list_parser::feed(std::string_view piece) {
             continue;
         }
         if (at_line_start_ && !have_pending_) {
-            if (const char* next_line = take_plain_line(p, end); next_line != nullptr) {
-                p = next_line;
+            if (const char* after = take_plain_lines(p, end); after != p) {
+                p = after;
                 continue;
             }
         }
@@ -214,9 +214,44 @@ const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
 
 namespace {
 
+// The run of decimal digits at the start of eight bytes (the first byte lowest), 0 to 8.
+unsigned leading_digits(std::uint64_t bytes) {
+    constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t threes = 0x3030303030303030;
+    constexpr std::uint64_t sixes = 0x0606060606060606;
+    // A digit byte has high nibble 3 both as it is and with 6 added (its low nibble is at
+    // most 9). A carry out of a byte can only follow a byte that is no digit, and what
+    // follows the first such byte does not matter.
+    const std::uint64_t off = ((bytes & high_nibbles) ^ threes) | (((bytes + sixes) & high_nibbles) ^ threes);
+    return off == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(off)) / 8;
+}
+
+// The value of the first count (1 to 7) digit bytes, in a few multiplications instead of
+// one step a digit: the digits are moved to the top as an eight-digit number with leading
+// zeros, then pairs, fours and eights of digits are combined at once.
+std::int64_t digits_value(std::uint64_t bytes, unsigned count) {
+    std::uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32))) +
+         (((v >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32)))) >>
+        32;
+    return static_cast<std::int64_t>(v & 0xFFFFFFFF);
+}
+
 // Reads plain digits from p into value; nullptr when there are none or the value
 // passes the largest id.
-const char* read_plain_digits(const char* p, const char* end, std::int64_t& value) {
+[[gnu::always_inline]] inline const char* read_plain_digits(const char* p, const char* end, std::int64_t& value) {
+    // Ids of up to seven digits, nearly all of them, are read eight bytes at a time.
+    if (end - p >= 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, p, sizeof bytes);
+        const unsigned count = leading_digits(bytes);
+        if (count == 0) return nullptr;
+        if (count < 8) {
+            value = digits_value(bytes, count);
+            return p + count;
+        }
+    }
     const char* q = p;
     value = 0;
     for (; q != end; ++q) {
@@ -230,7 +265,11 @@ const char* read_plain_digits(const char* p, const char* end, std::int64_t& valu
 
 }  // namespace
 
-const char* edge_list_parser::take_plain_line(const char* p, const char* end) {
+namespace {
+
+// The end of a common line at p, two plain ids, blanks and the line break, with the ids
+// in u and v; nullptr for anything else.
+[[gnu::always_inline]] inline const char* plain_line_end(const char* p, const char* end, int& u, int& v) {
     std::int64_t first = 0;
     std::int64_t second = 0;
     const char* q = read_plain_digits(p, end, first);
@@ -240,10 +279,31 @@ const char* edge_list_parser::take_plain_line(const char* p, const char* end) {
     if (q == nullptr) return nullptr;
     while (q != end && is_blank(*q)) ++q;
     if (q == end || *q != '\n') return nullptr;
-    add_id(static_cast<int>(first));
-    add_id(static_cast<int>(second));
-    ++line_;
+    u = static_cast<int>(first);
+    v = static_cast<int>(second);
     return q + 1;
+}
+
+}  // namespace
+
+const char* edge_list_parser::take_plain_lines(const char* p, const char* end) {
+    // In locals for the whole run: the stores into the parser would otherwise be redone
+    // for every line.
+    std::int64_t line = line_;
+    int vertex_num = result_.vertex_num;
+    std::vector<std::pair<int, int>>& edges = result_.edges;
+    int u = 0;
+    int v = 0;
+    while (const char* next = plain_line_end(p, end, u, v)) {
+        // A line starts with no id pending, so the two make a pair at once.
+        edges.emplace_back(u, v);
+        vertex_num = std::max(vertex_num, std::max(u, v) + 1);
+        ++line;
+        p = next;
+    }
+    line_ = line;
+    result_.vertex_num = vertex_num;
+    return p;
 }
 
 void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {

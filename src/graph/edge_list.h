@@ -57,9 +57,10 @@ private:
     // Takes a token of plain digits ending in white space before end, in range, and
     // returns where it ends; nullptr, having taken nothing, for any other token.
     const char* take_plain_id(const char* p, const char* end);
-    // The common line, two plain ids and its line break, taken whole; nullptr (nothing
-    // taken) for anything else, which the token loop then reads.
-    const char* take_plain_line(const char* p, const char* end);
+    // The common lines, two plain ids and a line break each, taken whole, as many in a
+    // row as there are; returns where the first other line starts (p when there is
+    // none), which the token loop then reads.
+    const char* take_plain_lines(const char* p, const char* end);
     // Inlined into the token loops: it runs once per id, tens of millions of times.
     [[gnu::always_inline]] inline void add_id(int id);
     [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
