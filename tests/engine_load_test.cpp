@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -100,6 +102,41 @@ INSTANTIATE_TEST_SUITE_P(
         load_case{"neighbours_sorted", {{0, 5}, {0, 2}, {0, 9}}, 10, {{2, 5, 9}, {}, {0}, {}, {}, {0}, {}, {}, {}, {0}}, 3},
         load_case{"no_pairs", {}, 0, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lists of every length in every order: a hub's pairs listed in descending order, in
+// ascending order but for its first few, and shuffled, beside many short lists, with
+// self-pairs and repeats; each vertex's list must be the sorted multiset of its partners.
+TEST(loading_lists, sorts_lists_of_any_length_and_order) {
+    std::mt19937 random(7);
+    const int n = 400;
+    pairs list;
+    for (int v = n - 1; v >= 1; --v) list.emplace_back(0, v);
+    for (int v = 8; v >= 2; --v) list.emplace_back(1, v);
+    for (int v = 9; v < n; ++v) list.emplace_back(1, v);
+    std::vector<int> shuffled(n - 3);
+    std::iota(shuffled.begin(), shuffled.end(), 3);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (const int v : shuffled) list.emplace_back(v, 2);
+    std::uniform_int_distribution<int> any(0, n - 1);
+    for (int i = 0; i < 3000; ++i) list.emplace_back(any(random), any(random));
+    for (int i = 0; i < 50; ++i) list.push_back(list[static_cast<std::size_t>(any(random))]);
+
+    std::vector<std::vector<int>> expected(n);
+    for (const auto& [u, v] : list) {
+        if (u == v) continue;
+        expected[static_cast<std::size_t>(u)].push_back(v);
+        expected[static_cast<std::size_t>(v)].push_back(u);
+    }
+    const Graph g = graph_of(list);
+    ASSERT_EQ(g.vertex_num, n);
+    for (int v = 0; v < n; ++v) {
+        std::vector<int>& want = expected[static_cast<std::size_t>(v)];
+        std::sort(want.begin(), want.end());
+        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
+        ASSERT_EQ(std::vector<int>(x.adj.begin(), x.adj.end()), want) << "vertex " << v;
+        ASSERT_EQ(x.degree, static_cast<int>(want.size())) << "vertex " << v;
+    }
+}
 
 // 0-1, 0-2, 1-3, 2-3, 3-4, and 5 named only by a self-pair.
 const pairs diamond_with_tail{{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}, {5, 5}};

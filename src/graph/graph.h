@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "csr.h"
 #include "edge_list.h"
 #include "multi_search.h"
 
@@ -240,7 +241,7 @@ private:
         return {adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]};
     }
 
-    std::vector<int> adjacency_;
+    neighbour_array adjacency_;
     std::vector<std::size_t> offsets_;
     search_space space_;
     batch_space batch_;

@@ -1,5 +1,4 @@
-// Building a Graph from an edge list: one flat neighbour array with per-vertex views,
-// made by counting degrees, prefix sums, filling in pair order and sorting each range.
+// Building a Graph from an edge list: one flat neighbour array with per-vertex views.
 // Writes the counts line; every vertex starts with the bounds 0 and the largest int.
 // A vertex count whose tables do not fit in memory is refused with input_error.
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <new>
 #include <ostream>
 
+#include "csr.h"
 #include "error.h"
 #include "graph.h"
 
@@ -60,78 +60,17 @@ Graph::Graph(edge_list list, std::ostream& report) {
            << std::flush;
 }
 
-namespace {
-
-// Counts degrees into offset[v + 1] and turns them into offsets. Cursor is the narrowest
-// type that holds every offset: the scattered increments and writes below land in a
-// table of vertex_num cursors, and half the width keeps twice as much of it in cache.
-template <typename Cursor>
-void fill_adjacency(const std::vector<std::pair<int, int>>& edges, std::vector<std::size_t>& offset,
-                    std::vector<int>& adjacency) {
-    const std::size_t vertex_count = offset.size() - 1;
-    std::vector<Cursor> next(vertex_count + 1, 0);
-    // Every access lands at a random place of a large array, so the counters, cursors
-    // and slots are fetched a few pairs ahead; that halves the time of these loops on
-    // graphs larger than the caches.
-    constexpr std::size_t cursor_lead = 16;
-    constexpr std::size_t slot_lead = 8;
-    const std::size_t pair_count = edges.size();
-    for (std::size_t i = 0; i < pair_count; ++i) {
-        if (i + cursor_lead < pair_count) {
-            const auto& [a, b] = edges[i + cursor_lead];
-            __builtin_prefetch(&next[static_cast<std::size_t>(a) + 1], 1);
-            __builtin_prefetch(&next[static_cast<std::size_t>(b) + 1], 1);
-        }
-        const auto [u, v] = edges[i];
-        if (u == v) continue;  // a self-pair names a vertex but joins nothing
-        ++next[static_cast<std::size_t>(u) + 1];
-        ++next[static_cast<std::size_t>(v) + 1];
-    }
-    for (std::size_t i = 1; i <= vertex_count; ++i) next[i] += next[i - 1];
-    for (std::size_t i = 0; i <= vertex_count; ++i) offset[i] = next[i];
-    adjacency.resize(offset.back());
-
-    for (std::size_t i = 0; i < pair_count; ++i) {
-        if (i + cursor_lead < pair_count) {
-            const auto& [a, b] = edges[i + cursor_lead];
-            __builtin_prefetch(&next[static_cast<std::size_t>(a)], 1);
-            __builtin_prefetch(&next[static_cast<std::size_t>(b)], 1);
-        }
-        if (i + slot_lead < pair_count) {
-            const auto& [a, b] = edges[i + slot_lead];
-            __builtin_prefetch(adjacency.data() + next[static_cast<std::size_t>(a)], 1);
-            __builtin_prefetch(adjacency.data() + next[static_cast<std::size_t>(b)], 1);
-        }
-        const auto [u, v] = edges[i];
-        if (u == v) continue;
-        adjacency[next[static_cast<std::size_t>(u)]++] = v;
-        adjacency[next[static_cast<std::size_t>(v)]++] = u;
-    }
-}
-
-}  // namespace
-
 void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count) {
     vertex_num = vertex_count;
     edges = std::move(pairs);
-    vertices.assign(static_cast<std::size_t>(vertex_num), Vertex{});
-    offsets_.assign(static_cast<std::size_t>(vertex_num) + 1, 0);
-    // Two entries per pair bound the adjacency's size.
-    if (2 * edges.size() < std::numeric_limits<std::uint32_t>::max())
-        fill_adjacency<std::uint32_t>(edges, offsets_, adjacency_);
-    else
-        fill_adjacency<std::size_t>(edges, offsets_, adjacency_);
-
-    const std::vector<std::size_t>& offset = offsets_;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const auto first = adjacency_.begin() + static_cast<std::ptrdiff_t>(offset[i]);
-        const auto last = adjacency_.begin() + static_cast<std::ptrdiff_t>(offset[i + 1]);
-        std::sort(first, last);
-        Vertex& vertex = vertices[i];
-        vertex.adj = std::span<const int>(adjacency_.data() + offset[i], offset[i + 1] - offset[i]);
-        vertex.degree = static_cast<int>(vertex.adj.size());
-        vertex.ecc_lower = 0;
-        vertex.ecc_upper = unbounded;
+    csr_layout layout = build_csr(edges, static_cast<std::size_t>(vertex_num));
+    offsets_ = std::move(layout.offset);
+    adjacency_ = std::move(layout.adjacency);
+    // Made in one pass: filling the records with defaults first would write them twice.
+    vertices.reserve(static_cast<std::size_t>(vertex_num));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(vertex_num); ++i) {
+        const std::span<const int> adj(adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]);
+        vertices.push_back(Vertex{adj, 0, unbounded, static_cast<int>(adj.size())});
     }
 }
 
