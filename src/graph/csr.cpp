@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "huge_pages.h"
+
 namespace ecc {
 
 namespace {
+
+template <typename Cursor>
+using cursor_table = std::vector<Cursor, uninitialised_allocator<Cursor>>;
 
 // Every access lands at a random place of a large array, so the counters, cursors and
 // slots are fetched a few pairs ahead; that halves the time of these loops on graphs
@@ -18,7 +23,7 @@ constexpr std::size_t cursor_lead = 32;
 constexpr std::size_t slot_lead = 16;
 
 template <typename Cursor>
-void count_degrees(std::span<const std::pair<int, int>> pairs, std::vector<Cursor>& next) {
+void count_degrees(std::span<const std::pair<int, int>> pairs, cursor_table<Cursor>& next) {
     const std::size_t pair_count = pairs.size();
     for (std::size_t i = 0; i < pair_count; ++i) {
         if (i + cursor_lead < pair_count) {
@@ -34,7 +39,7 @@ void count_degrees(std::span<const std::pair<int, int>> pairs, std::vector<Curso
 }
 
 template <typename Cursor>
-void place_entries(std::span<const std::pair<int, int>> pairs, std::vector<Cursor>& next, int* adjacency) {
+void place_entries(std::span<const std::pair<int, int>> pairs, cursor_table<Cursor>& next, int* adjacency) {
     const std::size_t pair_count = pairs.size();
     for (std::size_t i = 0; i < pair_count; ++i) {
         if (i + cursor_lead < pair_count) {
@@ -63,6 +68,9 @@ void sort_neighbours(int* first, int* last) {
     std::ptrdiff_t moves_left = moves_per_entry * (last - first) + free_moves;
     for (int* p = first + 1; p < last; ++p) {
         const int value = *p;
+        // An entry already in place is not written back: the array has left the caches
+        // by now, and rewriting it would send the whole of it to memory again.
+        if (*(p - 1) <= value) continue;
         int* q = p;
         for (; q != first && *(q - 1) > value; --q) *q = *(q - 1);
         *q = value;
@@ -79,12 +87,17 @@ void sort_neighbours(int* first, int* last) {
 // of it in cache.
 template <typename Cursor>
 csr_layout build_with(std::span<const std::pair<int, int>> pairs, std::size_t vertex_count) {
-    std::vector<Cursor> next(vertex_count + 1, 0);
+    cursor_table<Cursor> next(vertex_count + 1);
+    advise_huge_pages(next.data(), next.size() * sizeof(Cursor));
+    std::fill(next.begin(), next.end(), Cursor{0});
     count_degrees(pairs, next);
     for (std::size_t i = 1; i <= vertex_count; ++i) next[i] += next[i - 1];
     csr_layout out;
+    out.offset.reserve(next.size());
+    advise_huge_pages(out.offset.data(), next.size() * sizeof(std::size_t));
     out.offset.assign(next.begin(), next.end());
     out.adjacency.resize(out.offset.back());
+    advise_huge_pages(out.adjacency.data(), out.adjacency.size() * sizeof(int));
     place_entries(pairs, next, out.adjacency.data());
     for (std::size_t i = 0; i < vertex_count; ++i)
         sort_neighbours(out.adjacency.data() + out.offset[i], out.adjacency.data() + out.offset[i + 1]);

@@ -11,8 +11,9 @@
 
 namespace ecc {
 
-// Grows without zero-filling: every entry of the neighbour array is written before it is
-// read, and clearing tens of megabytes first would cost as much as filling them.
+// Grows without zero-filling. The neighbour array is written whole by the fill, and
+// clearing tens of megabytes first would cost about as much again; and an array not yet
+// touched can still be marked for huge pages before its first page is taken.
 template <typename T>
 struct uninitialised_allocator : std::allocator<T> {
     template <typename U>
