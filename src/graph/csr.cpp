@@ -93,8 +93,6 @@ csr_layout build_with(std::span<const std::pair<int, int>> pairs, std::size_t ve
     count_degrees(pairs, next);
     for (std::size_t i = 1; i <= vertex_count; ++i) next[i] += next[i - 1];
     csr_layout out;
-    out.offset.reserve(next.size());
-    advise_huge_pages(out.offset.data(), next.size() * sizeof(std::size_t));
     out.offset.assign(next.begin(), next.end());
     out.adjacency.resize(out.offset.back());
     advise_huge_pages(out.adjacency.data(), out.adjacency.size() * sizeof(int));

@@ -15,7 +15,6 @@
 #include <new>
 
 #include "error.h"
-#include "huge_pages.h"
 
 namespace ecc {
 
@@ -320,7 +319,6 @@ void edge_list_parser::expect_bytes(std::uint64_t bytes) {
     if (most_pairs > result_.edges.max_size()) return;
     try {
         result_.edges.reserve(static_cast<std::size_t>(most_pairs));
-        advise_huge_pages(result_.edges.data(), result_.edges.capacity() * sizeof(result_.edges[0]));
     } catch (const std::bad_alloc&) {
         // The pairs grow as they come instead.
     }

@@ -12,7 +12,6 @@
 #include "csr.h"
 #include "error.h"
 #include "graph.h"
-#include "huge_pages.h"
 
 namespace ecc {
 
@@ -69,7 +68,6 @@ void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_c
     adjacency_ = std::move(layout.adjacency);
     // Made in one pass: filling the records with defaults first would write them twice.
     vertices.reserve(static_cast<std::size_t>(vertex_num));
-    advise_huge_pages(vertices.data(), vertices.capacity() * sizeof(Vertex));
     for (std::size_t i = 0; i < static_cast<std::size_t>(vertex_num); ++i) {
         const std::span<const int> adj(adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]);
         vertices.push_back(Vertex{adj, 0, unbounded, static_cast<int>(adj.size())});
