@@ -1,4 +1,4 @@
-// ecc_bench FILE [--mode batched|plain|both] [--load-only]
+// ecc_bench FILE [--mode batched|plain|both] [--load-only] [--max-batch N]
 //
 // Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
 // nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() in the chosen
@@ -8,7 +8,9 @@
 // Seconds are processor time (std::clock) unless named wall; peak_rss_kb is the
 // process's getrusage ru_maxrss. ecc_hash is FNV-1a over every vertex's eccentricity in
 // id order, so two runs (or another program) can be compared vertex for vertex.
-// --load-only stops after loading (compute fields are 0).
+// --load-only stops after loading (compute fields are 0). --max-batch N caps the sources
+// of a bit-parallel pass (1 to 256; the library's default otherwise), which sets the
+// width of its per-vertex masks: for weighing memory against speed.
 //
 // With "both", each mode runs in its own forked child, so each peak RSS is that mode's
 // alone; the parent then checks that r, d, the iterations (per group) and ecc_hash agree.
@@ -91,7 +93,7 @@ void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
     result.ecc_hash = eccentricity_hash(graph);
 }
 
-run_result run(const std::string& path, ecc::refine_mode mode, bool load_only) {
+run_result run(const std::string& path, ecc::refine_mode mode, bool load_only, std::size_t max_batch) {
     run_result result;
     result.mode = load_only ? "load" : mode == ecc::refine_mode::plain ? "plain" : "batched";
     ecc_bench::null_buffer discard;
@@ -105,6 +107,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, bool load_only) {
 
     if (!load_only && graph.vertex_num > 0) {
         graph.set_refine_mode(mode);
+        if (max_batch > 0) graph.set_max_batch(max_batch);
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t compute_start = std::clock();
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
@@ -164,7 +167,7 @@ bool write_all(int fd, const std::string& text) {
 }
 
 // Runs one mode in a child and returns its line; throws if the child fails.
-std::string run_in_child(const std::string& path, ecc::refine_mode mode) {
+std::string run_in_child(const std::string& path, ecc::refine_mode mode, std::size_t max_batch) {
     int channel[2];
     if (::pipe(channel) != 0) throw std::runtime_error("cannot create a pipe");
     std::cout.flush();
@@ -175,7 +178,7 @@ std::string run_in_child(const std::string& path, ecc::refine_mode mode) {
         ::close(channel[0]);
         int status = 0;
         try {
-            const std::string line = format(run(path, mode, false)) + "\n";
+            const std::string line = format(run(path, mode, false, max_batch)) + "\n";
             status = write_all(channel[1], line) ? 0 : 2;
         } catch (const std::exception& e) {
             std::cerr << "ecc_bench: " << e.what() << std::endl;
@@ -213,6 +216,7 @@ struct arguments {
     std::string path;
     std::string mode = "batched";
     bool load_only = false;
+    std::size_t max_batch = 0;  // the library's default
 };
 
 arguments parse_arguments(int argc, char** argv) {
@@ -226,6 +230,13 @@ arguments parse_arguments(int argc, char** argv) {
                 throw usage_error("unknown mode '" + args.mode + "'");
         } else if (arg == "--load-only") {
             args.load_only = true;
+        } else if (arg == "--max-batch") {
+            if (++i >= argc) throw usage_error("--max-batch needs a value");
+            const std::string value = argv[i];
+            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) < 1 || std::stoul(value) > 256)
+                throw usage_error("--max-batch takes 1 to 256, not '" + value + "'");
+            args.max_batch = std::stoul(value);
         } else if (!arg.empty() && arg[0] == '-') {
             throw usage_error("unknown option '" + arg + "'");
         } else if (args.path.empty()) {
@@ -238,10 +249,10 @@ arguments parse_arguments(int argc, char** argv) {
     return args;
 }
 
-int run_both(const std::string& path) {
-    const std::string batched = run_in_child(path, ecc::refine_mode::batched);
+int run_both(const std::string& path, std::size_t max_batch) {
+    const std::string batched = run_in_child(path, ecc::refine_mode::batched, max_batch);
     std::cout << batched << std::endl;
-    const std::string plain = run_in_child(path, ecc::refine_mode::plain);
+    const std::string plain = run_in_child(path, ecc::refine_mode::plain, max_batch);
     std::cout << plain << std::endl;
     const auto batched_fields = parse_fields(batched);
     const auto plain_fields = parse_fields(plain);
@@ -258,9 +269,9 @@ int run_both(const std::string& path) {
 int main(int argc, char** argv) {
     try {
         const arguments args = parse_arguments(argc, argv);
-        if (args.mode == "both" && !args.load_only) return run_both(args.path);
+        if (args.mode == "both" && !args.load_only) return run_both(args.path, args.max_batch);
         const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
-        const run_result result = run(args.path, mode, args.load_only);
+        const run_result result = run(args.path, mode, args.load_only, args.max_batch);
         std::cout << format(result) << std::endl;
         if (result.unsettled != 0) {
             std::cerr << "ecc_bench: " << result.unsettled << " vertices left unsettled\n";
@@ -268,7 +279,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const usage_error& e) {
-        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--load-only]\n";
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--load-only] [--max-batch N]\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "ecc_bench: " << e.what() << '\n';
