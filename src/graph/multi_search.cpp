@@ -48,6 +48,12 @@ void multi_search::reserve(std::size_t vertex_count, std::size_t words) {
     seen_.assign(vertex_count * words_, 0);
     visit_.assign(vertex_count * words_, 0);
     position_.assign(vertex_count, -1);
+    // Room for the largest frontier up front: grown by doubling instead, the lists would
+    // leave their outgrown copies behind in the heap, and only pages actually written
+    // count towards the process's memory either way.
+    frontier_.reserve(vertex_count);
+    next_frontier_.reserve(vertex_count);
+    next_bits_.reserve(vertex_count * words_);
 }
 
 std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int> sources,

@@ -42,6 +42,7 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
 
     batch_.component.clear();
+    batch_.component.reserve(static_cast<std::size_t>(vertex_num));
     std::int64_t component_edges = 0;
     for (int v = 0; v < vertex_num; ++v) {
         if (landmark_distance[static_cast<std::size_t>(v)] == not_reached) continue;
@@ -55,6 +56,8 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     std::size_t width = 1;
     const std::size_t budget = std::max(distance_budget_floor, 8 * static_cast<std::size_t>(vertex_num));
     const std::size_t member_budget = member_budget_factor * budget;
+    // Address space only, as with the frontiers: no outgrown copies left behind.
+    batch_.distances.reserve(member_budget);
     // The group goes on one search at a time where batches do not pay: where sources
     // lie far apart (long paths, grids) a vertex is reached at as many distinct distances
     // as there are sources, and a batch costs as much as its searches one by one. Nor can
