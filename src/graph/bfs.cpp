@@ -13,6 +13,11 @@ Graph::search_space& Graph::workspace() {
     return space_;
 }
 
+multi_search& Graph::bit_search() {
+    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+    return batch_.search;
+}
+
 namespace {
 
 // The search loop, with or without the check for wanted vertices, so that the plain
@@ -54,7 +59,7 @@ std::size_t Graph::search_until(int source, const int* slot, std::size_t targets
 
 std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {
     search_space& space = workspace();
-    const adjacency_view graph{adjacency_.data(), offsets_.data()};
+    const adjacency_view graph = graph_view();
     if (slot != nullptr && targets > 0)
         return breadth_first<true>(graph, source, space.dist.data(), space.queue.data(), slot, targets);
     return breadth_first<false>(graph, source, space.dist.data(), space.queue.data(), nullptr, 0);

@@ -198,20 +198,6 @@ const char* edge_list_parser::continue_token(const char* p, const char* end) {
     return q;
 }
 
-const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
-    std::int64_t value = 0;
-    const char* q = p;
-    for (; q != end; ++q) {
-        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'};
-        if (digit > 9) break;
-        value = value * 10 + digit;
-        if (value > largest_id) return nullptr;
-    }
-    if (q == p || q == end || !ends_token(*q)) return nullptr;
-    add_id(static_cast<int>(value));
-    return q;
-}
-
 namespace {
 
 // The run of decimal digits at the start of eight bytes (the first byte lowest), 0 to 8.
@@ -263,10 +249,6 @@ std::int64_t digits_value(std::uint64_t bytes, unsigned count) {
     return q == p ? nullptr : q;
 }
 
-}  // namespace
-
-namespace {
-
 // The end of a common line at p, two plain ids, blanks and the line break, with the ids
 // in u and v; nullptr for anything else.
 [[gnu::always_inline]] inline const char* plain_line_end(const char* p, const char* end, int& u, int& v) {
@@ -285,6 +267,14 @@ namespace {
 }
 
 }  // namespace
+
+const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
+    std::int64_t value = 0;
+    const char* q = read_plain_digits(p, end, value);
+    if (q == nullptr || q == end || !ends_token(*q)) return nullptr;
+    add_id(static_cast<int>(value));
+    return q;
+}
 
 const char* edge_list_parser::take_plain_lines(const char* p, const char* end) {
     // In locals for the whole run: the stores into the parser would otherwise be redone

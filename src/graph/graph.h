@@ -147,6 +147,8 @@ private:
         std::vector<int> queue;
     };
     search_space& workspace();
+    // The bit-parallel search, with room for max_batch_ sources over every vertex.
+    multi_search& bit_search();
     // Runs a search from source into the workspace and returns how many vertices it
     // reached; the farthest is the last of them in the queue.
     std::size_t search_from(int source);
@@ -240,6 +242,7 @@ private:
         const auto i = static_cast<std::size_t>(v);
         return {adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]};
     }
+    adjacency_view graph_view() const { return {adjacency_.data(), offsets_.data()}; }
 
     neighbour_array adjacency_;
     std::vector<std::size_t> offsets_;

@@ -131,10 +131,9 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
     }
     batch_.farthest.assign(width, 0);
     batch_.distances.assign(width * pending_count, multi_search::unreached);
-    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
-    work = batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()}, batch_.sources, batch_.component,
-                             component_edges, slot.data(), pending_count, batch_.distances.data(),
-                             batch_.farthest.data(), all_known ? pending_count : 0);
+    work = bit_search().run(graph_view(), batch_.sources, batch_.component, component_edges, slot.data(),
+                            pending_count, batch_.distances.data(), batch_.farthest.data(),
+                            all_known ? pending_count : 0);
     if (all_known)
         for (std::size_t i = 0; i < width; ++i)
             batch_.farthest[i] = vertices[static_cast<std::size_t>(batch_.sources[i])].ecc_lower;

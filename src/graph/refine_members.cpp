@@ -95,9 +95,9 @@ void Graph::search_from_members(std::span<const int> members, std::size_t count,
                                 member_costs& costs) {
     batch_.farthest.assign(members.size(), 0);
     batch_.distances.assign(members.size() * count, multi_search::unreached);
-    costs.member_work += batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()}, members,
-                                           batch_.component, component_edges, batch_.slot.data(), count,
-                                           batch_.distances.data(), batch_.farthest.data(), count);
+    costs.member_work += bit_search().run(graph_view(), members, batch_.component, component_edges,
+                                          batch_.slot.data(), count, batch_.distances.data(),
+                                          batch_.farthest.data(), count);
     costs.member_work += static_cast<std::int64_t>(members.size() * count);
     ++costs.member_passes;
     stats_.member_searches += static_cast<std::int64_t>(members.size());
@@ -153,9 +153,9 @@ void Graph::settle_run_sources(const std::vector<Val>& order, std::size_t k, std
     farthest.assign(unsettled.size(), 0);
     for (std::size_t first = 0; first < unsettled.size(); first += max_batch_) {
         const std::size_t width = std::min(max_batch_, unsettled.size() - first);
-        costs.ecc_work += batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()},
-                                            std::span<const int>(unsettled.data() + first, width), batch_.component,
-                                            component_edges, nullptr, 0, nullptr, farthest.data() + first);
+        costs.ecc_work += bit_search().run(graph_view(), std::span<const int>(unsettled.data() + first, width),
+                                           batch_.component, component_edges, nullptr, 0, nullptr,
+                                           farthest.data() + first);
         ++costs.ecc_passes;
     }
     for (std::size_t i = 0; i < unsettled.size(); ++i)
@@ -171,7 +171,6 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
     std::vector<int>& slot = batch_.slot;
-    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
 
     gather_nearby(pending);
     for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = static_cast<int>(j);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "graph.h"
+#include "refine_step.h"
 
 namespace ecc {
 
@@ -26,10 +27,7 @@ bool Graph::reached_by_landmark(int v) const {
 }
 
 void Graph::settle_measured(int v, int eccentricity) {
-    Vertex& x = vertices[static_cast<std::size_t>(v)];
-    settled_ += x.ecc_lower != x.ecc_upper ? 1 : 0;
-    x.ecc_lower = eccentricity;
-    x.ecc_upper = eccentricity;
+    settled_ += static_cast<std::uint64_t>(settle_source(vertices[static_cast<std::size_t>(v)], eccentricity));
 }
 
 void Graph::settle_alone(int v) {
@@ -74,14 +72,13 @@ void Graph::settle_component(int first) {
     for (const int v : component) component_edges += vertices[static_cast<std::size_t>(v)].degree;
     batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
     gather_nearby(rest);
-    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
     std::vector<int>& farthest = batch_.farthest;
     for (std::size_t begin = 0; begin < rest.size(); begin += max_batch_) {
         const std::size_t width = std::min(max_batch_, rest.size() - begin);
         const std::span<const int> ball(rest.data() + begin, width);
         farthest.assign(width, 0);
-        const std::int64_t work = batch_.search.run(adjacency_view{adjacency_.data(), offsets_.data()}, ball,
-                                                    component, component_edges, nullptr, 0, nullptr, farthest.data());
+        const std::int64_t work =
+            bit_search().run(graph_view(), ball, component, component_edges, nullptr, 0, nullptr, farthest.data());
         for (std::size_t i = 0; i < width; ++i) settle_measured(ball[i], farthest[i]);
         stats_.searches += static_cast<std::int64_t>(width);
         stats_.unreached_searches += static_cast<std::int64_t>(width);
