@@ -53,6 +53,13 @@ enum class refine_mode {
     plain,    // one breadth-first search per source
 };
 
+// How compute_ecc settles what the landmark phase leaves unmatched.
+enum class ecc_method {
+    automatic,  // bound-driven searches while they pay, then the groups
+    groups,     // the groups alone, in landmark order, farthest source first
+    bounds,     // bound-driven searches to the end
+};
+
 // Counts of work done, for tests and benchmarks.
 struct engine_stats {
     std::int64_t searches = 0;                     // every breadth-first search, batched ones counted per source
@@ -115,6 +122,11 @@ public:
     void compute_ecc();
     int get_unmch(int group) const;
 
+    void set_method(ecc_method method) { method_ = method; }
+    ecc_method get_method() const { return method_; }
+    // Threads the engine may use (1 or more); results never depend on it.
+    void set_threads(unsigned threads) { threads_ = std::max(1u, threads); }
+    unsigned get_threads() const { return threads_; }
     void set_refine_mode(refine_mode mode) { mode_ = mode; }
     // Most sources a batch may search together (1 .. 256); tests use it to reach every
     // width of the bit-parallel search.
@@ -249,6 +261,8 @@ private:
     search_space space_;
     batch_space batch_;
     refine_mode mode_ = refine_mode::batched;
+    ecc_method method_ = ecc_method::automatic;
+    unsigned threads_ = 1;
     std::size_t max_batch_ = default_max_batch;
     bool members_forced_ = false;
     engine_stats stats_;
