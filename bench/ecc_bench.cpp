@@ -1,4 +1,4 @@
-// ecc_bench FILE [--mode batched|plain|both] [--load-only] [--max-batch N]
+// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--load-only] [--max-batch N]
 //
 // Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
 // nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() in the chosen
@@ -44,8 +44,15 @@ struct usage_error : std::runtime_error {
 };
 
 
+ecc::ecc_method method_named(const std::string& name) {
+    if (name == "groups") return ecc::ecc_method::groups;
+    if (name == "bounds") return ecc::ecc_method::bounds;
+    return ecc::ecc_method::automatic;
+}
+
 struct run_result {
     std::string mode;
+    std::string method;
     long long vertices = 0;
     long long edges = 0;
     double load_s = 0;
@@ -93,8 +100,10 @@ void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
     result.ecc_hash = eccentricity_hash(graph);
 }
 
-run_result run(const std::string& path, ecc::refine_mode mode, bool load_only, std::size_t max_batch) {
+run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method method, bool load_only,
+               std::size_t max_batch) {
     run_result result;
+    result.method = ecc::method_name(method);
     result.mode = load_only ? "load" : mode == ecc::refine_mode::plain ? "plain" : "batched";
     ecc_bench::null_buffer discard;
     std::ostream counts_line(&discard);
@@ -107,6 +116,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, bool load_only, s
 
     if (!load_only && graph.vertex_num > 0) {
         graph.set_refine_mode(mode);
+        graph.set_method(method);
         if (max_batch > 0) graph.set_max_batch(max_batch);
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t compute_start = std::clock();
@@ -130,7 +140,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, bool load_only, s
 
 std::string format(const run_result& result) {
     std::ostringstream line;
-    line << "mode=" << result.mode << " vertices=" << result.vertices << " edges=" << result.edges
+    line << "mode=" << result.mode << " method=" << result.method << " vertices=" << result.vertices << " edges=" << result.edges
          << " load_s=" << result.load_s << " compute_s=" << result.compute_s
          << " compute_wall_s=" << result.compute_wall_s << " searches=" << result.searches << " searches_per_vertex="
          << (result.vertices > 0 ? static_cast<double>(result.searches) / static_cast<double>(result.vertices) : 0.0)
@@ -167,7 +177,8 @@ bool write_all(int fd, const std::string& text) {
 }
 
 // Runs one mode in a child and returns its line; throws if the child fails.
-std::string run_in_child(const std::string& path, ecc::refine_mode mode, std::size_t max_batch) {
+std::string run_in_child(const std::string& path, ecc::refine_mode mode, ecc::ecc_method method,
+                         std::size_t max_batch) {
     int channel[2];
     if (::pipe(channel) != 0) throw std::runtime_error("cannot create a pipe");
     std::cout.flush();
@@ -178,7 +189,7 @@ std::string run_in_child(const std::string& path, ecc::refine_mode mode, std::si
         ::close(channel[0]);
         int status = 0;
         try {
-            const std::string line = format(run(path, mode, false, max_batch)) + "\n";
+            const std::string line = format(run(path, mode, method, false, max_batch)) + "\n";
             status = write_all(channel[1], line) ? 0 : 2;
         } catch (const std::exception& e) {
             std::cerr << "ecc_bench: " << e.what() << std::endl;
@@ -215,6 +226,7 @@ int compare_modes(const std::map<std::string, std::string>& batched, const std::
 struct arguments {
     std::string path;
     std::string mode = "batched";
+    std::string method = "auto";
     bool load_only = false;
     std::size_t max_batch = 0;  // the library's default
 };
@@ -228,6 +240,11 @@ arguments parse_arguments(int argc, char** argv) {
             args.mode = argv[i];
             if (args.mode != "batched" && args.mode != "plain" && args.mode != "both")
                 throw usage_error("unknown mode '" + args.mode + "'");
+        } else if (arg == "--method") {
+            if (++i >= argc) throw usage_error("--method needs a value");
+            args.method = argv[i];
+            if (args.method != "auto" && args.method != "groups" && args.method != "bounds")
+                throw usage_error("unknown method '" + args.method + "'");
         } else if (arg == "--load-only") {
             args.load_only = true;
         } else if (arg == "--max-batch") {
@@ -249,10 +266,10 @@ arguments parse_arguments(int argc, char** argv) {
     return args;
 }
 
-int run_both(const std::string& path, std::size_t max_batch) {
-    const std::string batched = run_in_child(path, ecc::refine_mode::batched, max_batch);
+int run_both(const std::string& path, ecc::ecc_method method, std::size_t max_batch) {
+    const std::string batched = run_in_child(path, ecc::refine_mode::batched, method, max_batch);
     std::cout << batched << std::endl;
-    const std::string plain = run_in_child(path, ecc::refine_mode::plain, max_batch);
+    const std::string plain = run_in_child(path, ecc::refine_mode::plain, method, max_batch);
     std::cout << plain << std::endl;
     const auto batched_fields = parse_fields(batched);
     const auto plain_fields = parse_fields(plain);
@@ -269,9 +286,9 @@ int run_both(const std::string& path, std::size_t max_batch) {
 int main(int argc, char** argv) {
     try {
         const arguments args = parse_arguments(argc, argv);
-        if (args.mode == "both" && !args.load_only) return run_both(args.path, args.max_batch);
+        if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch);
         const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
-        const run_result result = run(args.path, mode, args.load_only, args.max_batch);
+        const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch);
         std::cout << format(result) << std::endl;
         if (result.unsettled != 0) {
             std::cerr << "ecc_bench: " << result.unsettled << " vertices left unsettled\n";
@@ -279,7 +296,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const usage_error& e) {
-        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--load-only] [--max-batch N]\n";
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--load-only] [--max-batch N]\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "ecc_bench: " << e.what() << '\n';

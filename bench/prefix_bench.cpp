@@ -34,6 +34,7 @@ prefix_run refine(const ecc::edge_list& list, ecc::refine_mode mode, StopRule st
     std::ostringstream discard;
     ecc::Graph graph = ecc::Graph::from_edges(list, discard);
     graph.set_refine_mode(mode);
+    graph.set_method(ecc::ecc_method::groups);
     graph.create_landmark(std::min(10, graph.vertex_num));
     prefix_run result;
     const std::clock_t start = std::clock();

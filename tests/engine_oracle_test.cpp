@@ -47,6 +47,7 @@ Graph build(const edge_list& list, refine_mode mode) {
     std::ostringstream report;
     Graph g = Graph::from_edges(list, report);
     g.set_refine_mode(mode);
+    g.set_method(ecc_method::groups);
     return g;
 }
 

@@ -57,12 +57,16 @@ TEST_P(real_data, radius_and_diameter_are_the_known_ones) {
     Graph g = Graph::from_edges(read_edge_list(path.string()), report);
     EXPECT_EQ(report.str(), "The number of vertices is " + std::to_string(c.vertices) + " and the number of edges is " +
                                 std::to_string(c.edges) + "\n");
-    g.create_landmark(std::min(10, g.vertex_num));
-    g.compute_ecc();
-    const auto [r, d, unsettled] = testing::summarise(g);
-    EXPECT_EQ(unsettled, 0);
-    EXPECT_EQ(r, c.radius);
-    EXPECT_EQ(d, c.diameter);
+    for (const ecc_method method : {ecc_method::automatic, ecc_method::groups, ecc_method::bounds}) {
+        Graph g = Graph::from_edges(read_edge_list(path.string()), report);
+        g.set_method(method);
+        g.create_landmark(std::min(10, g.vertex_num));
+        g.compute_ecc();
+        const auto [r, d, unsettled] = testing::summarise(g);
+        EXPECT_EQ(unsettled, 0) << method_name(method);
+        EXPECT_EQ(r, c.radius) << method_name(method);
+        EXPECT_EQ(d, c.diameter) << method_name(method);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(engine, real_data, ::testing::ValuesIn(data_cases),

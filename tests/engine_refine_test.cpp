@@ -64,6 +64,7 @@ protected:
         std::ostringstream ignored;
         Graph g = Graph::from_edges(edge_list{list, largest_id_plus_one(list)}, ignored);
         g.set_refine_mode(GetParam());
+        g.set_method(ecc_method::groups);
         g.create_landmark(k);
         return g;
     }

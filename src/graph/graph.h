@@ -60,6 +60,15 @@ enum class ecc_method {
     bounds,     // bound-driven searches to the end
 };
 
+inline const char* method_name(ecc_method method) {
+    switch (method) {
+        case ecc_method::groups: return "groups";
+        case ecc_method::bounds: return "bounds";
+        case ecc_method::automatic: break;
+    }
+    return "auto";
+}
+
 // Counts of work done, for tests and benchmarks.
 struct engine_stats {
     std::int64_t searches = 0;                     // every breadth-first search, batched ones counted per source
@@ -149,6 +158,7 @@ public:
     std::vector<std::vector<int>> groups;
 
 private:
+    friend class bound_refinement;
     Graph(edge_list list, std::ostream& report);
     void build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count);
 

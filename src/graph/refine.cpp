@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "bound_refinement.h"
 #include "graph.h"
 #include "refine_step.h"
 
@@ -39,6 +40,7 @@ void Graph::compute_ecc(int group) {
 }
 
 void Graph::compute_ecc() {
+    if (method_ != ecc_method::groups) bound_refinement(*this).run(method_ == ecc_method::automatic);
     for (int g = 0; g < landmark_num; ++g) compute_ecc(g);
 }
 

@@ -1,0 +1,170 @@
+// Every method against the naive oracle on every graph family, connected or not: each
+// must end with every vertex at its eccentricity, and the bound-driven searches must
+// keep true bounds after every single search. Hand-made graphs pin the pendant rule:
+// a vertex whose only neighbour has another neighbour is one farther than it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bound_refinement.h"
+#include "families.h"
+#include "graph.h"
+#include "oracle.h"
+
+namespace ecc {
+namespace {
+
+using testing::naive_eccentricities;
+
+constexpr std::uint64_t seeds_per_family = 25;
+
+struct method_case {
+    std::string family;
+    std::uint64_t seed = 0;
+    ecc_method method = ecc_method::automatic;
+    refine_mode mode = refine_mode::batched;
+};
+
+void PrintTo(const method_case& c, std::ostream* os) {
+    *os << c.family << " seed " << c.seed << ' ' << method_name(c.method);
+}
+
+std::vector<method_case> all_method_cases() {
+    std::vector<method_case> cases;
+    for (const auto& f : testing::all_families())
+        for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed)
+            for (const ecc_method method : {ecc_method::automatic, ecc_method::groups, ecc_method::bounds})
+                for (const refine_mode mode : {refine_mode::batched, refine_mode::plain})
+                    cases.push_back({f.name, seed, method, mode});
+    return cases;
+}
+
+Graph load(const edge_list& list) {
+    std::ostringstream report;
+    return Graph::from_edges(list, report);
+}
+
+::testing::AssertionResult bounds_hold(const Graph& g, const std::vector<int>& ecc) {
+    for (int v = 0; v < g.vertex_num; ++v) {
+        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
+        const int e = ecc[static_cast<std::size_t>(v)];
+        if (x.ecc_lower > e || x.ecc_upper < e)
+            return ::testing::AssertionFailure() << "vertex " << v << " has bounds [" << x.ecc_lower << ", "
+                                                 << x.ecc_upper << "] but eccentricity " << e;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult exact(const Graph& g, const std::vector<int>& ecc) {
+    for (int v = 0; v < g.vertex_num; ++v) {
+        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
+        const int e = ecc[static_cast<std::size_t>(v)];
+        if (x.ecc_lower != e || x.ecc_upper != e)
+            return ::testing::AssertionFailure() << "vertex " << v << " ends with [" << x.ecc_lower << ", "
+                                                 << x.ecc_upper << "], eccentricity " << e;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class methods : public ::testing::TestWithParam<method_case> {};
+
+TEST_P(methods, every_method_gives_the_naive_eccentricities) {
+    const method_case& c = GetParam();
+    const edge_list list = testing::family_named(c.family).make(c.seed);
+    const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
+    Graph g = load(list);
+    g.set_method(c.method);
+    g.set_refine_mode(c.mode);
+    g.create_landmark(std::min(10, g.vertex_num));
+    g.compute_ecc();
+    EXPECT_TRUE(exact(g, ecc));
+    for (int group = 0; group < g.landmark_num; ++group) EXPECT_EQ(g.get_unmch(group), 0) << "group " << group;
+}
+
+INSTANTIATE_TEST_SUITE_P(engine, methods, ::testing::ValuesIn(all_method_cases()), [](const auto& info) {
+    return info.param.family + "_seed" + std::to_string(info.param.seed) + "_" + method_name(info.param.method) +
+           "_" + (info.param.mode == refine_mode::plain ? "plain" : "batched");
+});
+
+class bound_searches : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(bound_searches, keep_true_bounds_after_every_search) {
+    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const edge_list list = testing::family_named(GetParam()).make(seed);
+        const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
+        Graph g = load(list);
+        g.create_landmark(std::min(10, g.vertex_num));
+        bound_refinement phase(g);
+        std::int64_t checked = 0;
+        phase.observe([&](const Graph& now) {
+            ++checked;
+            ASSERT_TRUE(bounds_hold(now, ecc)) << "after search " << checked;
+        });
+        phase.run(false);
+        EXPECT_EQ(checked, phase.searches());
+        EXPECT_TRUE(exact(g, ecc));
+    }
+}
+
+std::vector<std::string> family_names() {
+    std::vector<std::string> names;
+    for (const auto& f : testing::all_families()) names.push_back(f.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(engine, bound_searches, ::testing::ValuesIn(family_names()),
+                         [](const auto& info) { return info.param; });
+
+struct pendant_case {
+    const char* name;
+    std::vector<std::pair<int, int>> pairs;
+};
+
+// Pendants settle with their neighbour, never searched from themselves: on a single
+// edge neither end is a pendant (each is the other's farthest vertex, not one past it).
+TEST(pendant_rule, fires_only_where_the_neighbour_has_another_neighbour) {
+    std::vector<pendant_case> cases = {
+        {"single edge", {{0, 1}}},
+        {"single edge, repeated", {{0, 1}, {1, 0}}},
+        {"path of 3", {{0, 1}, {1, 2}}},
+        {"star", {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}},
+        {"path of 3 and an edge apart", {{0, 1}, {1, 2}, {3, 4}}},
+    };
+    // A tree with long hanging chains: a spine 0..20 with chains of 5 and 8 hanging
+    // from 7 and 13, and a leaf on every chain vertex.
+    pendant_case chains{"tree with hanging chains", {}};
+    for (int v = 0; v < 20; ++v) chains.pairs.emplace_back(v, v + 1);
+    int next = 21;
+    for (const auto& [at, length] : {std::pair{7, 5}, std::pair{13, 8}}) {
+        int previous = at;
+        for (int i = 0; i < length; ++i, ++next) {
+            chains.pairs.emplace_back(previous, next);
+            previous = next;
+        }
+    }
+    for (int v = 21; v < next; ++v) chains.pairs.emplace_back(v, next + v - 21);
+    cases.push_back(chains);
+
+    for (const pendant_case& c : cases) {
+        int vertex_num = 0;
+        for (const auto& [u, v] : c.pairs) vertex_num = std::max({vertex_num, u + 1, v + 1});
+        const edge_list list{c.pairs, vertex_num};
+        const std::vector<int> ecc = naive_eccentricities(vertex_num, c.pairs);
+        for (const int landmarks : {1, std::min(10, vertex_num)}) {
+            Graph g = load(list);
+            g.create_landmark(landmarks);
+            bound_refinement phase(g);
+            phase.observe([&](const Graph& now) { ASSERT_TRUE(bounds_hold(now, ecc)) << c.name; });
+            phase.run(false);
+            EXPECT_TRUE(exact(g, ecc)) << c.name << ", " << landmarks << " landmarks";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ecc
