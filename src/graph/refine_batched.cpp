@@ -21,8 +21,9 @@ namespace ecc {
 
 namespace {
 
-// A batch records at most this many distances, or eight per vertex on larger graphs: it
-// narrows rather than exceed that.
+// A batch records at most this many distances, or 64 per vertex on larger graphs: it
+// narrows rather than exceed that. Eight per vertex held batches to a dozen sources in
+// groups of 100,000 members (co-authorship graphs), three times slower than plain.
 constexpr std::size_t distance_budget_floor = std::size_t{1} << 16;
 constexpr std::size_t min_judged_batch = 8;
 // A pass from the members records their distances to a run of sources: the longer the
@@ -54,7 +55,7 @@ void Graph::refine_group_batched(int group, std::vector<int>& pending) {
     std::size_t last = order.size();
     std::size_t k = 0;
     std::size_t width = 1;
-    const std::size_t budget = std::max(distance_budget_floor, 8 * static_cast<std::size_t>(vertex_num));
+    const std::size_t budget = std::max(distance_budget_floor, 64 * static_cast<std::size_t>(vertex_num));
     const std::size_t member_budget = member_budget_factor * budget;
     // Address space only, as with the frontiers: no outgrown copies left behind.
     batch_.distances.reserve(member_budget);

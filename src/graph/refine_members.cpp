@@ -37,7 +37,10 @@ std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, st
     const std::size_t count = std::min({std::max(side.chunk, 2 * pending.size()), last - k,
                                         std::max<std::size_t>(1, member_budget / member_width)});
     const double members_side = static_cast<double>(passes) * side.member_pass_cost;
-    const double sources_side = static_cast<double>(count) * source_cost;
+    // The group may settle long before the run's end, and a run's passes from the
+    // members are paid whole: weigh them against no more sources than the group has
+    // used so far (a group that has gone k sources tends to need about as many more).
+    const double sources_side = static_cast<double>(std::min(count, std::max(k, min_member_run))) * source_cost;
     // Weighing a run reads its sources' bounds: after a run turned down, the next one is
     // weighed only a quarter of a run later.
     side.retry_at = k + count / 4;
