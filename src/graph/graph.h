@@ -205,31 +205,51 @@ private:
     // Measures every vertex of first's component, which no landmark reaches; leaves the
     // component's vertices in batch_.component.
     void settle_component(int first);
-    void refine_group_plain(int group, std::vector<int>& pending);
-    void refine_group_batched(int group, std::vector<int>& pending);
-    // One search from order[k] of the group and its updates. A source already settled
-    // is at its eccentricity, so when slot marks the pending members its search may end
-    // once they are all reached.
-    void refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot = nullptr);
-    // Searches the sources order[k .. k + width) together, then applies them in order
-    // until the group is settled; returns how many were applied.
-    std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
-                             std::int64_t component_edges, std::int64_t& work);
-    // What the members' side has cost in a group so far, in adjacency entries read per
-    // pass, the next run's length, and where a run is weighed again.
+    // A group's refinement in progress, resumable after every step, so that other
+    // searches may run between its steps.
     struct member_side {
         double member_pass_cost;
         double ecc_pass_cost;
         std::size_t chunk;
         std::size_t retry_at;
     };
+    struct group_run {
+        int group = 0;
+        std::vector<int> pending;  // unmatched members, ascending
+        std::size_t k = 0;         // the next source's place in the landmark's ranking
+        std::size_t last = 0;      // no source past the last pending member is needed
+        std::size_t width = 1;
+        std::size_t budget = 0;    // distances a batch may record
+        bool batches_pay = true;
+        bool distances_fit = true;
+        bool source_cost_known = false;
+        double source_cost = 0;
+        member_side members{};
+        std::int64_t component_edges = 0;
+    };
+    // Starts a group's refinement; false, with nothing to do, when no member is unmatched.
+    bool start_group(int group, group_run& run);
+    // One step: a search, a batch or a members' run. Returns the adjacency entries it
+    // read; the group is settled once run.pending is empty.
+    std::int64_t advance_group(group_run& run);
+    void begin_group_run(group_run& run);
+    std::int64_t advance_group_batched(group_run& run);
+    // One search from order[k] of the group and its updates. A source already settled
+    // is at its eccentricity, so when slot marks the pending members its search may end
+    // once they are all reached.
+    // Returns the adjacency entries its search read.
+    std::int64_t refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot = nullptr);
+    // Searches the sources order[k .. k + width) together, then applies them in order
+    // until the group is settled; returns how many were applied.
+    std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
+                             std::int64_t component_edges, std::int64_t& work);
     // With slot marking the pending members, weighs serving a run of sources from
     // order[k] from the members' side against source_cost per source from their own, and
     // serves it when cheaper (or forced). Returns how many sources were applied; 0 when
     // none was, slot then marking the pending members again.
     std::size_t try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
                                std::int64_t component_edges, double source_cost, std::size_t member_budget,
-                               member_side& side);
+                               member_side& side, std::int64_t& work);
     // Adjacency entries read by refine_by_members: its passes from the members, and its
     // passes measuring the eccentricities of sources not yet settled.
     struct member_costs {

@@ -26,17 +26,30 @@ int Graph::get_unmch(int group) const {
     return count;
 }
 
-void Graph::compute_ecc(int group) {
-    std::vector<int> pending;
+bool Graph::start_group(int group, group_run& run) {
+    run = group_run{};
+    run.group = group;
     for (const int m : groups[static_cast<std::size_t>(group)]) {
         const Vertex& v = vertices[static_cast<std::size_t>(m)];
-        if (v.ecc_lower != v.ecc_upper) pending.push_back(m);
+        if (v.ecc_lower != v.ecc_upper) run.pending.push_back(m);
     }
-    if (pending.empty()) return;
-    if (mode_ == refine_mode::plain)
-        refine_group_plain(group, pending);
-    else
-        refine_group_batched(group, pending);
+    if (run.pending.empty()) return false;
+    if (mode_ == refine_mode::batched) begin_group_run(run);
+    return true;
+}
+
+std::int64_t Graph::advance_group(group_run& run) {
+    // Vertices settled by other searches since the last step need no more.
+    std::erase_if(run.pending, [this](int m) { return is_settled(vertices[static_cast<std::size_t>(m)]); });
+    if (run.pending.empty()) return 0;
+    if (mode_ == refine_mode::batched) return advance_group_batched(run);
+    return refine_one(run.group, run.k++, run.pending);
+}
+
+void Graph::compute_ecc(int group) {
+    group_run run;
+    if (!start_group(group, run)) return;
+    while (!run.pending.empty()) advance_group(run);
 }
 
 void Graph::compute_ecc() {
@@ -50,7 +63,7 @@ void Graph::report_refinement(int group) {
                    landmark_num, stats_.searches});
 }
 
-void Graph::refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot) {
+std::int64_t Graph::refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     if (k >= order.size()) throw std::logic_error("refinement ran out of sources");
     const Val source = order[k];
@@ -62,14 +75,13 @@ void Graph::refine_one(int group, std::size_t k, std::vector<int>& pending, cons
     settled_ += settle_source(vertices[static_cast<std::size_t>(source.id)], farthest);
     settled_ += tighten_members(pending, vertices, space_.dist.data(), source.value,
                                 landmark_dist[static_cast<std::size_t>(group)]);
+    std::int64_t work = 0;
+    for (std::size_t i = 0; i < reached; ++i) work += vertices[static_cast<std::size_t>(space_.queue[i])].degree;
     clear_search(reached);
     ++stats_.refinement_iterations;
     ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
     report_refinement(group);
-}
-
-void Graph::refine_group_plain(int group, std::vector<int>& pending) {
-    for (std::size_t k = 0; !pending.empty(); ++k) refine_one(group, k, pending);
+    return work;
 }
 
 }  // namespace ecc

@@ -37,79 +37,86 @@ constexpr double member_pass_guess = 8.0;
 
 }  // namespace
 
-void Graph::refine_group_batched(int group, std::vector<int>& pending) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
-    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
+void Graph::begin_group_run(group_run& run) {
+    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(run.group)];
+    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(run.group)];
     batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
 
     batch_.component.clear();
     batch_.component.reserve(static_cast<std::size_t>(vertex_num));
-    std::int64_t component_edges = 0;
+    run.component_edges = 0;
     for (int v = 0; v < vertex_num; ++v) {
         if (landmark_distance[static_cast<std::size_t>(v)] == not_reached) continue;
         batch_.component.push_back(v);
-        component_edges += vertices[static_cast<std::size_t>(v)].degree;
+        run.component_edges += vertices[static_cast<std::size_t>(v)].degree;
     }
 
-    // No source past the last pending member is ever needed: it would be settled by then.
-    std::size_t last = order.size();
-    std::size_t k = 0;
-    std::size_t width = 1;
-    const std::size_t budget = std::max(distance_budget_floor, 64 * static_cast<std::size_t>(vertex_num));
-    const std::size_t member_budget = member_budget_factor * budget;
+    run.last = order.size();
+    run.k = 0;
+    run.width = 1;
+    run.budget = std::max(distance_budget_floor, 64 * static_cast<std::size_t>(vertex_num));
     // Address space only, as with the frontiers: no outgrown copies left behind.
-    batch_.distances.reserve(member_budget);
+    batch_.distances.reserve(member_budget_factor * run.budget);
     // The group goes on one search at a time where batches do not pay: where sources
     // lie far apart (long paths, grids) a vertex is reached at as many distinct distances
     // as there are sources, and a batch costs as much as its searches one by one. Nor can
     // batches serve where a distance might not fit their 16 bits; none in the component
     // exceeds twice the landmark's farthest distance.
     const std::int64_t landmark_farthest = order.empty() ? 0 : order.front().value;
-    bool batches_pay = 2 * landmark_farthest <= multi_search::max_distance;
-    const bool distances_fit = batches_pay;
+    run.batches_pay = 2 * landmark_farthest <= multi_search::max_distance;
+    run.distances_fit = run.batches_pay;
     // What a source costs searched from its own side, in adjacency entries read; the
     // members' side is weighed only once that has been measured on a judged batch.
-    double source_cost = static_cast<double>(component_edges);
-    bool source_cost_known = false;
-    member_side members{member_pass_guess * static_cast<double>(component_edges),
-                        member_pass_guess * static_cast<double>(component_edges), first_member_chunk, 0};
-    while (!pending.empty()) {
-        for (std::size_t i = 0; i < pending.size(); ++i)
-            batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
-        while (last > k && batch_.slot[static_cast<std::size_t>(order[last - 1].id)] < 0) --last;
-        if (k >= last) throw std::logic_error("refinement ran out of sources");
+    run.source_cost = static_cast<double>(run.component_edges);
+    run.source_cost_known = false;
+    run.members = {member_pass_guess * static_cast<double>(run.component_edges),
+                   member_pass_guess * static_cast<double>(run.component_edges), first_member_chunk, 0};
+}
 
-        if (distances_fit && (members_forced_ || (source_cost_known && k >= members.retry_at))) {
-            const std::size_t applied =
-                try_member_run(group, k, last, pending, component_edges, source_cost, member_budget, members);
-            if (applied > 0) {
-                k += applied;
-                continue;
-            }
-        }
+std::int64_t Graph::advance_group_batched(group_run& run) {
+    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(run.group)];
+    std::vector<int>& pending = run.pending;
+    // No source past the last pending member is ever needed: it would be settled by then.
+    for (std::size_t i = 0; i < pending.size(); ++i) batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
+    while (run.last > run.k && batch_.slot[static_cast<std::size_t>(order[run.last - 1].id)] < 0) --run.last;
+    if (run.k >= run.last) throw std::logic_error("refinement ran out of sources");
 
-        const std::size_t affordable = std::max<std::size_t>(1, budget / pending.size());
-        const std::size_t batch = batches_pay ? std::min({width, max_batch_, last - k, affordable}) : 1;
-        if (batch == 1) {
-            batch_.previous.assign(pending.begin(), pending.end());
-            refine_one(group, k, pending, batch_.slot.data());
-            for (const int m : batch_.previous) batch_.slot[static_cast<std::size_t>(m)] = -1;
-            ++k;
-        } else {
-            for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
-            std::int64_t work = 0;
-            k += refine_batch(group, k, batch, pending, component_edges, work);
-            // Judged only on batches wide enough to show the gain; a bit-parallel entry
-            // costs more than a single search's, hence the margin.
-            if (batch >= min_judged_batch) {
-                batches_pay = 4 * work < 3 * static_cast<std::int64_t>(batch) * component_edges;
-                source_cost = batches_pay ? static_cast<double>(work) / static_cast<double>(batch)
-                                          : static_cast<double>(component_edges);
-                source_cost_known = true;
-            }
+    std::int64_t work_before_batch = 0;
+    if (run.distances_fit && (members_forced_ || (run.source_cost_known && run.k >= run.members.retry_at))) {
+        std::int64_t member_work = 0;
+        const std::size_t applied = try_member_run(run.group, run.k, run.last, pending, run.component_edges,
+                                                   run.source_cost, member_budget_factor * run.budget, run.members,
+                                                   member_work);
+        if (applied > 0) {
+            run.k += applied;
+            return member_work;
         }
-        width = std::min(multi_search::max_sources, width * 2);
+        work_before_batch = member_work;
     }
+
+    const std::size_t affordable = std::max<std::size_t>(1, run.budget / pending.size());
+    const std::size_t batch =
+        run.batches_pay ? std::min({run.width, max_batch_, run.last - run.k, affordable}) : 1;
+    std::int64_t work = 0;
+    if (batch == 1) {
+        batch_.previous.assign(pending.begin(), pending.end());
+        work = static_cast<std::int64_t>(refine_one(run.group, run.k, pending, batch_.slot.data()));
+        for (const int m : batch_.previous) batch_.slot[static_cast<std::size_t>(m)] = -1;
+        ++run.k;
+    } else {
+        for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
+        run.k += refine_batch(run.group, run.k, batch, pending, run.component_edges, work);
+        // Judged only on batches wide enough to show the gain; a bit-parallel entry
+        // costs more than a single search's, hence the margin.
+        if (batch >= min_judged_batch) {
+            run.batches_pay = 4 * work < 3 * static_cast<std::int64_t>(batch) * run.component_edges;
+            run.source_cost = run.batches_pay ? static_cast<double>(work) / static_cast<double>(batch)
+                                              : static_cast<double>(run.component_edges);
+            run.source_cost_known = true;
+        }
+    }
+    run.width = std::min(multi_search::max_sources, run.width * 2);
+    return work_before_batch + work;
 }
 
 std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,

@@ -29,7 +29,7 @@ constexpr std::size_t max_member_chunk = std::size_t{1} << 16;
 
 std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
                                   std::int64_t component_edges, double source_cost, std::size_t member_budget,
-                                  member_side& side) {
+                                  member_side& side, std::int64_t& work) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     const bool forced = members_forced_;
     const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
@@ -56,6 +56,7 @@ std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, st
     const std::size_t applied =
         refine_by_members(group, k, count, unknown, pending, component_edges,
                           forced ? std::numeric_limits<double>::infinity() : sources_side, costs);
+    work = costs.member_work + costs.ecc_work;
     side.member_pass_cost = static_cast<double>(costs.member_work) / static_cast<double>(costs.member_passes);
     side.ecc_pass_cost = costs.ecc_passes > 0
                              ? static_cast<double>(costs.ecc_work) / static_cast<double>(costs.ecc_passes)
