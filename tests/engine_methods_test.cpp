@@ -105,7 +105,7 @@ TEST_P(bound_searches, keep_true_bounds_after_every_search) {
             ++checked;
             ASSERT_TRUE(bounds_hold(now, ecc)) << "after search " << checked;
         });
-        phase.run(false);
+        phase.run();
         EXPECT_EQ(checked, phase.searches());
         EXPECT_TRUE(exact(g, ecc));
     }
@@ -160,7 +160,7 @@ TEST(pendant_rule, fires_only_where_the_neighbour_has_another_neighbour) {
             g.create_landmark(landmarks);
             bound_refinement phase(g);
             phase.observe([&](const Graph& now) { ASSERT_TRUE(bounds_hold(now, ecc)) << c.name; });
-            phase.run(false);
+            phase.run();
             EXPECT_TRUE(exact(g, ecc)) << c.name << ", " << landmarks << " landmarks";
         }
     }

@@ -22,6 +22,8 @@
 #include <functional>
 #include <vector>
 
+#include "multi_search.h"
+
 #include "graph.h"
 
 namespace ecc {
@@ -31,9 +33,41 @@ public:
     // Takes the graph after its landmark phase.
     explicit bound_refinement(Graph& graph);
 
-    // Searches until every vertex is settled, or, with stop_when_unpaid, until its
-    // searches settle too few vertices for what they cost (then the groups go on).
-    void run(bool stop_when_unpaid);
+    // Searches until every vertex is settled.
+    void run();
+    // One search from the source the bounds choose; returns the adjacency entries (and
+    // candidates) it read.
+    std::int64_t search_step();
+    // Measures up to `sources` unsettled vertices lying close together in one
+    // bit-parallel pass; returns what it read. False from can_measure when the
+    // graph's distances may not fit the pass's 16 bits.
+    bool can_measure() const { return measurable_ && !candidates_.empty(); }
+    struct measure_result {
+        std::int64_t work = 0;  // all it read
+        std::int64_t pass_work = 0;
+        std::size_t sources = 0;
+        std::int64_t component_edges = 0;  // what one search from a source reads, about
+    };
+    measure_result measure_step(std::size_t sources);
+    // What the next measuring pass would cost and yield, as potential (see below),
+    // without searching from it; the ball it finds is the next pass's.
+    struct measure_forecast {
+        std::int64_t work = 0;       // read to find the ball
+        std::int64_t pass_work = 0;  // the pass, about
+        double progress = 0;
+        std::size_t sources = 0;
+        std::int64_t component_edges = 0;
+    };
+    measure_forecast forecast_measure(std::size_t sources);
+    // Drops what other searches settled since the last step.
+    void refresh();
+    bool done() const { return candidates_.empty(); }
+    std::size_t remaining() const { return candidates_.size(); }
+    // How far the unsettled vertices are from settled: each counts
+    // log(1 + gap) / log(1 + its gap when the phase began), 1 at the start and 0 once
+    // settled, so that narrowing many gaps counts as progress before any of them
+    // closes. Drops what others settled first.
+    double potential();
 
     // For tests: called after every search, with the graph's bounds as they then stand.
     using search_observer = std::function<void(const Graph&)>;
@@ -46,9 +80,13 @@ private:
     int choose_source();
     // One search from source, its eccentricity and the bounds it gives; returns how
     // many vertices it settled.
-    std::size_t search_and_tighten(int source);
+    std::size_t search_and_tighten(int source, std::int64_t& work);
+    void settle_pendants_of_settled();
+    void find_components();
+    std::int64_t gather_ball(std::size_t sources);
     std::size_t settle_followers(int anchor);
     bool is_unsettled(int v) const;
+    int gap_of(int v) const;
     bool has_followers(int v) const;
     int pendant_anchor(int v) const;  // -1 for a vertex that is no pendant
     int anchor_of(int v) const;       // v itself for a vertex that is no pendant
@@ -62,6 +100,19 @@ private:
     std::vector<char> searched_;
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
+    // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's
+    // component, by label, as an ascending list with its adjacency entries.
+    std::vector<float> initial_log_gap_;  // 1 / log(1 + gap) when the phase began
+    std::vector<int> mark_;
+    bool measurable_ = false;
+    std::vector<int> component_of_;
+    std::vector<std::size_t> component_start_;
+    std::vector<int> component_vertices_;
+    std::vector<std::int64_t> component_edges_;
+    std::vector<int> ball_;
+    int ball_radius_ = 0;
+    bool ball_ready_ = false;
+    std::vector<int> farthest_;
     std::int64_t searches_ = 0;
     search_observer observer_;
 };

@@ -76,6 +76,8 @@ struct engine_stats {
     std::int64_t unreached_searches = 0;           // settling vertices that no landmark reaches
     std::int64_t refinement_iterations = 0;        // sources whose updates were applied
     std::int64_t discarded_sources = 0;            // searched in a batch past the stopping point
+    std::int64_t bound_searches = 0;               // chosen by the bounds, one source each
+    std::int64_t measured_sources = 0;             // unsettled vertices measured in passes of their own
     std::int64_t member_searches = 0;              // from pending members, serving runs of sources
     std::int64_t member_served_sources = 0;        // iterations whose distances came from those
     std::int64_t member_measured_sources = 0;      // of those, sources unsettled until their turn
@@ -159,6 +161,7 @@ public:
 
 private:
     friend class bound_refinement;
+    friend class combined_refinement;
     Graph(edge_list list, std::ostream& report);
     void build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count);
 
@@ -224,6 +227,7 @@ private:
         bool distances_fit = true;
         bool source_cost_known = false;
         double source_cost = 0;
+        std::size_t judged_width = 0;  // of the batch source_cost was last measured on
         member_side members{};
         std::int64_t component_edges = 0;
     };

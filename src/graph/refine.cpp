@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "bound_refinement.h"
+#include "combined_refinement.h"
 #include "graph.h"
 #include "refine_step.h"
 
@@ -53,7 +54,8 @@ void Graph::compute_ecc(int group) {
 }
 
 void Graph::compute_ecc() {
-    if (method_ != ecc_method::groups) bound_refinement(*this).run(method_ == ecc_method::automatic);
+    if (method_ == ecc_method::bounds) bound_refinement(*this).run();
+    if (method_ == ecc_method::automatic) combined_refinement(*this).run();
     for (int g = 0; g < landmark_num; ++g) compute_ecc(g);
 }
 

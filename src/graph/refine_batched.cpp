@@ -113,6 +113,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
             run.source_cost = run.batches_pay ? static_cast<double>(work) / static_cast<double>(batch)
                                               : static_cast<double>(run.component_edges);
             run.source_cost_known = true;
+            run.judged_width = batch;
         }
     }
     run.width = std::min(multi_search::max_sources, run.width * 2);

@@ -1,0 +1,129 @@
+#include "combined_refinement.h"
+
+#include <algorithm>
+
+namespace ecc {
+
+namespace {
+
+// An arm passed over is tried again once the others have read this many times what its
+// last step read, so that a yield that has grown meanwhile is found, at a few per cent
+// of the work at most.
+constexpr std::int64_t retry_factor = 32;
+// Bound-driven searches come first, and their first few alternate between the rim and
+// the centre: they are judged on these many.
+constexpr int first_bound_searches = 4;
+// How much cheaper than its searches one by one a pass must be to be used (see available).
+constexpr double pass_gain = 8;
+constexpr std::size_t judged_width = 64;
+
+}  // namespace
+
+combined_refinement::combined_refinement(Graph& graph) : graph_(graph), bounds_(graph) {}
+
+double combined_refinement::yield::recent_rate() const {
+    const std::size_t steps = progress.size() - 1;
+    const std::size_t span = std::min(steps, std::max(min_window, steps / window_share));
+    const double gained = progress[steps] - progress[steps - span];
+    const auto spent = static_cast<double>(std::max<std::int64_t>(1, work[steps] - work[steps - span]));
+    return gained / spent;
+}
+
+bool combined_refinement::group_available() {
+    while (!group_active_ && next_group_ < graph_.landmark_num) group_active_ = graph_.start_group(next_group_++, run_);
+    return group_active_;
+}
+
+bool combined_refinement::available(arm a) {
+    switch (a) {
+        case bound_search: return !bounds_.done();
+        case measure:
+            return bounds_.can_measure() && (passes_pay_ || bounds_.remaining() <= graph_.max_batch_);
+        // Passes pay where a vertex is reached from their sources at a few distinct
+        // distances: a small world's 128 sources cost two or three searches. On a road
+        // network they cost 30, and what they settle the bound-driven searches would
+        // have settled in passing: there the groups and the measuring passes cost
+        // twice what the bounds alone do (Bay Area 50 s against 22 s). So both run
+        // only where a pass is found to cost at most an eighth of its searches one by
+        // one, judged on the first batches of a group, or on the first ball; and the
+        // last ball of all is measured in any case.
+        case group_step: return groups_pay_ && group_available();
+        case arm_count: break;
+    }
+    return false;
+}
+
+combined_refinement::arm combined_refinement::choose() {
+    if (available(bound_search) && yields_[bound_search].samples < first_bound_searches) return bound_search;
+    if (available(group_step) && yields_[group_step].samples == 0) return group_step;
+    if (available(measure) && yields_[measure].samples == 0) {
+        // Foreseen rather than tried: a pass from a ball as wide as a lattice's is
+        // dear, and the first one would be paid whatever it showed.
+        const bound_refinement::measure_forecast forecast = bounds_.forecast_measure(graph_.max_batch_);
+        passes_pay_ = forecast.pass_work * static_cast<std::int64_t>(pass_gain) <=
+                      static_cast<std::int64_t>(forecast.sources) * forecast.component_edges;
+        record(measure, forecast.progress, forecast.work + forecast.pass_work);
+        yields_[measure].last_work = forecast.work;
+    }
+    arm best = arm_count;
+    double best_rate = -1;
+    for (const arm a : {bound_search, measure, group_step}) {
+        if (!available(a)) continue;
+        const yield& y = yields_[a];
+        if (y.idle_work >= retry_factor * std::max<std::int64_t>(1, y.last_work)) return a;
+        const double rate = y.recent_rate();
+        if (rate > best_rate) {
+            best_rate = rate;
+            best = a;
+        }
+    }
+    return best;
+}
+
+std::int64_t combined_refinement::step(arm a) {
+    switch (a) {
+        case bound_search: return bounds_.search_step();
+        case measure: {
+            const bound_refinement::measure_result result = bounds_.measure_step(graph_.max_batch_);
+            passes_pay_ = result.pass_work * static_cast<std::int64_t>(pass_gain) <=
+                          static_cast<std::int64_t>(result.sources) * result.component_edges;
+            return result.work;
+        }
+        case group_step: {
+            const std::int64_t work = graph_.advance_group(run_);
+            // A batch of w sources gains w at most: judged on wide ones.
+            if (graph_.mode_ == refine_mode::batched && run_.source_cost_known &&
+                (!run_.batches_pay || (run_.judged_width >= judged_width &&
+                                       run_.source_cost * pass_gain > static_cast<double>(run_.component_edges))))
+                groups_pay_ = false;
+            if (run_.pending.empty()) group_active_ = false;
+            return work;
+        }
+        case arm_count: break;
+    }
+    return 0;
+}
+
+void combined_refinement::record(arm a, double progress, std::int64_t work) {
+    for (yield& y : yields_) y.idle_work += work;
+    yield& y = yields_[a];
+    y.progress.push_back(y.progress.back() + progress);
+    y.work.push_back(y.work.back() + work);
+    ++y.samples;
+    y.last_work = work;
+    y.idle_work = 0;
+}
+
+void combined_refinement::run() {
+    potential_ = bounds_.potential();
+    for (;;) {
+        const arm a = choose();
+        if (a == arm_count) return;
+        const std::int64_t work = step(a) + static_cast<std::int64_t>(bounds_.remaining());
+        const double now = bounds_.potential();
+        record(a, potential_ - now, work);
+        potential_ = now;
+    }
+}
+
+}  // namespace ecc
