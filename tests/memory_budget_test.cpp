@@ -1,15 +1,18 @@
 // The memory budget: the smallest headroom of injected readings wins and unreadable ones
-// drop out, the refusal's wording and rounding, and the parsers of the kernel's files.
+// drop out, the refusal's wording and rounding, the parsers of the kernel's files, and
+// the loader refusing a graph before it builds anything.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "error.h"
+#include "graph.h"
 #include "memory_budget.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -300,6 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
         cgroup_dirs_case{"no_cgroup_mounted", "0::/a\n", other_mounts, {}},
         cgroup_dirs_case{"no_cgroup_file", "", v2_mount, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The largest id the format allows: the loader refuses before building any table, on
+// any machine (about 352 GiB), so this runs under the sanitizers too.
+TEST(loader_memory, refuses_a_graph_beyond_the_budget_before_building_it) {
+    std::ostringstream report;
+    const std::string refusal =
+        refusal_of([&] { Graph::from_edges(edge_list{{{0, 2147483646}}, 2147483647}, report); });
+    EXPECT_EQ(refusal.rfind("not enough memory: this graph needs about 352.1 GiB, ", 0), 0u) << refusal;
+    EXPECT_EQ(report.str(), "");
+}
 
 }  // namespace
 }  // namespace ecc
