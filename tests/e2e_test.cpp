@@ -1,8 +1,10 @@
 // The ecc program as a user runs it: each case gets a fresh working directory with its
 // own data/, runs the real executable with its output in files, and checks the exit
 // status, standard output (exactly, or by pattern where times appear) and standard error.
-// Patterns are literal text with two marks: a time in the stream's default double
-// format, and "anything from here on".
+// Patterns are literal text with three marks: a time in the stream's default double
+// format, a size in GiB with one decimal, and "anything from here on". A case that
+// needs an address-space limit of its own runs under it; the others run under a 4 GiB
+// one, so that a runaway allocation fails instead of filling the machine.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -58,13 +60,16 @@ struct e2e_case {
     expectation out{};
     expectation err{};
     bool stdout_to_full = false;
+    rlim_t address_space = 0;  // the limit this case is about, 0 for the usual guard
 };
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
 
 const char seconds_mark = '\x01';
 const char anything_mark = '\x02';
+const char gib_mark = '\x03';
 const std::string seconds(1, seconds_mark);
+const std::string gib(1, gib_mark);
 const std::string usage_pattern = std::string("usage: ecc NAME\n") + anything_mark;
 
 std::size_t digits_at(std::string_view text, std::size_t at) {
@@ -83,11 +88,18 @@ std::size_t seconds_length(std::string_view text) {
     return n;
 }
 
+// Length of the size that text starts with ("0.0", "23.4"), 0 if none.
+std::size_t gib_length(std::string_view text) {
+    const std::size_t n = digits_at(text, 0);
+    if (n == 0 || n + 1 >= text.size() || text[n] != '.' || digits_at(text, n + 1) != 1) return 0;
+    return n + 2;
+}
+
 bool matches(std::string_view text, std::string_view pattern) {
     while (!pattern.empty()) {
         if (pattern[0] == anything_mark) return true;
-        if (pattern[0] == seconds_mark) {
-            const std::size_t n = seconds_length(text);
+        if (pattern[0] == seconds_mark || pattern[0] == gib_mark) {
+            const std::size_t n = pattern[0] == seconds_mark ? seconds_length(text) : gib_length(text);
             if (n == 0) return false;
             text.remove_prefix(n);
         } else {
@@ -104,6 +116,8 @@ std::string shown_pattern(const std::string& pattern) {
     for (char c : pattern) {
         if (c == seconds_mark)
             shown += "<seconds>";
+        else if (c == gib_mark)
+            shown += "<GiB>";
         else if (c == anything_mark)
             shown += "<anything>";
         else
@@ -125,6 +139,13 @@ std::string six_lines(const std::string& path, int vertices, int edges, int r, i
 }
 
 std::string error_line(const std::string& message) { return "ecc: " + message + "\n"; }
+
+// The refusal of a graph needing about needed_gib ("3.3"), whatever is available.
+std::string memory_refusal(const std::string& needed_gib) {
+    return error_line("not enough memory: this graph needs about " + needed_gib + " GiB, " + gib + " GiB available");
+}
+
+const rlim_t gib_bytes = rlim_t{1} << 30;
 
 // A path 0-1-2-3 written with comments, CRLF, a tab and no final newline.
 const std::string path_graph = "# a path\r\n0 1\r\n1\t2\r\n% last pair\n2 3";
@@ -177,8 +198,14 @@ std::vector<e2e_case> all_cases() {
          .err = exactly(error_line(g + " holds no edges"))},
         {.name = "comments_and_blanks_only", .args = {"g.txt"}, .file = "g.txt", .content = "# nothing\n\n  \t\r\n% here\n",
          .status = 1, .out = matching(loaded(g, 0, 0)), .err = exactly(error_line(g + " holds no edges"))},
+        // 2,147,483,647 vertices at 176 bytes, with the pair and the fixed 2 MiB; refused
+        // by any machine. Then 20,000,001 vertices, which fit a machine but not a 2 GiB
+        // address space.
         {.name = "too_many_vertices_for_memory", .args = {"g.txt"}, .file = "g.txt", .content = "0 2147483646\n", .status = 1,
-         .out = exactly(started(g)), .err = exactly(error_line("not enough memory for 2147483647 vertices"))},
+         .out = exactly(started(g)), .err = matching(memory_refusal("352.1"))},
+        {.name = "vertex_tables_beyond_the_address_space_limit", .args = {"g.txt"}, .file = "g.txt",
+         .content = "0 1\n19999999 20000000\n", .status = 1, .out = exactly(started(g)),
+         .err = matching(memory_refusal("3.3")), .address_space = 2 * gib_bytes},
         {.name = "output_full", .args = {"g.txt"}, .file = "g.txt", .content = path_graph, .status = 1, .out = exactly(""),
          .err = exactly(error_line("cannot write output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
         {.name = "help_to_full_output", .args = {"--help"}, .kind = file_kind::none, .status = 1, .out = exactly(""),
@@ -219,16 +246,18 @@ std::vector<std::string> child_environment(const fs::path& dir) {
     return env;
 }
 
-// The same limit without the sanitizer, whose shadow memory needs the address space.
-void limit_memory_in_child() {
+// The same guard without the sanitizer, whose shadow memory needs the address space.
+void limit_memory_in_child(rlim_t address_space) {
 #ifndef ECC_TEST_UNDER_ASAN
-    const rlim_t four_gib = rlim_t{4} << 30;
-    const rlimit limit{four_gib, four_gib};
+    const rlim_t bytes = address_space != 0 ? address_space : 4 * gib_bytes;
+    const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)address_space;
 #endif
 }
 
-child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, bool stdout_to_full) {
+child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, bool stdout_to_full, rlim_t address_space) {
     std::vector<std::string> argv_text{ECC_EXECUTABLE};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -249,7 +278,7 @@ child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, 
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
         if (::chdir(dir_text.c_str()) != 0) ::_exit(126);
-        limit_memory_in_child();
+        limit_memory_in_child(address_space);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -280,6 +309,17 @@ void expect_output(const char* stream, const std::string& got, const expectation
                                                << shown_pattern(wanted.text) << context;
     else
         EXPECT_EQ(got, wanted.text) << stream << context;
+}
+
+// Under an address-space limit, the memory said to be available is within it: the
+// limit, not the machine, is what refused.
+void expect_available_within(const std::string& err, rlim_t address_space) {
+    const std::string tail = " GiB available\n";
+    const std::size_t end = err.rfind(tail);
+    if (end == std::string::npos) return;
+    const std::size_t start = err.rfind(' ', end - 1) + 1;
+    const double available = std::strtod(err.substr(start, end - start).c_str(), nullptr);
+    EXPECT_LE(available, static_cast<double>(address_space) / static_cast<double>(gib_bytes)) << err;
 }
 
 class e2e : public ::testing::TestWithParam<e2e_case> {
@@ -323,15 +363,20 @@ TEST_P(e2e, exit_status_and_output) {
     const e2e_case& c = GetParam();
     if (c.kind == file_kind::unreadable && ::geteuid() == 0) GTEST_SKIP() << "root can read any file";
     if (c.kind == file_kind::symlink && ::access(c.content.c_str(), F_OK) != 0) GTEST_SKIP() << "no " << c.content;
+#ifdef ECC_TEST_UNDER_ASAN
+    if (c.address_space != 0)
+        GTEST_SKIP() << "the address sanitizer reserves terabytes of shadow memory, so no address-space limit can hold it";
+#endif
     make_data_file(c);
 
-    const child_result got = run_ecc(dir_, c.args, c.stdout_to_full);
+    const child_result got = run_ecc(dir_, c.args, c.stdout_to_full, c.address_space);
     const std::string context = sanitizer_log(dir_);
     ASSERT_TRUE(WIFEXITED(got.wait_status)) << "ended by signal " << WTERMSIG(got.wait_status) << "\nstderr:\n"
                                             << got.err << context;
     EXPECT_EQ(WEXITSTATUS(got.wait_status), c.status) << "stderr:\n" << got.err << context;
     expect_output("stdout", got.out, c.out, context);
     expect_output("stderr", got.err, c.err, context);
+    if (c.address_space != 0) expect_available_within(got.err, c.address_space);
 }
 
 INSTANTIATE_TEST_SUITE_P(ecc, e2e, ::testing::ValuesIn(all_cases()), [](const auto& info) { return std::string(info.param.name); });

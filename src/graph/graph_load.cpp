@@ -1,17 +1,18 @@
 // Building a Graph from an edge list: one flat neighbour array with per-vertex views.
 // Writes the counts line; every vertex starts with the bounds 0 and the largest int.
-// A vertex count whose tables do not fit in memory is refused with input_error.
+// A graph whose tables would not fit in what the process may still take is refused with
+// input_error before any of them is built.
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <new>
 #include <ostream>
 
 #include "csr.h"
 #include "error.h"
 #include "graph.h"
+#include "memory_budget.h"
 
 namespace ecc {
 
@@ -28,30 +29,40 @@ Graph Graph::from_edges(edge_list list, std::ostream& report) { return Graph(std
 
 namespace {
 
-input_error not_enough_memory(int vertex_count) {
-    return input_error("not enough memory for " + std::to_string(vertex_count) + " vertices");
-}
+// What a run takes from here on, whatever the graph's shape, beyond the pairs already
+// held. Per vertex, 176 bytes: the record (32), its offset (8), the distances (40) and
+// rankings (80) of the ten landmarks the program asks for, the group ids (4), and the
+// single-source search's distances and queue (8), 172 in all, rounded up for the
+// allocator. Measured: 172.5 bytes a vertex between the peak RSS of build/ecc
+// (/usr/bin/time -v) on "0 1\n1 2\nN N+1\n" at N = 20M (3,416,044 kB) and N = 50M
+// (8,468,980 kB). Per pair, 8 bytes: its two neighbour entries. A pair costs 16 in all
+// (16.0 between 10M and 30M random pairs among 1,000 ids, 160,040 and 472,352 kB), but
+// the pair itself is already held once parsed. And 2 MiB whatever the size, for the
+// allocator's rounding (the figures fell short by at most 177 kB: the 1M-vertex hub with
+// 2M pairs, 187,676 kB taken after the check). The refinement's working arrays are left
+// out: their size depends on the method and the threads, so each is for the engine to
+// check where it takes it.
+constexpr std::uint64_t run_bytes_per_vertex = 176;
+constexpr std::uint64_t run_bytes_per_pair = 8;
+constexpr std::uint64_t run_bytes_fixed = std::uint64_t{2} << 20;
 
-// The per-vertex tables are asked for once up front, without throwing: under the
-// sanitizers a failing throwing new aborts the program instead of raising bad_alloc,
-// and a huge largest id is the likely cause of such a failure.
-void check_vertex_tables_fit(int vertex_count) {
-    if (vertex_count == 0) return;
-    const auto n = static_cast<std::size_t>(vertex_count);
-    const std::size_t bytes = n * (sizeof(Vertex) + 2 * sizeof(std::size_t)) + sizeof(std::size_t);
-    const std::unique_ptr<std::byte[]> probe(new (std::nothrow) std::byte[bytes]);
-    if (!probe) throw not_enough_memory(vertex_count);
+std::uint64_t run_bytes(int vertex_count, std::size_t pair_count) {
+    return bytes_plus(bytes_plus(bytes_for(static_cast<std::uint64_t>(vertex_count), run_bytes_per_vertex),
+                                 bytes_for(pair_count, run_bytes_per_pair)),
+                      run_bytes_fixed);
 }
 
 }  // namespace
 
 Graph::Graph(edge_list list, std::ostream& report) {
     const int vertex_count = list.vertex_num;
-    check_vertex_tables_fit(vertex_count);
+    const std::uint64_t needed = run_bytes(vertex_count, list.edges.size());
+    require_memory(needed);
     try {
         build_adjacency(std::move(list.edges), vertex_count);
     } catch (const std::bad_alloc&) {
-        throw not_enough_memory(vertex_count);
+        // Another process took the memory since it was measured.
+        throw input_error(not_enough_memory_message(needed, memory_available()));
     }
     std::int64_t degree_total = 0;
     for (const Vertex& v : vertices) degree_total += v.degree;
