@@ -46,18 +46,20 @@ const option_spec option_table[] = {
      "input); the first line is then PATH as given",
      [](options& o, const std::string& v) { o.input = v; }},
     {"--output", "-o", "FILE", "needs a file name",
-     "write every vertex's eccentricity to FILE as tab-separated\n"
-     "text: a header, then one line per vertex id in id order\n"
-     "(\"-\": standard output, after the six lines)",
+     "write every vertex's eccentricity to FILE, as text\n"
+     "of tab-separated columns: a header, then one line per\n"
+     "vertex id in id order (\"-\": standard output, after\n"
+     "the six lines)",
      [](options& o, const std::string& v) { o.output = v; }},
     {"--plot", nullptr, "FILE.svg", "needs a file name",
-     "draw the distribution of eccentricities as an SVG bar chart",
+     "draw the distribution of eccentricities as an SVG\n"
+     "bar chart",
      [](options& o, const std::string& v) { o.plot = v; }},
     {"--largest-component", nullptr, nullptr, "",
-     "compute the largest connected component only (ties: the\n"
-     "one holding the smallest id): r, d, --output and --plot\n"
-     "cover it alone, and one line on standard error gives its\n"
-     "counts",
+     "compute the largest connected component only (ties:\n"
+     "the one holding the smallest id): r, d, --output and\n"
+     "--plot cover it alone, and one line on standard error\n"
+     "gives its counts",
      [](options& o, const std::string&) { o.largest_component = true; }},
     {"--method", nullptr, "NAME", "needs a method (auto, groups, bounds)",
      "how vertices are settled: auto (the default), groups or\n"
