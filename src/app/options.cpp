@@ -16,7 +16,7 @@ namespace ecc {
 
 namespace {
 
-struct option_spec {
+struct option_entry {
     const char* long_name;
     const char* short_name;  // nullptr: none
     const char* value;       // what the value is called in the help; nullptr: a flag
@@ -40,7 +40,7 @@ unsigned whole_number(const std::string& text, const char* option) {
     return value;
 }
 
-const option_spec option_table[] = {
+const option_entry option_table[] = {
     {"--input", "-i", "PATH", "needs a file name",
      "read PATH itself instead of data/NAME (\"-\": standard\n"
      "input); the first line is then PATH as given",
@@ -74,9 +74,9 @@ const option_spec option_table[] = {
      [](options& o, const std::string&) { o.what = options::action::version; }},
 };
 
-const option_spec* find_option(const std::string& key) {
-    for (const option_spec& spec : option_table)
-        if (key == spec.long_name || (spec.short_name != nullptr && key == spec.short_name)) return &spec;
+const option_entry* find_option(const std::string& key) {
+    for (const option_entry& entry : option_table)
+        if (key == entry.long_name || (entry.short_name != nullptr && key == entry.short_name)) return &entry;
     return nullptr;
 }
 
@@ -123,18 +123,18 @@ options parse_options(int argc, const char* const* argv) {
             key = arg.substr(0, equals);
             attached = arg.substr(equals + 1);
         }
-        const option_spec* spec = find_option(key);
-        if (spec == nullptr) break;  // the data set name
+        const option_entry* entry = find_option(key);
+        if (entry == nullptr) break;  // the data set name
         std::string value;
-        if (spec->value == nullptr) {
-            if (attached) throw usage_error(std::string(spec->long_name) + " takes no value");
+        if (entry->value == nullptr) {
+            if (attached) throw usage_error(std::string(entry->long_name) + " takes no value");
         } else if (attached) {
             value = *attached;
         } else if (at + 1 < argc) {
             value = argv[++at];
         }
-        if (spec->value != nullptr && value.empty()) throw usage_error(std::string(spec->long_name) + " " + spec->needs);
-        spec->apply(o, value);
+        if (entry->value != nullptr && value.empty()) throw usage_error(std::string(entry->long_name) + " " + entry->needs);
+        entry->apply(o, value);
         if (o.what != options::action::run) return o;
     }
     if (at < argc)
@@ -149,17 +149,17 @@ std::string help_text() {
     constexpr std::size_t help_column = 25;
     std::string text = std::string("usage: ecc [OPTIONS] NAME\n") + summary +
                        "\nOptions come before NAME; \"--\" ends them, and arguments after NAME are ignored.\n";
-    for (const option_spec& spec : option_table) {
-        std::string head = spec.short_name != nullptr ? std::string("  ") + spec.short_name + ", " : "      ";
-        head += spec.long_name;
-        if (spec.value != nullptr) head += std::string(" ") + spec.value;
+    for (const option_entry& entry : option_table) {
+        std::string head = entry.short_name != nullptr ? std::string("  ") + entry.short_name + ", " : "      ";
+        head += entry.long_name;
+        if (entry.value != nullptr) head += std::string(" ") + entry.value;
         text += head;
         // A head too long for its column gets a line of its own.
         if (head.size() + 1 > help_column)
             text += "\n" + std::string(help_column, ' ');
         else
             text += std::string(help_column - head.size(), ' ');
-        for (const char* c = spec.help; *c != '\0'; ++c) {
+        for (const char* c = entry.help; *c != '\0'; ++c) {
             text += *c;
             if (*c == '\n') text += std::string(help_column, ' ');
         }
