@@ -28,7 +28,7 @@ struct outcome {
 
 // ---- the reference reader -------------------------------------------------------
 
-bool reference_blank(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool reference_blank(char c) { return c != '\n' && c != '\r' && std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string lowered(std::string_view text) {
     std::string lower(text);
@@ -79,11 +79,14 @@ long long reference_id(std::string_view token, std::string* problem) {
 }
 
 outcome reference_parse(std::string_view text) {
+    if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
+    // Lines end at LF, CR LF or a lone CR.
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
     }
     struct id_at {
         long long id;

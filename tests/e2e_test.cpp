@@ -1,10 +1,14 @@
 // The ecc program as a user runs it: each case gets a fresh working directory with its
 // own data/, runs the real executable with its output in files, and checks the exit
-// status, standard output (exactly, or by pattern where times appear) and standard error.
-// Patterns are literal text with three marks: a time in the stream's default double
-// format, a size in GiB with one decimal, and "anything from here on". A case that
-// needs an address-space limit of its own runs under it; the others run under a 4 GiB
-// one, so that a runaway allocation fails instead of filling the machine.
+// status, standard output (exactly, or by pattern where times appear), standard error,
+// and the files the run leaves: exactly those the case expects, with their text, and no
+// temporary file anywhere. Patterns are literal text with three marks: a time in the
+// stream's default double format, a size in GiB with one decimal, and "anything from
+// here on". A case that needs an address-space limit of its own runs under it; the
+// others run under a 4 GiB one, so that a runaway allocation fails instead of filling
+// the machine. After the table, the results for every vertex (--output, --plot, with
+// and without --largest-component) are checked against the naive oracle on the random
+// graph families, and a run ended by a signal is checked to leave no temporary file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,18 +17,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "families.h"
+#include "oracle.h"
 #include "version.h"
+#include "xml.h"
 
 extern char** environ;
 
@@ -61,6 +76,13 @@ struct e2e_case {
     expectation err{};
     bool stdout_to_full = false;
     rlim_t address_space = 0;  // the limit this case is about, 0 for the usual guard
+    bool stdin_piped = false;  // standard input is a pipe carrying stdin_text (else /dev/null)
+    std::string stdin_text{};
+    std::vector<std::pair<std::string, std::string>> before{};  // files made in the working directory first
+    std::vector<std::pair<std::string, expectation>> files{};   // files the run must leave there, and their text
+    // A directory the run cannot write in: a relative one is made without write
+    // permission, an absolute one is taken as it is; skipped where it can be written.
+    std::string unwritable{};
 };
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
@@ -70,7 +92,7 @@ const char anything_mark = '\x02';
 const char gib_mark = '\x03';
 const std::string seconds(1, seconds_mark);
 const std::string gib(1, gib_mark);
-const std::string usage_pattern = std::string("usage: ecc NAME\n") + anything_mark;
+const std::string usage_pattern = std::string("usage: ecc [OPTIONS] NAME\n") + anything_mark;
 
 std::size_t digits_at(std::string_view text, std::size_t at) {
     std::size_t n = 0;
@@ -210,7 +232,140 @@ std::vector<e2e_case> all_cases() {
          .err = exactly(error_line("cannot write output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
         {.name = "help_to_full_output", .args = {"--help"}, .kind = file_kind::none, .status = 1, .out = exactly(""),
          .err = exactly(error_line("cannot write output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
+        {.name = "byte_order_mark_and_lone_crs", .args = {"g.txt"}, .file = "g.txt",
+         .content = "\xef\xbb\xbf# a path\r0 1\r1 2\r2 3\r", .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "line_number_after_lone_crs", .args = {"g.txt"}, .file = "g.txt", .content = "0 1\r1 2\r2 x\r", .status = 1,
+         .out = exactly(started(g)), .err = exactly(error_line(g + ":3: expected a vertex id, found 'x'"))},
     };
+}
+
+const std::string path_table = "vertex\teccentricity\n0\t3\n1\t2\n2\t2\n3\t3\n";
+const std::string svg_pattern = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ") + anything_mark;
+std::string no_space() { return std::strerror(ENOSPC); }
+
+// A triangle first in the file, then a path of five holding id 0, and isolated ids 8 to
+// 10: the largest component is the path, r 2, d 4.
+const std::string components =
+    "5 6\n6 7\n7 5\n"
+    "0 1\n1 2\n2 3\n3 4\n"
+    "10 10\n";
+// Two components of three vertices: the triangle's pairs come first, the star (7 at its
+// centre) holds id 0 and wins the tie.
+const std::string tied_components = "1 2\n2 3\n3 1\n7 0\n7 8\n";
+
+// --output, --plot, --input, --largest-component, and the option table end to end.
+std::vector<e2e_case> option_cases() {
+    const std::string g = "data/g.txt";
+    const std::string six = six_lines(g, 4, 3, 2, 3);
+    const auto run_of = [&](const char* name, std::vector<std::string> args) {
+        args.push_back("g.txt");
+        return e2e_case{.name = name, .args = args, .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly("")};
+    };
+    const auto refused = [](const char* name, std::vector<std::string> args, const std::string& message) {
+        return e2e_case{.name = name, .args = args, .file = "g.txt", .content = path_graph, .status = 2, .out = exactly(""),
+                        .err = exactly(error_line(message))};
+    };
+    std::vector<e2e_case> cases = {
+        // --output
+        {.name = "output_file", .args = {"-o", "out.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(""), .files = {{"out.tsv", exactly(path_table)}}},
+        {.name = "output_with_equals", .args = {"--output=sub/out.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(""), .before = {{"sub/keep", ""}}, .files = {{"sub/out.tsv", exactly(path_table)}}},
+        {.name = "output_to_standard_output_after_the_six_lines", .args = {"-o", "-", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six + path_table), .err = exactly("")},
+        {.name = "output_of_isolated_ids", .args = {"-o", "-", "g.txt"}, .file = "g.txt", .content = "1 2\n4 5\n2 2\n",
+         .out = matching(six_lines(g, 6, 2, 0, 1) + "vertex\teccentricity\n0\t0\n1\t1\n2\t1\n3\t0\n4\t1\n5\t1\n"),
+         .err = exactly("")},
+        {.name = "output_replaces_a_file_whole", .args = {"-o", "out.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(""), .before = {{"out.tsv", "old text, longer than the new table is\n"}},
+         .files = {{"out.tsv", exactly(path_table)}}},
+        {.name = "output_in_a_missing_directory", .args = {"-o", "nowhere/out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot write nowhere/out.tsv: " + std::string(std::strerror(ENOENT))))},
+        {.name = "output_in_a_directory_without_write_permission", .args = {"-o", "locked/out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot write locked/out.tsv: " + std::string(std::strerror(EACCES)))),
+         .unwritable = "locked"},
+        {.name = "output_in_a_directory_that_refuses_even_root", .args = {"-o", "/sys/ecc-e2e.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot write /sys/ecc-e2e.tsv: " + std::string(std::strerror(EACCES)))),
+         .unwritable = "/sys"},
+        {.name = "output_is_a_directory", .args = {"-o", "data", "g.txt"}, .file = "g.txt", .content = path_graph, .status = 1,
+         .out = exactly(""), .err = exactly(error_line("cannot write data: " + std::string(std::strerror(EISDIR))))},
+        {.name = "output_to_a_full_device", .args = {"-o", "/dev/full", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .status = 1, .out = matching(six), .err = exactly(error_line("cannot write /dev/full: " + no_space()))},
+        // a failure while loading or computing leaves no file, and an old one as it was
+        {.name = "parse_error_leaves_no_file", .args = {"-o", "out.tsv", "--plot", "p.svg", "g.txt"}, .file = "g.txt",
+         .content = "0 1\n1 2\n2 x\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":3: expected a vertex id, found 'x'")), .before = {{"out.tsv", "old\n"}},
+         .files = {{"out.tsv", exactly("old\n")}}},
+        {.name = "no_edges_leaves_no_file", .args = {"-o", "out.tsv", "--plot", "p.svg", "g.txt"}, .file = "g.txt",
+         .content = "# nothing\n", .status = 1, .out = matching(loaded(g, 0, 0)), .err = exactly(error_line(g + " holds no edges"))},
+        {.name = "failed_plot_keeps_the_table_written_before_it", .args = {"-o", "out.tsv", "--plot", "/dev/full", "g.txt"},
+         .file = "g.txt", .content = path_graph, .status = 1, .out = matching(six),
+         .err = exactly(error_line("cannot write /dev/full: " + no_space())), .files = {{"out.tsv", exactly(path_table)}}},
+        // --plot (its content is checked against the oracle further down)
+        {.name = "plot_file", .args = {"--plot", "p.svg", "g.txt"}, .file = "g.txt", .content = path_graph, .out = matching(six),
+         .err = exactly(""), .files = {{"p.svg", matching(svg_pattern)}}},
+        {.name = "plot_to_standard_output", .args = {"--plot", "-", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six + svg_pattern), .err = exactly("")},
+        // --input
+        {.name = "input_path", .args = {"-i", "elsewhere/g.txt", "ignored", "-o", "x"}, .kind = file_kind::none,
+         .out = matching(six_lines("elsewhere/g.txt", 4, 3, 2, 3)), .err = exactly(""), .before = {{"elsewhere/g.txt", path_graph}}},
+        {.name = "input_from_a_pipe", .args = {"--input", "-", "-o", "-"}, .kind = file_kind::none,
+         .out = matching(six_lines("-", 4, 3, 2, 3) + path_table), .err = exactly(""), .stdin_piped = true, .stdin_text = path_graph},
+        {.name = "input_from_a_pipe_with_an_error", .args = {"-i", "-"}, .kind = file_kind::none, .status = 1,
+         .out = exactly(started("-")), .err = exactly(error_line("standard input:2: expected a vertex id, found 'x'")),
+         .stdin_piped = true, .stdin_text = "0 1\n1 x\n"},
+        {.name = "input_from_an_empty_pipe", .args = {"-i", "-"}, .kind = file_kind::none, .status = 1,
+         .out = matching(loaded("-", 0, 0)), .err = exactly(error_line("standard input holds no edges")), .stdin_piped = true},
+        {.name = "input_missing", .args = {"-i", "nope.txt"}, .kind = file_kind::none, .status = 1, .out = exactly(started("nope.txt")),
+         .err = exactly(error_line("cannot open nope.txt: " + std::string(std::strerror(ENOENT))))},
+        // --largest-component
+        {.name = "several_components_without_the_option", .args = {"g.txt"}, .file = "g.txt", .content = components,
+         .out = matching(six_lines(g, 11, 7, 0, 4)), .err = exactly("")},
+        {.name = "largest_component", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt", .content = components,
+         .out = matching(six_lines(g, 11, 7, 2, 4) + "vertex\teccentricity\n0\t4\n1\t3\n2\t2\n3\t3\n4\t4\n"),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges"))},
+        {.name = "largest_component_tie_to_the_smallest_id", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = tied_components, .out = matching(six_lines(g, 9, 5, 1, 2) + "vertex\teccentricity\n0\t2\n7\t1\n8\t2\n"),
+         .err = exactly(error_line("largest component: 3 vertices, 2 edges"))},
+        {.name = "largest_component_of_isolated_ids_only", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "2 2\n1 1\n", .out = matching(six_lines(g, 3, 0, 0, 0) + "vertex\teccentricity\n0\t0\n"),
+         .err = exactly(error_line("largest component: 1 vertices, 0 edges"))},
+        // the option table
+        run_of("method_auto", {"--method", "auto"}),
+        run_of("method_groups", {"--method", "groups"}),
+        run_of("method_bounds", {"--method=bounds"}),
+        run_of("threads_every_core", {"-t", "0"}),
+        run_of("threads_three", {"--threads", "3"}),
+        run_of("threads_with_equals", {"--threads=2"}),
+        refused("method_unknown", {"--method", "fast", "g.txt"}, "unknown method 'fast' (auto, groups, bounds)"),
+        refused("threads_not_a_number", {"-t", "many", "g.txt"}, "--threads needs a whole number"),
+        refused("threads_negative", {"--threads=-1", "g.txt"}, "--threads needs a whole number"),
+        refused("threads_fraction", {"-t", "1.5", "g.txt"}, "--threads needs a whole number"),
+        refused("output_without_its_value", {"-o"}, "--output needs a file name"),
+        refused("output_with_an_empty_value", {"--output=", "g.txt"}, "--output needs a file name"),
+        refused("plot_without_its_value", {"--plot"}, "--plot needs a file name"),
+        refused("input_without_its_value", {"--input"}, "--input needs a file name"),
+        refused("method_without_its_value", {"--method"}, "--method needs a method (auto, groups, bounds)"),
+        refused("threads_without_its_value", {"-t"}, "--threads needs a whole number"),
+        refused("flag_with_a_value", {"--largest-component=yes", "g.txt"}, "--largest-component takes no value"),
+        refused("no_name_after_the_options", {"-o", "out.tsv", "--threads", "2"}, "no data set name after the options (see ecc --help)"),
+        refused("output_and_plot_to_one_file", {"-o", "x.svg", "--plot", "./x.svg", "g.txt"}, "--output and --plot name the same file"),
+        refused("output_and_plot_both_to_standard_output", {"-o", "-", "--plot", "-", "g.txt"},
+                "--output and --plot cannot both go to standard output"),
+        {.name = "unknown_option_is_a_name", .args = {"-x", "-o", "out.tsv"}, .file = "-x", .content = path_graph,
+         .out = matching(six_lines("data/-x", 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "unknown_long_option_is_a_name", .args = {"--fast"}, .kind = file_kind::none, .status = 1,
+         .out = exactly(started("data/--fast")),
+         .err = exactly(error_line("cannot open data/--fast: " + std::string(std::strerror(ENOENT))))},
+        {.name = "options_after_the_name_ignored", .args = {"g.txt", "-o", "out.tsv", "--plot", "p.svg", "--threads", "x"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly("")},
+        {.name = "double_dash_ends_the_options", .args = {"-o", "out.tsv", "--", "--plot"}, .file = "--plot", .content = path_graph,
+         .out = matching(six_lines("data/--plot", 4, 3, 2, 3)), .err = exactly(""), .files = {{"out.tsv", exactly(path_table)}}},
+    };
+    return cases;
 }
 
 std::string read_file(const fs::path& path) {
@@ -257,7 +412,10 @@ void limit_memory_in_child(rlim_t address_space) {
 #endif
 }
 
-child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, bool stdout_to_full, rlim_t address_space) {
+// Runs the program in dir under the address-space limit (0: the usual guard). Standard
+// input is /dev/null, or a pipe carrying *stdin_text.
+child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, bool stdout_to_full,
+                     rlim_t address_space, const std::string* stdin_text = nullptr) {
     std::vector<std::string> argv_text{ECC_EXECUTABLE};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -270,10 +428,15 @@ child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, 
     const std::string out_path = (dir / "stdout").string();
     const std::string err_path = (dir / "stderr").string();
     const std::string dir_text = dir.string();
+    int feed[2] = {-1, -1};
+    if (stdin_text != nullptr && ::pipe2(feed, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
 
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = stdin_text != nullptr ? feed[0] : ::open("/dev/null", O_RDONLY);
         const int out = stdout_to_full ? ::open("/dev/full", O_WRONLY) : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
@@ -283,6 +446,19 @@ child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, 
         ::_exit(127);
     }
     child_result result;
+    if (stdin_text != nullptr) {
+        ::close(feed[0]);
+        // A child that stops reading early must not end this process with SIGPIPE.
+        const auto previous = ::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t done = 0; pid > 0 && done < stdin_text->size();) {
+            const ssize_t wrote = ::write(feed[1], stdin_text->data() + done, stdin_text->size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) break;
+            done += static_cast<std::size_t>(wrote);
+        }
+        ::close(feed[1]);
+        ::signal(SIGPIPE, previous);
+    }
     if (pid < 0) {
         ADD_FAILURE() << "fork: " << std::strerror(errno);
         return result;
@@ -292,6 +468,44 @@ child_result run_ecc(const fs::path& dir, const std::vector<std::string>& args, 
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     return result;
+}
+
+// Every file below dir, as paths relative to it, but the run's own stdout, stderr and
+// sanitizer logs.
+std::set<std::string> files_below(const fs::path& dir) {
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_directory()) continue;
+        const std::string relative = fs::relative(entry.path(), dir).string();
+        if (relative == "stdout" || relative == "stderr" || relative.rfind("sanitizer", 0) == 0) continue;
+        found.insert(relative);
+    }
+    return found;
+}
+
+// The values given to --output and --plot that name files: where a temporary file
+// could be left beside them.
+std::vector<fs::path> output_targets(const std::vector<std::string>& args) {
+    std::vector<fs::path> targets;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if ((args[i] == "-o" || args[i] == "--output" || args[i] == "--plot") && i + 1 < args.size())
+            value = args[i + 1];
+        for (const char* prefix : {"--output=", "--plot="})
+            if (args[i].rfind(prefix, 0) == 0) value = args[i].substr(std::strlen(prefix));
+        if (!value.empty() && value != "-") targets.emplace_back(value);
+    }
+    return targets;
+}
+
+// Whether a file can be made in dir, tried by making one.
+bool can_write_in(const fs::path& dir) {
+    const fs::path probe = dir / ".ecc-e2e-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 // What the sanitizer runtime wrote, if anything, to show beside a failure.
@@ -322,7 +536,8 @@ void expect_available_within(const std::string& err, rlim_t address_space) {
     EXPECT_LE(available, static_cast<double>(address_space) / static_cast<double>(gib_bytes)) << err;
 }
 
-class e2e : public ::testing::TestWithParam<e2e_case> {
+// A fresh working directory with an empty data/, removed afterwards.
+class work_directory : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "ecc-e2e-XXXXXX").string();
@@ -332,6 +547,8 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
+            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(dir_, ignored);
     }
 
@@ -359,6 +576,8 @@ protected:
     fs::path dir_;
 };
 
+class e2e : public work_directory, public ::testing::WithParamInterface<e2e_case> {};
+
 TEST_P(e2e, exit_status_and_output) {
     const e2e_case& c = GetParam();
     if (c.kind == file_kind::unreadable && ::geteuid() == 0) GTEST_SKIP() << "root can read any file";
@@ -369,7 +588,18 @@ TEST_P(e2e, exit_status_and_output) {
 #endif
     make_data_file(c);
 
-    const child_result got = run_ecc(dir_, c.args, c.stdout_to_full, c.address_space);
+    for (const auto& [file, text] : c.before) write_file(dir_ / file, text);
+    if (!c.unwritable.empty()) {
+        const fs::path locked = c.unwritable[0] == '/' ? fs::path(c.unwritable) : dir_ / c.unwritable;
+        if (c.unwritable[0] != '/') {
+            fs::create_directories(locked);
+            fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        }
+        if (!fs::is_directory(locked) || can_write_in(locked)) GTEST_SKIP() << "this user can write in " << locked;
+    }
+    const std::set<std::string> present = files_below(dir_);
+
+    const child_result got = run_ecc(dir_, c.args, c.stdout_to_full, c.address_space, c.stdin_piped ? &c.stdin_text : nullptr);
     const std::string context = sanitizer_log(dir_);
     ASSERT_TRUE(WIFEXITED(got.wait_status)) << "ended by signal " << WTERMSIG(got.wait_status) << "\nstderr:\n"
                                             << got.err << context;
@@ -377,8 +607,209 @@ TEST_P(e2e, exit_status_and_output) {
     expect_output("stdout", got.out, c.out, context);
     expect_output("stderr", got.err, c.err, context);
     if (c.address_space != 0) expect_available_within(got.err, c.address_space);
+
+    // Exactly the files expected are left, whole; the others as they were.
+    std::set<std::string> wanted = present;
+    for (const auto& [file, text] : c.files) {
+        wanted.insert(file);
+        expect_output(file.c_str(), read_file(dir_ / file), text, context);
+    }
+    EXPECT_EQ(files_below(dir_), wanted);
+    for (const auto& [file, text] : c.before) {
+        if (std::none_of(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == file; })) {
+            EXPECT_EQ(read_file(dir_ / file), text) << file << " changed";
+        }
+    }
+    for (const fs::path& target : output_targets(c.args)) {
+        const fs::path beside = target.is_absolute() ? target.parent_path() : dir_ / target.parent_path();
+        std::string temporary_prefix(1, '.');
+        temporary_prefix += target.filename().string();
+        temporary_prefix += '.';
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(beside, missing))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(temporary_prefix)) << "temporary file left: " << entry.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ecc, e2e, ::testing::ValuesIn(all_cases()), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(options, e2e, ::testing::ValuesIn(option_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- results for every vertex, against the naive oracle ----------------------------
+
+using ecc::testing::pair_list;
+
+std::string as_text(const ecc::edge_list& list) {
+    std::string text;
+    for (const auto& [u, v] : list.edges) text += std::to_string(u) + ' ' + std::to_string(v) + '\n';
+    return text;
+}
+
+// The ids of the largest component, ascending, ties to the one holding the smallest id.
+std::vector<int> naive_largest_component(int vertex_num, const pair_list& pairs) {
+    std::vector<int> best;
+    std::vector<bool> seen(static_cast<std::size_t>(vertex_num), false);
+    for (int first = 0; first < vertex_num; ++first) {
+        if (seen[static_cast<std::size_t>(first)]) continue;
+        const std::vector<int> dist = ecc::testing::naive_distances(vertex_num, pairs, first);
+        std::vector<int> component;
+        for (int v = 0; v < vertex_num; ++v)
+            if (dist[static_cast<std::size_t>(v)] >= 0) {
+                component.push_back(v);
+                seen[static_cast<std::size_t>(v)] = true;
+            }
+        if (component.size() > best.size()) best = std::move(component);
+    }
+    return best;
+}
+
+using oracle_param = std::tuple<std::string, std::uint64_t, bool>;  // family, seed, --largest-component
+
+class results_against_oracle : public work_directory, public ::testing::WithParamInterface<oracle_param> {};
+
+TEST_P(results_against_oracle, every_line_and_every_bar) {
+    const auto& [family, seed, component_only] = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(family).make(seed);
+    write_file(dir_ / "data" / "g.txt", as_text(list));
+    std::vector<std::string> args = {"-o", "out.tsv", "--plot", "p.svg", "g.txt"};
+    if (component_only) args.insert(args.begin(), "--largest-component");
+    const child_result got = run_ecc(dir_, args, false, 0);
+    const std::string context = " (" + family + ", seed " + std::to_string(seed) + ")" + sanitizer_log(dir_);
+    ASSERT_TRUE(WIFEXITED(got.wait_status) && WEXITSTATUS(got.wait_status) == 0) << got.err << context;
+
+    const int n = list.vertex_num;
+    const std::vector<int> eccentricity = ecc::testing::naive_eccentricities(n, list.edges);
+    const std::vector<int> degree = ecc::testing::naive_degrees(n, list.edges);
+    std::vector<int> ids;
+    if (component_only) {
+        ids = naive_largest_component(n, list.edges);
+    } else {
+        for (int v = 0; v < n; ++v) ids.push_back(v);
+    }
+    std::vector<bool> kept(static_cast<std::size_t>(n), false);
+    for (const int v : ids) kept[static_cast<std::size_t>(v)] = true;
+
+    // The table: a header, then each id with its eccentricity, in id order.
+    std::istringstream table(read_file(dir_ / "out.tsv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(table, line)) << context;
+    EXPECT_EQ(line, "vertex\teccentricity");
+    for (const int v : ids) {
+        ASSERT_TRUE(std::getline(table, line)) << "the table ends before vertex " << v << context;
+        ASSERT_EQ(line, std::to_string(v) + "\t" + std::to_string(eccentricity[static_cast<std::size_t>(v)]))
+            << "vertex " << v << context;
+    }
+    EXPECT_FALSE(std::getline(table, line)) << "more lines than vertices: " << line << context;
+
+    int r = std::numeric_limits<int>::max();
+    int d = 0;
+    std::map<int, std::int64_t> held;
+    std::int64_t isolated = 0;
+    for (const int v : ids) {
+        const int e = eccentricity[static_cast<std::size_t>(v)];
+        r = std::min(r, e);
+        d = std::max(d, e);
+        if (degree[static_cast<std::size_t>(v)] == 0)
+            ++isolated;
+        else
+            ++held[e];
+    }
+    EXPECT_NE(got.out.find("\nr = " + std::to_string(r) + ", d = " + std::to_string(d) + "\n"), std::string::npos)
+        << got.out << context;
+    if (component_only) {
+        std::int64_t edges = 0;
+        for (const auto& [u, v] : list.edges) edges += u != v && kept[static_cast<std::size_t>(u)] ? 1 : 0;
+        EXPECT_EQ(got.err, "ecc: largest component: " + std::to_string(ids.size()) + " vertices, " + std::to_string(edges) +
+                               " edges\n")
+            << context;
+    } else {
+        EXPECT_EQ(got.err, "") << context;
+    }
+
+    // The picture: each bar's count is the oracle's for its values, and every value held
+    // lies under a bar.
+    ecc::testing::xml_element svg;
+    ASSERT_NO_THROW(svg = ecc::testing::parse_xml(read_file(dir_ / "p.svg"))) << context;
+    std::vector<const ecc::testing::xml_element*> bars;
+    svg.collect([](const auto& e) { return e.name == "rect" && e.attribute("class") != nullptr && *e.attribute("class") == "bar"; },
+                bars);
+    std::int64_t covered = 0;
+    for (const auto* bar : bars) {
+        const std::string& values = *bar->attribute("data-eccentricity");
+        const std::size_t dash = values.find('-');
+        const int first = std::stoi(values.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(values.substr(dash + 1));
+        std::int64_t count = 0;
+        for (const auto& [e, k] : held) count += e >= first && e <= last ? k : 0;
+        EXPECT_EQ(*bar->attribute("data-count"), std::to_string(count)) << "bar " << values << context;
+        EXPECT_GT(count, 0) << "bar " << values << context;
+        covered += count;
+    }
+    EXPECT_EQ(covered, static_cast<std::int64_t>(ids.size()) - isolated) << context;
+    if (d - r < 100) {
+        EXPECT_EQ(bars.size(), held.size()) << "one bar per value held" << context;
+    }
+    ASSERT_FALSE(svg.children.empty());
+    EXPECT_EQ(svg.children.front().name, "title");
+    EXPECT_NE(svg.children.front().text.find("g.txt"), std::string::npos) << svg.children.front().text;
+}
+
+std::vector<std::string> family_names() {
+    std::vector<std::string> names;
+    for (const auto& f : ecc::testing::all_families()) names.push_back(f.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(families, results_against_oracle,
+                         ::testing::Combine(::testing::ValuesIn(family_names()), ::testing::Values<std::uint64_t>(1, 2, 3, 25), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + "_seed_" + std::to_string(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) ? "_largest_component" : "");
+                         });
+
+// ---- a run ended by a signal ---------------------------------------------------------
+
+class ended_by_signal : public work_directory {};
+
+// The run waits on a pipe that never ends; once its temporary files exist, the signal
+// comes. It must end the program as the signal does, and take the files with it.
+TEST_F(ended_by_signal, leaves_no_temporary_file) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        int feed[2];
+        ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
+        std::vector<std::string> env_text = child_environment(dir_);
+        std::vector<char*> envp;
+        for (auto& setting : env_text) envp.push_back(setting.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-", "-o", "out.tsv", "--plot", "p.svg"};
+        std::vector<char*> argv;
+        for (auto& arg : argv_text) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const std::string dir_text = dir_.string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open("/dev/null", O_WRONLY);
+            if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
+                ::_exit(126);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(feed[0]);
+        ASSERT_GT(pid, 0) << std::strerror(errno);
+        ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
+        // Waits for a state, not for a time: both temporary files made.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (files_below(dir_).size() < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+        const std::set<std::string> during = files_below(dir_);
+        ::kill(pid, signal_number);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::close(feed[1]);
+        EXPECT_EQ(during.size(), 2u) << "the temporary files never appeared";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
+        EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
+    }
+}
 
 }  // namespace

@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         accepted_case{"signs", "+1 -0\n+007 2\n-00 +0\n", {{1, 0}, {7, 2}, {0, 0}}, 8},
         accepted_case{"tabs_and_other_blanks", "1\t2\n\t3\t\t4\t\n5\v6\f\n", {{1, 2}, {3, 4}, {5, 6}}, 7},
         accepted_case{"crlf", "1 2\r\n3 4\r\n\r\n", {{1, 2}, {3, 4}}, 5},
+        // A lone CR ends a line, comments included; CR LF is still one break.
+        accepted_case{"lone_cr", "# head\r1 2\r3 4\r", {{1, 2}, {3, 4}}, 5},
+        accepted_case{"mixed_line_breaks", "1 2\r\n3 4\r5 6\n\r% c\r\n7 8", {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 9},
+        accepted_case{"byte_order_mark", "\xef\xbb\xbf" "1 2\n", {{1, 2}}, 3},
+        accepted_case{"byte_order_mark_before_a_comment", "\xef\xbb\xbf# from a Windows editor\n1 2\n", {{1, 2}}, 3},
+        accepted_case{"byte_order_mark_alone", "\xef\xbb\xbf", {}, 0},
         accepted_case{"comments_between_pairs", "# head\n1 2\n% note\n  \t# indented\n3 4\n#\n", {{1, 2}, {3, 4}}, 5},
         accepted_case{"comment_inside_a_split_pair", "1\n# between the ids\n% and again\n2\n", {{1, 2}}, 3},
         accepted_case{"pair_split_across_lines", "1\n\n2 3\n4\n", {{1, 2}, {3, 4}}, 5},
@@ -172,7 +178,18 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"nul_byte", std::string("1 2\n3 4\0\n", 9), "g.txt:2: expected a vertex id, found '4\\x00'"},
         refused_case{"high_bytes", "7 \xff\xfe\n", "g.txt:1: expected a vertex id, found '\\xff\\xfe'"},
         refused_case{"backslash", "a\\b 1\n", "g.txt:1: expected a vertex id, found 'a\\x5cb'"},
-        refused_case{"byte_order_mark", "\xef\xbb\xbf" "1 2\n", "g.txt:1: expected a vertex id, found '\\xef\\xbb\\xbf1'"},
+        // Only one mark, and only at the very start, is skipped.
+        refused_case{"byte_order_mark_later", "1 2\n\xef\xbb\xbf" "3 4\n", "g.txt:2: expected a vertex id, found '\\xef\\xbb\\xbf3'"},
+        refused_case{"byte_order_mark_twice", "\xef\xbb\xbf\xef\xbb\xbf" "1 2\n", "g.txt:1: expected a vertex id, found '\\xef\\xbb\\xbf1'"},
+        refused_case{"byte_order_mark_cut_short", "\xef\xbb" "1 2\n", "g.txt:1: expected a vertex id, found '\\xef\\xbb1'"},
+        refused_case{"byte_order_mark_cut_short_at_the_end", "\xef\xbb", "g.txt:1: expected a vertex id, found '\\xef\\xbb'"},
+        refused_case{"matrix_market_after_byte_order_mark", "\xef\xbb\xbf%%MatrixMarket matrix\n2 2 1\n",
+                     "g.txt:1: a MatrixMarket file, not an edge list"},
+        // Line numbers count a lone CR as a break and CR LF as one.
+        refused_case{"line_after_lone_crs", "1 2\r\r3 x\r", "g.txt:3: expected a vertex id, found 'x'"},
+        refused_case{"line_after_crlf_and_lf", "1 2\r\n\n\r\nx 1\n", "g.txt:4: expected a vertex id, found 'x'"},
+        refused_case{"line_after_cr_inside_a_comment", "# a\rb 1\n", "g.txt:2: expected a vertex id, found 'b'"},
+        refused_case{"lone_id_after_lone_crs", "1 2\r\r3\r", "g.txt:3: vertex id 3 has no partner"},
         refused_case{"long_token_cut", "1 2\n" + forty_x + "yz 1\n",
                      "g.txt:2: expected a vertex id, found '" + forty_x + "...'"},
         refused_case{"token_of_exactly_the_shown_length", forty_x + "\n", "g.txt:1: expected a vertex id, found '" + forty_x + "'"},
@@ -247,6 +264,31 @@ TEST_F(reader, pieces_cut_by_blocks_give_what_the_whole_text_gives) {
         EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << c.name;
         EXPECT_EQ(reported.back(), c.text.size()) << c.name;
     }
+}
+
+TEST_F(reader, reads_a_pipe_to_its_end_with_no_size_to_count_against) {
+    const std::string text = "1 2\n3 4\n";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0) << std::strerror(errno);
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    std::vector<std::uint64_t> totals;
+    std::uint64_t last_done = 0;
+    const edge_list got = read_edge_list(ends[0], "standard input", [&](std::uint64_t done, std::uint64_t total) {
+        totals.push_back(total);
+        last_done = done;
+    });
+    ::close(ends[0]);
+    EXPECT_EQ(got.edges, (pairs{{1, 2}, {3, 4}}));
+    EXPECT_EQ(last_done, text.size());
+    EXPECT_EQ(totals, std::vector<std::uint64_t>(totals.size(), 0)) << "a pipe has no size";
+
+    ASSERT_EQ(::pipe(ends), 0) << std::strerror(errno);
+    ASSERT_EQ(::write(ends[1], "1 x\n", 4), 4);
+    ::close(ends[1]);
+    EXPECT_EQ(failure_of([&] { read_edge_list(ends[0], "standard input"); }),
+              "standard input:1: expected a vertex id, found 'x'");
+    ::close(ends[0]);
 }
 
 TEST_F(reader, names_the_file_in_parse_errors) {

@@ -239,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     progress_display, describe_test,
     ::testing::Values(
         describe_case{"bytes", loading(500, 812), seconds(0), "loading graph: 61% of 812 B, 0s"},
+        describe_case{"bytes_of_a_pipe", loading(4'200'000, 0), seconds(3), "loading graph: 4.2 MB read, 3s"},
         describe_case{"percent_rounds_down", loading(999, 1000), seconds(59), "loading graph: 99% of 1.0 kB, 59s"},
         describe_case{"gigabytes", loading(3'000'000'000, 12'345'678'901), seconds(60),
                       "loading graph: 24% of 12.3 GB, 1m00s"},

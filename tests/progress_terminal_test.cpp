@@ -35,8 +35,8 @@ constexpr auto run_deadline = std::chrono::seconds(120);
 
 // Ten 12-dimensional hypercubes, each with a pendant vertex on its vertex 0. The ten
 // degree-13 vertices become the ten landmarks, one per component, and each group needs
-// some two thousand searches: about a second of work in an optimised build, enough for
-// several lines. Every eccentricity is 12 but those of the pendant vertex and its
+// some two thousand searches of the groups method: about a second of work in an
+// optimised build, enough for several lines (the default method takes a tenth of it). Every eccentricity is 12 but those of the pendant vertex and its
 // opposite corner, 13.
 void write_cubes(const fs::path& file) {
     std::ofstream out(file);
@@ -144,7 +144,7 @@ protected:
             if (::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_write, STDERR_FILENO) < 0 ||
                 ::chdir(work_dir.c_str()) != 0)
                 ::_exit(126);
-            ::execl(ECC_EXECUTABLE, "ecc", graph_name, static_cast<char*>(nullptr));
+            ::execl(ECC_EXECUTABLE, "ecc", "--method", "groups", graph_name, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out_fd);

@@ -1,7 +1,6 @@
-// Program entry: ecc NAME reads data/NAME and prints its eccentricity summary. Every
-// failure ends here as one line on standard error, "ecc: " and the message, with exit
-// status 1; a missing argument gets the usage and 2. Arguments after the first are
-// ignored.
+// Program entry: reads the command line (options.h), runs, and turns every failure into
+// one line on standard error, "ecc: " and the message: exit status 2 for a command line
+// that cannot run (no argument at all gets the short usage instead), 1 for the rest.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,25 +9,22 @@
 #include <string>
 
 #include "error.h"
+#include "options.h"
 #include "run.h"
 #include "version.h"
 
 namespace {
 
-const char* const usage =
-    "usage: ecc NAME\n"
-    "Reads the edge list data/NAME (relative to the working directory) and prints the\n"
-    "radius and diameter of the graph, from the exact eccentricity of every vertex.\n";
-
 // One write, so that the line arrives whole even beside another writer.
-int report_failure(const std::string& message) {
+int report_failure(const std::string& message, int status = 1) {
     const std::string line = "ecc: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
-    return 1;
+    return status;
 }
 
 int report_output_failure(const ecc::output_error& e) {
-    return report_failure(std::string("cannot write output: ") + std::strerror(e.error_number));
+    const std::string what = e.file.empty() ? "output" : e.file;
+    return report_failure("cannot write " + what + ": " + std::strerror(e.error_number));
 }
 
 // For --help and --version: standard output is all they have to give.
@@ -45,14 +41,19 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     if (argc < 2) {
-        std::cerr << usage;
+        std::cerr << ecc::short_usage();
         return 2;
     }
-    const std::string name = argv[1];
-    if (name == "-h" || name == "--help") return print_or_fail(usage);
-    if (name == "--version") return print_or_fail(std::string("ecc ") + ECC_VERSION + "\n");
+    ecc::options chosen;
     try {
-        ecc::test_graph(name);
+        chosen = ecc::parse_options(argc, argv);
+    } catch (const ecc::usage_error& e) {
+        return report_failure(e.what(), 2);
+    }
+    if (chosen.what == ecc::options::action::help) return print_or_fail(ecc::help_text());
+    if (chosen.what == ecc::options::action::version) return print_or_fail(std::string("ecc ") + ECC_VERSION + "\n");
+    try {
+        ecc::run(chosen);
     } catch (const ecc::input_error& e) {
         return report_failure(e.what());
     } catch (const ecc::output_error& e) {

@@ -127,7 +127,9 @@ std::string progress_display::describe(const progress_event& e, std::chrono::nan
     std::string text;
     switch (e.what) {
         case progress_event::phase::loading:
-            text = "loading graph: " + whole_percent(e.done, e.total) + " of " + byte_size(e.total);
+            // A pipe has no size to take a share of.
+            text = e.total == 0 ? "loading graph: " + byte_size(e.done) + " read"
+                                : "loading graph: " + whole_percent(e.done, e.total) + " of " + byte_size(e.total);
             break;
         case progress_event::phase::landmarks:
             text = "landmark searches: " + std::to_string(e.done) + " of " + std::to_string(e.total);

@@ -1,14 +1,25 @@
-// The run: the path line, the timed loading with its counts line, the timed landmark
-// phase and refinement, and the radius and diameter. Times are processor time.
+// The run: outputs opened, the path line, the timed loading with its counts line, the
+// largest component taken out when asked, the timed landmark phase and refinement, the
+// radius and diameter, and then the eccentricity table and the picture. Times are
+// processor time; taking out the component counts as computing, since it is done only
+// so that less is computed.
 #include "run.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <vector>
 
+#include "component.h"
 #include "error.h"
 #include "graph.h"
+#include "output_file.h"
+#include "plot.h"
 #include "progress.h"
 
 namespace ecc {
@@ -29,30 +40,94 @@ void write_elapsed(const char* label, std::clock_t start) {
     check_output();
 }
 
+// One write, so that the line arrives whole even beside another writer.
+void write_to_stderr(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
+
+// Where --output or --plot goes: nowhere, standard output ("-"), or a file opened now,
+// before any work, and put in place only once it is written whole.
+class result_target {
+public:
+    explicit result_target(const std::string& given) : name_(given) {
+        if (!given.empty() && given != "-") file_.emplace(given);
+    }
+
+    template <typename Write>
+    void write(Write&& write_into) {
+        if (name_.empty()) return;
+        buffered_writer out(file_ ? file_->descriptor() : STDOUT_FILENO, file_ ? name_ : std::string());
+        write_into(out);
+        out.flush();
+        if (file_) file_->commit();
+    }
+
+private:
+    std::string name_;
+    std::optional<output_file> file_;
+};
+
+// ids[i] is the file's id of vertex i; empty when they are the same.
+void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
+    out.put("vertex\teccentricity\n");
+    for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
+        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
+        out.put('\t');
+        out.put_number(graph.vertices[v].ecc_lower);
+        out.put('\n');
+    }
+}
+
 }  // namespace
 
-void test_graph(std::string name) {
+void run(const options& chosen) {
     progress_display progress;
-    const std::string path = "data/" + name;
+    result_target table(chosen.output);
+    result_target picture(chosen.plot);
+    const std::string path = chosen.input_path();
+    const std::string source = chosen.source_name();
     progress.clear();
     std::cout << path << std::endl;
     check_output();
 
     const std::clock_t load_start = std::clock();
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-    Graph graph(path, progress.line_stream(std::cout), progress.listener());
+    std::optional<Graph> graph;
+    if (chosen.input == "-") {
+        const progress_listener listener = progress.listener();
+        const read_progress on_read = [&listener](std::uint64_t done, std::uint64_t total) {
+            if (listener) listener({progress_event::phase::loading, done, total, 0, 0, 0});
+        };
+        graph.emplace(Graph::from_edges(read_edge_list(STDIN_FILENO, source, on_read), progress.line_stream(std::cout)));
+    } else {
+        graph.emplace(path, progress.line_stream(std::cout), progress.listener());
+    }
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
-    if (graph.vertex_num == 0) throw input_error(path + " holds no edges");
+    if (graph->vertex_num == 0) throw input_error(source + " holds no edges");
+    const std::int64_t file_vertices = graph->vertex_num;
+    const std::int64_t file_edges = graph->edge_count();
 
     const std::clock_t compute_start = std::clock();
-    graph.set_progress_listener(progress.listener());
-    graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
-    graph.compute_ecc();
+    std::vector<int> ids;
+    if (chosen.largest_component) {
+        component_graph part = largest_component(*graph);
+        graph.reset();  // the whole graph and the component are never held together
+        ids = std::move(part.ids);
+        std::ostringstream unused_counts;  // the counts line printed stays the file's
+        graph.emplace(Graph::from_edges(std::move(part.list), unused_counts));
+        progress.clear();
+        write_to_stderr("ecc: largest component: " + std::to_string(ids.size()) + " vertices, " +
+                        std::to_string(part.edges) + " edges\n");
+    }
+    Graph& g = *graph;
+    g.set_method(chosen.method);
+    g.set_threads(chosen.threads == 0 ? available_cores() : chosen.threads);
+    g.set_progress_listener(progress.listener());
+    g.create_landmark(std::min(landmarks_wanted, g.vertex_num));
+    g.compute_ecc();
     int r = unbounded;
     int d = 0;
-    for (const Vertex& v : graph.vertices) {
+    for (const Vertex& v : g.vertices) {
         r = std::min(r, v.ecc_lower);
         d = std::max(d, v.ecc_lower);
     }
@@ -60,6 +135,27 @@ void test_graph(std::string name) {
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
+
+    table.write([&](buffered_writer& out) { write_table(out, g, ids); });
+    picture.write([&](buffered_writer& out) {
+        eccentricity_distribution shown;
+        shown.data_set = chosen.data_set_name();
+        shown.vertices = g.vertex_num;
+        shown.edges = g.edge_count();
+        shown.component_only = chosen.largest_component;
+        shown.file_vertices = file_vertices;
+        shown.file_edges = file_edges;
+        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
+        for (const Vertex& v : g.vertices) {
+            if (v.adj.empty())
+                ++shown.isolated;
+            else
+                ++shown.counts[static_cast<std::size_t>(v.ecc_lower)];
+        }
+        shown.radius = r;
+        shown.diameter = d;
+        out.put(distribution_svg(shown));
+    });
 }
 
 }  // namespace ecc

@@ -1,19 +1,24 @@
-// One run of the program for one data set: load data/NAME, compute every eccentricity,
-// print the six lines. Failures leave as exceptions for main to report.
+// One run of the program: load the input the options name, compute every eccentricity,
+// print the six lines, then write what the options ask for beyond them. Failures leave
+// as exceptions for main to report.
 #pragma once
 
 #include <cerrno>
 #include <string>
 
+#include "options.h"
+
 namespace ecc {
 
-// Standard output could not be written; carries the system's reason.
+// A result could not be written; carries the system's reason and the file, "" for
+// standard output.
 struct output_error {
     int error_number;
-    // For the write that just failed; a stream that left no reason gets EIO.
-    static output_error from_errno() { return output_error{errno != 0 ? errno : EIO}; }
+    std::string file;
+    // For the write that just failed; a call that left no reason gets EIO.
+    static output_error from_errno(std::string file = "") { return output_error{errno != 0 ? errno : EIO, std::move(file)}; }
 };
 
-void test_graph(std::string name);
+void run(const options& chosen);
 
 }  // namespace ecc

@@ -26,9 +26,20 @@ constexpr std::string_view long_banner = "%%matrixmarket";
 constexpr std::string_view short_banner = "%matrixmarket";
 constexpr std::size_t block_size = std::size_t{4} << 20;
 
-// White space other than the line break, which is counted.
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool ends_token(char c) { return c == '\n' || is_blank(c); }
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+
+// White space other than the line breaks, which are counted: LF, CR LF, and a lone CR
+// (old Mac files, and Windows editors that lost half the pair).
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool ends_token(char c) { return c == '\n' || c == '\r' || is_blank(c); }
+
+// The first line break (LF or CR) in [p, end), or end.
+const char* find_line_break(const char* p, const char* end) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
+    return cr != nullptr ? static_cast<const char*>(cr) : stop;
+}
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view lower_prefix) {
     if (text.size() < lower_prefix.size()) return false;
@@ -103,8 +114,38 @@ void edge_list_parser::scan_bytes(token_scan& scan, std::string_view bytes) {
 }
 
 void edge_list_parser::feed(std::string_view piece) {
+    if (!mark_checked_) piece = skip_byte_order_mark(piece);
+    feed_text(piece);
+}
+
+// The mark may come cut into pieces; bytes that turn out not to be one are text.
+std::string_view edge_list_parser::skip_byte_order_mark(std::string_view piece) {
+    while (!piece.empty() && mark_bytes_ < byte_order_mark.size()) {
+        if (piece[0] != byte_order_mark[mark_bytes_]) {
+            end_byte_order_mark();
+            return piece;
+        }
+        ++mark_bytes_;
+        piece.remove_prefix(1);
+    }
+    if (mark_bytes_ == byte_order_mark.size()) mark_checked_ = true;
+    return piece;
+}
+
+void edge_list_parser::end_byte_order_mark() {
+    mark_checked_ = true;
+    feed_text(byte_order_mark.substr(0, mark_bytes_));
+}
+
+void edge_list_parser::feed_text(std::string_view piece) {
     const char* p = piece.data();
     const char* const end = p + piece.size();
+    if (p == end) return;
+    if (lf_may_follow_) {
+        // The last piece ended in a CR: an LF here belongs to the same line break.
+        lf_may_follow_ = false;
+        if (*p == '\n') ++p;
+    }
     if (in_comment_) {
         p = continue_comment(p, end);
     } else if (in_token_) {
@@ -116,6 +157,16 @@ void edge_list_parser::feed(std::string_view piece) {
             ++line_;
             at_line_start_ = true;
             ++p;
+            continue;
+        }
+        if (c == '\r') {
+            ++line_;
+            at_line_start_ = true;
+            ++p;
+            if (p == end)
+                lf_may_follow_ = true;
+            else if (*p == '\n')
+                ++p;
             continue;
         }
         if (is_blank(c)) {
@@ -164,15 +215,16 @@ const char* edge_list_parser::continue_comment(const char* p, const char* end) {
     if (p == end) return end;
     if (banner_pending_) {
         const char* stop = p;
-        while (stop != end && *stop != '\n' && banner_head_.size() + static_cast<std::size_t>(stop - p) < long_banner.size())
+        while (stop != end && *stop != '\n' && *stop != '\r' &&
+               banner_head_.size() + static_cast<std::size_t>(stop - p) < long_banner.size())
             ++stop;
         banner_head_.append(p, stop);
         if (banner_head_.size() == long_banner.size() || stop != end) check_banner();
     }
-    const void* line_break = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (line_break == nullptr) return end;
+    const char* line_break = find_line_break(p, end);
+    if (line_break == end) return end;
     in_comment_ = false;
-    return static_cast<const char*>(line_break);
+    return line_break;
 }
 
 void edge_list_parser::check_banner() {
@@ -260,6 +312,8 @@ std::int64_t digits_value(std::uint64_t bytes, unsigned count) {
     q = q == end ? nullptr : read_plain_digits(q, end, second);
     if (q == nullptr) return nullptr;
     while (q != end && is_blank(*q)) ++q;
+    // CR LF is one break; a lone CR, or one the piece cuts off from its LF, goes the long way.
+    if (q != end && *q == '\r' && end - q >= 2 && q[1] == '\n') ++q;
     if (q == end || *q != '\n') return nullptr;
     u = static_cast<int>(first);
     v = static_cast<int>(second);
@@ -315,6 +369,7 @@ void edge_list_parser::expect_bytes(std::uint64_t bytes) {
 }
 
 edge_list edge_list_parser::finish() {
+    if (!mark_checked_) end_byte_order_mark();
     if (banner_pending_) check_banner();
     if (in_token_) {
         in_token_ = false;
@@ -355,26 +410,37 @@ private:
 edge_list read_edge_list(const std::string& path, const read_progress& progress) {
     file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) fail_on_file("cannot open", path, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) fail_on_file("cannot open", path, errno);
-    // open() succeeds on a directory; read() would fail with the same reason, later.
-    if (S_ISDIR(info.st_mode)) fail_on_file("cannot open", path, EISDIR);
-    const auto bytes_total = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
+    return read_edge_list(file.get(), path, progress);
+}
 
-    edge_list_parser parser(path);
-    if (S_ISREG(info.st_mode)) parser.expect_bytes(bytes_total);
+edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fail_on_file("cannot open", name, errno);
+    // open() succeeds on a directory; read() would fail with the same reason, later.
+    if (S_ISDIR(info.st_mode)) fail_on_file("cannot open", name, EISDIR);
+    // Only a regular file has a size to count against; a pipe's total stays 0, unknown.
+    const bool sized = S_ISREG(info.st_mode);
+    std::uint64_t bytes_total = 0;
+    if (sized) {
+        const off_t start = ::lseek(fd, 0, SEEK_CUR);
+        const off_t left = info.st_size - (start > 0 ? start : 0);
+        bytes_total = static_cast<std::uint64_t>(left > 0 ? left : 0);
+    }
+
+    edge_list_parser parser(name);
+    if (sized) parser.expect_bytes(bytes_total);
     std::vector<char> block(block_size);
     std::uint64_t bytes_read = 0;
     for (;;) {
-        const ssize_t got = ::read(file.get(), block.data(), block.size());
+        const ssize_t got = ::read(fd, block.data(), block.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            fail_on_file("cannot read", path, errno);
+            fail_on_file("cannot read", name, errno);
         }
         if (got == 0) break;
         bytes_read += static_cast<std::uint64_t>(got);
         parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
-        if (progress) progress(bytes_read, std::max(bytes_total, bytes_read));
+        if (progress) progress(bytes_read, sized ? std::max(bytes_total, bytes_read) : 0);
     }
     return parser.finish();
 }

@@ -1,6 +1,7 @@
 // Edge-list parsing. The text is a stream of decimal integers separated by white space
-// and taken in pairs; line breaks carry no meaning except that a line whose first
-// non-blank character is '#' or '%' is a comment, and that messages name lines. Every
+// and taken in pairs; line breaks (LF, CR LF or a lone CR) carry no meaning except that
+// a line whose first non-blank character is '#' or '%' is a comment, and that messages
+// name lines. A UTF-8 byte-order mark at the very start is skipped. Every
 // id lies in 0 .. 2147483646 (an optional sign is allowed). A file whose first line is
 // a MatrixMarket banner is refused rather than misread. Anything else is reported by
 // throwing input_error with a "SOURCE:LINE: ..." message.
@@ -50,6 +51,11 @@ private:
     };
     static void scan_bytes(token_scan& scan, std::string_view bytes);
 
+    std::string_view skip_byte_order_mark(std::string_view piece);
+    // The bytes of a mark begun but not finished are text after all.
+    void end_byte_order_mark();
+    void feed_text(std::string_view piece);
+
     const char* continue_comment(const char* p, const char* end);
     const char* continue_token(const char* p, const char* end);
     void check_banner();
@@ -69,6 +75,9 @@ private:
     edge_list result_;
     std::int64_t line_ = 1;  // number of the line being parsed
     bool at_line_start_ = true;  // nothing but blanks so far on this line
+    bool mark_checked_ = false;  // the text's first bytes have been compared with the byte-order mark
+    std::size_t mark_bytes_ = 0;  // of the mark, matched so far
+    bool lf_may_follow_ = false;  // the last piece ended in a CR
     bool in_comment_ = false;
     bool banner_pending_ = false;  // the first line is a comment not yet compared to the banner
     std::string banner_head_;
@@ -85,8 +94,12 @@ edge_list parse_edge_list(std::string_view text, const std::string& source_name)
 
 // Reads and parses the file at path in large blocks; messages name the file as path.
 // progress, when set, is told the bytes read so far and the file's size after every
-// block. Throws input_error when the file cannot be opened or read.
+// block; the size is 0, unknown, for what is not a regular file (a pipe, a terminal).
+// Throws input_error when the file cannot be opened or read.
 using read_progress = std::function<void(std::uint64_t bytes_read, std::uint64_t bytes_total)>;
 edge_list read_edge_list(const std::string& path, const read_progress& progress = {});
+// The same from an open descriptor (standard input), read to its end and left open;
+// messages name it as name.
+edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress = {});
 
 }  // namespace ecc

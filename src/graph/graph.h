@@ -90,7 +90,7 @@ struct progress_event {
     enum class phase { loading, landmarks, refinement };
     phase what = phase::loading;
     std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled
-    std::uint64_t total = 0;  // file size, landmarks asked for, or vertex_num
+    std::uint64_t total = 0;  // file size (0: unknown, a pipe), landmarks asked for, or vertex_num
     int group = 0;            // refinement: the group being settled
     int groups = 0;
     std::int64_t searches = 0;

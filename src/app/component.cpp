@@ -1,0 +1,56 @@
+// Components by breadth-first search over the loaded neighbour lists, in id order, so
+// that the first component found of the largest size is the one holding the smallest id.
+// The pairs are rebuilt from the neighbour lists rather than taken from the file, whose
+// self-pairs join nothing and so change no eccentricity.
+#include "component.h"
+
+#include <cstddef>
+
+namespace ecc {
+
+component_graph largest_component(const Graph& graph) {
+    const auto n = static_cast<std::size_t>(graph.vertex_num);
+    // The component of each vertex, then, for the chosen one, its new number (-1 outside).
+    std::vector<int> label(n, -1);
+    std::vector<int> queue;
+    queue.reserve(n);
+    int best = -1;
+    std::size_t best_size = 0;
+    int components = 0;
+    for (std::size_t first = 0; first < n; ++first) {
+        if (label[first] >= 0) continue;
+        const int component = components++;
+        queue.clear();
+        queue.push_back(static_cast<int>(first));
+        label[first] = component;
+        for (std::size_t head = 0; head < queue.size(); ++head)
+            for (const int w : graph.vertices[static_cast<std::size_t>(queue[head])].adj)
+                if (label[static_cast<std::size_t>(w)] < 0) {
+                    label[static_cast<std::size_t>(w)] = component;
+                    queue.push_back(w);
+                }
+        if (queue.size() > best_size) {
+            best = component;
+            best_size = queue.size();
+        }
+    }
+
+    component_graph result;
+    result.ids.reserve(best_size);
+    for (std::size_t v = 0; v < n; ++v) {
+        if (label[v] == best) {
+            label[v] = static_cast<int>(result.ids.size());
+            result.ids.push_back(static_cast<int>(v));
+        } else {
+            label[v] = -1;
+        }
+    }
+    result.list.vertex_num = static_cast<int>(result.ids.size());
+    for (const int u : result.ids)
+        for (const int w : graph.vertices[static_cast<std::size_t>(u)].adj)
+            if (u < w) result.list.edges.emplace_back(label[static_cast<std::size_t>(u)], label[static_cast<std::size_t>(w)]);
+    result.edges = static_cast<std::int64_t>(result.list.edges.size());
+    return result;
+}
+
+}  // namespace ecc

@@ -1,0 +1,232 @@
+// The eccentricity bar chart: for a table of distributions, the SVG is well-formed XML,
+// has one bar per eccentricity value held (or runs of values past max_bars) with the
+// counts as data and heights in the counts' order on one baseline, the axis the counts'
+// span calls for, r and d marked, the data set in the title, and the note of isolated
+// vertices when there are any. The XML checker is checked first on what it must refuse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plot.h"
+#include "xml.h"
+
+namespace ecc {
+namespace {
+
+using testing::parse_xml;
+using testing::xml_element;
+
+TEST(xml_checker, refuses_what_is_not_well_formed) {
+    struct {
+        const char* name;
+        std::string text;
+    } const cases[] = {
+        {"unclosed", "<svg><rect></svg>"},
+        {"crossed", "<a><b></a></b>"},
+        {"unknown_entity", "<a>&nbsp;</a>"},
+        {"bare_ampersand", "<a>fish & chips</a>"},
+        {"attribute_twice", "<a x=\"1\" x=\"2\"/>"},
+        {"unquoted_attribute", "<a x=1/>"},
+        {"angle_in_attribute", "<a x=\"<\"/>"},
+        {"two_roots", "<a/><b/>"},
+        {"text_after_root", "<a/>text"},
+        {"not_utf8", "<a>\xff</a>"},
+        {"control_character", "<a>\x01</a>"},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) EXPECT_THROW(parse_xml(c.text), std::runtime_error) << c.name;
+    const xml_element root = parse_xml("<?xml version=\"1.0\"?>\n<!-- c --><a k='&lt;&#x41;'>x&amp;y<b/></a>\n");
+    EXPECT_EQ(root.name, "a");
+    EXPECT_EQ(*root.attribute("k"), "<A");
+    EXPECT_EQ(root.text, "x&y");
+    ASSERT_EQ(root.children.size(), 1u);
+}
+
+struct plot_case {
+    const char* name;
+    eccentricity_distribution shown;
+    bool logarithmic;
+    std::string title_holds;  // what the title must contain, "" for the data set itself
+};
+
+void PrintTo(const plot_case& c, std::ostream* os) { *os << c.name; }
+
+eccentricity_distribution distribution(std::string data_set, std::vector<std::int64_t> counts, int radius, int diameter,
+                                       std::int64_t isolated = 0) {
+    eccentricity_distribution d;
+    d.data_set = std::move(data_set);
+    d.counts = std::move(counts);
+    d.isolated = isolated;
+    d.radius = radius;
+    d.diameter = diameter;
+    for (const std::int64_t c : d.counts) d.vertices += c;
+    d.vertices += isolated;
+    d.edges = d.vertices;
+    return d;
+}
+
+std::vector<std::int64_t> each_value_twice(int from, int to) {
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(to) + 1, 0);
+    for (int e = from; e <= to; ++e) counts[static_cast<std::size_t>(e)] = 2;
+    return counts;
+}
+
+std::vector<plot_case> plot_cases() {
+    eccentricity_distribution component = distribution("web.txt", {0, 0, 4, 6}, 2, 3);
+    component.component_only = true;
+    component.file_vertices = 12;
+    component.file_edges = 11;
+    return {
+        {"path_of_four", distribution("p.txt", {0, 0, 2, 2}, 2, 3), false, ""},
+        {"gaps_and_isolated_vertices", distribution("g.txt", {0, 3, 0, 5, 1}, 0, 4, 2), false, ""},
+        {"one_value", distribution("cycle.txt", {0, 0, 0, 0, 9}, 4, 4), false, ""},
+        {"every_vertex_isolated", distribution("iso.txt", {0}, 0, 0, 4), false, ""},
+        {"span_of_exactly_a_thousand", distribution("s.txt", {0, 1, 1000}, 1, 2), false, ""},
+        {"span_past_a_thousand", distribution("s.txt", {0, 1, 1001}, 1, 2), true, ""},
+        {"large_counts", distribution("big.txt", {0, 0, 7, 2'500'000, 40'000'000, 90}, 2, 5), true, ""},
+        {"component_only", component, false, ""},
+        {"markup_in_the_name", distribution("a<b>&\"c'.txt", {0, 2}, 1, 1), false, ""},
+        {"name_not_utf8", distribution("g\xff\x01.txt", {0, 2}, 1, 1), false, ".txt"},
+        {"long_name_keeps_its_end", distribution(std::string(150, 'd') + "/graph.txt", {0, 2}, 1, 1), false, "/graph.txt"},
+        {"values_in_runs", distribution("long_path.txt", each_value_twice(1000, 2000), 1000, 2000), false, ""},
+    };
+}
+
+class plot : public ::testing::TestWithParam<plot_case> {};
+
+std::vector<const xml_element*> elements(const xml_element& root, const std::string& name, const char* cls = nullptr) {
+    std::vector<const xml_element*> found;
+    root.collect(
+        [&](const xml_element& e) {
+            const std::string* c = e.attribute("class");
+            return e.name == name && (cls == nullptr || (c != nullptr && *c == cls));
+        },
+        found);
+    return found;
+}
+
+double number_attribute(const xml_element& e, const char* name) {
+    const std::string* value = e.attribute(name);
+    if (value == nullptr) throw std::runtime_error(std::string("no ") + name);
+    return std::stod(*value);
+}
+
+std::string with_commas(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+bool any_text_holds(const xml_element& root, const std::string& part) {
+    for (const xml_element* t : elements(root, "text"))
+        if (t->text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_P(plot, is_well_formed_and_shows_the_distribution) {
+    const plot_case& c = GetParam();
+    const eccentricity_distribution& d = c.shown;
+    const std::string svg = distribution_svg(d);
+    xml_element root;
+    ASSERT_NO_THROW(root = parse_xml(svg)) << svg;
+    EXPECT_EQ(root.name, "svg");
+
+    // The bars: each value held once, in order, its count as data, or runs covering them.
+    std::map<int, std::int64_t> held;
+    for (std::size_t e = 0; e < d.counts.size(); ++e)
+        if (d.counts[e] > 0) held[static_cast<int>(e)] = d.counts[e];
+    const std::vector<const xml_element*> bars = elements(root, "rect", "bar");
+    std::vector<std::int64_t> counts;
+    if (d.diameter - d.radius + 1 <= static_cast<int>(max_bars)) {
+        ASSERT_EQ(bars.size(), held.size());
+        auto value = held.begin();
+        for (const xml_element* b : bars) {
+            EXPECT_EQ(*b->attribute("data-eccentricity"), std::to_string(value->first));
+            EXPECT_EQ(*b->attribute("data-count"), std::to_string(value->second));
+            ++value;
+        }
+    } else {
+        EXPECT_LE(bars.size(), max_bars);
+        std::int64_t total = 0;
+        int next = -1;
+        for (const xml_element* b : bars) {
+            const std::string& values = *b->attribute("data-eccentricity");
+            const std::size_t dash = values.find('-');
+            ASSERT_NE(dash, std::string::npos) << values;
+            const int first = std::stoi(values.substr(0, dash));
+            const int last = std::stoi(values.substr(dash + 1));
+            if (next >= 0) {
+                EXPECT_EQ(first, next) << "runs must follow each other";
+            }
+            next = last + 1;
+            std::int64_t in_run = 0;
+            for (const auto& [e, n] : held)
+                if (e >= first && e <= last) in_run += n;
+            EXPECT_EQ(*b->attribute("data-count"), std::to_string(in_run)) << values;
+            total += in_run;
+        }
+        EXPECT_EQ(total, d.vertices - d.isolated);
+    }
+
+    // Heights: in the counts' order, all standing on one baseline, inside the canvas.
+    std::vector<std::pair<std::int64_t, double>> heights;
+    double baseline = -1;
+    for (const xml_element* b : bars) {
+        const double y = number_attribute(*b, "y");
+        const double h = number_attribute(*b, "height");
+        EXPECT_GT(h, 0);
+        EXPECT_GE(y, 0);
+        if (baseline < 0) baseline = y + h;
+        EXPECT_NEAR(y + h, baseline, 0.02);
+        heights.emplace_back(std::stoll(*b->attribute("data-count")), h);
+    }
+    for (const auto& [count_a, height_a] : heights)
+        for (const auto& [count_b, height_b] : heights) {
+            if (count_a < count_b) {
+                EXPECT_LE(height_a, height_b) << count_a << " against " << count_b;
+            } else if (count_a == count_b) {
+                EXPECT_EQ(height_a, height_b) << count_a;
+            }
+        }
+    if (!heights.empty()) {
+        const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+        if (low->first < high->first) {
+            EXPECT_LT(low->second, high->second);
+        }
+    }
+
+    EXPECT_EQ(any_text_holds(root, "logarithmic"), c.logarithmic);
+    const std::string r = "r = " + std::to_string(d.radius);
+    const std::string dd = "d = " + std::to_string(d.diameter);
+    std::string marks;
+    for (const xml_element* m : elements(root, "text", "mark")) marks += m->text + "|";
+    EXPECT_NE(marks.find(d.radius == d.diameter ? "r = d = " + std::to_string(d.radius) : r), std::string::npos) << marks;
+    EXPECT_NE(marks.find(d.radius == d.diameter ? "r = d" : dd), std::string::npos) << marks;
+
+    const std::string wanted = c.title_holds.empty() ? d.data_set : c.title_holds;
+    const auto document_title = std::find_if(root.children.begin(), root.children.end(),
+                                             [](const xml_element& e) { return e.name == "title"; });
+    ASSERT_NE(document_title, root.children.end());
+    EXPECT_NE(document_title->text.find(wanted), std::string::npos) << document_title->text;
+    const std::vector<const xml_element*> shown_title = elements(root, "text", "title");
+    ASSERT_EQ(shown_title.size(), 1u);
+    EXPECT_NE(shown_title.front()->text.find(wanted), std::string::npos) << shown_title.front()->text;
+    EXPECT_TRUE(any_text_holds(root, with_commas(d.vertices) + (d.vertices == 1 ? " vertex" : " vertices")));
+    EXPECT_EQ(any_text_holds(root, "largest connected component"), d.component_only);
+
+    const bool noted = any_text_holds(root, "left out of the bars");
+    EXPECT_EQ(noted, d.isolated > 0);
+    if (d.isolated > 0) {
+        EXPECT_TRUE(any_text_holds(root, std::to_string(d.isolated) + " isolated vert"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(svg, plot, ::testing::ValuesIn(plot_cases()), [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ecc
