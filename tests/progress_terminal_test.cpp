@@ -28,16 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* graph_name = "cubes";
-constexpr int cube_dimension = 12;
+constexpr int cube_dimension = 13;
 constexpr int cube_count = 10;
 constexpr int vertices_per_cube = (1 << cube_dimension) + 1;  // with the pendant vertex
 constexpr auto run_deadline = std::chrono::seconds(120);
 
-// Ten 12-dimensional hypercubes, each with a pendant vertex on its vertex 0. The ten
-// degree-13 vertices become the ten landmarks, one per component, and each group needs
-// some two thousand searches of the groups method: about a second of work in an
-// optimised build, enough for several lines (the default method takes a tenth of it). Every eccentricity is 12 but those of the pendant vertex and its
-// opposite corner, 13.
+// Ten 13-dimensional hypercubes, each with a pendant vertex on its vertex 0. The ten
+// degree-14 vertices become the ten landmarks, one per component, and the groups
+// method needs about half a second for them in an optimised build, enough for a few
+// lines. Every eccentricity is 13 but those of the pendant vertex and its opposite
+// corner, 14.
 void write_cubes(const fs::path& file) {
     std::ofstream out(file);
     for (int c = 0; c < cube_count; ++c) {
@@ -191,9 +191,9 @@ void expect_six_result_lines(const std::string& out) {
     ASSERT_EQ(lines.size(), 6u) << out;
     EXPECT_EQ(lines[0], std::string("data/") + graph_name);
     EXPECT_EQ(lines[1], "loading graph ...");
-    EXPECT_EQ(lines[2], "The number of vertices is 40970 and the number of edges is 245770");
+    EXPECT_EQ(lines[2], "The number of vertices is 81930 and the number of edges is 532490");
     EXPECT_TRUE(lines[3].starts_with("loading graph time = ") && lines[3].ends_with(" sec")) << lines[3];
-    EXPECT_EQ(lines[4], "r = 12, d = 13");
+    EXPECT_EQ(lines[4], "r = 13, d = 14");
     EXPECT_TRUE(lines[5].starts_with("The time to calculate the ecc is ") && lines[5].ends_with(" sec")) << lines[5];
     EXPECT_EQ(out.find_first_of("\r\x1b"), std::string::npos) << "progress bytes on standard output";
 }
