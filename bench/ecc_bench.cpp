@@ -1,10 +1,14 @@
-// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--load-only] [--max-batch N]
+// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--plain-sample K] [--load-only] [--max-batch N]
 //
 // Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
-// nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() in the chosen
-// refinement mode, and prints one line per mode of KEY=VALUE fields:
-//   mode vertices edges load_s compute_s compute_wall_s searches searches_per_vertex
-//   member_searches member_served member_measured discarded iterations r d peak_rss_kb unsettled ecc_hash iterations_per_group
+// nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() with the chosen
+// method (auto by default) and refinement mode of the groups, and prints one line per
+// mode of KEY=VALUE fields:
+//   mode method vertices edges load_s compute_s compute_wall_s searches searches_per_vertex
+//   bound_searches measured member_searches member_served member_measured discarded
+//   iterations r d peak_rss_kb unsettled ecc_hash iterations_per_group
+// --plain-sample K instead times K plain searches from evenly spaced vertices and
+// prints plain_all_s, their time scaled to a search from every vertex.
 // Seconds are processor time (std::clock) unless named wall; peak_rss_kb is the
 // process's getrusage ru_maxrss. ecc_hash is FNV-1a over every vertex's eccentricity in
 // id order, so two runs (or another program) can be compared vertex for vertex.
@@ -59,6 +63,8 @@ struct run_result {
     double compute_s = 0;
     double compute_wall_s = 0;
     std::int64_t searches = 0;
+    std::int64_t bound_searches = 0;
+    std::int64_t measured = 0;
     std::int64_t member_searches = 0;
     std::int64_t member_served = 0;
     std::int64_t member_measured = 0;
@@ -127,6 +133,8 @@ run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method m
         const ecc::engine_stats& stats = graph.stats();
         result.searches = stats.searches;
         result.member_searches = stats.member_searches;
+        result.bound_searches = stats.bound_searches;
+        result.measured = stats.measured_sources;
         result.member_served = stats.member_served_sources;
         result.member_measured = stats.member_measured_sources;
         result.discarded = stats.discarded_sources;
@@ -144,6 +152,7 @@ std::string format(const run_result& result) {
          << " load_s=" << result.load_s << " compute_s=" << result.compute_s
          << " compute_wall_s=" << result.compute_wall_s << " searches=" << result.searches << " searches_per_vertex="
          << (result.vertices > 0 ? static_cast<double>(result.searches) / static_cast<double>(result.vertices) : 0.0)
+         << " bound_searches=" << result.bound_searches << " measured=" << result.measured
          << " member_searches=" << result.member_searches << " member_served=" << result.member_served
          << " member_measured=" << result.member_measured << " discarded=" << result.discarded
          << " iterations=" << result.iterations << " r=" << result.r << " d=" << result.d
@@ -223,11 +232,54 @@ int compare_modes(const std::map<std::string, std::string>& batched, const std::
     return status;
 }
 
+// What a plain breadth-first search from every vertex would cost, the baseline a user
+// would otherwise run: `count` searches from evenly spaced ids, timed, scaled to all.
+int sample_plain_searches(const std::string& path, std::size_t count) {
+    ecc_bench::null_buffer discard;
+    std::ostream counts_line(&discard);
+    ecc::Graph graph = ecc::Graph::from_edges(ecc::read_edge_list(path), counts_line);
+    const auto n = static_cast<std::size_t>(graph.vertex_num);
+    if (n == 0) throw std::runtime_error("no vertices");
+    count = std::min(count, n);
+    // A lean search: a queue and a visit stamp per vertex, nothing cleared between
+    // searches, so that the baseline is no slower than it need be.
+    std::vector<int> queue(n);
+    std::vector<int> dist(n);
+    std::vector<std::uint32_t> stamp(n, 0);
+    int farthest_total = 0;
+    const std::clock_t start = std::clock();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto round = static_cast<std::uint32_t>(i + 1);
+        std::size_t head = 0;
+        std::size_t tail = 0;
+        const auto source = i * n / count;
+        queue[tail++] = static_cast<int>(source);
+        stamp[source] = round;
+        dist[source] = 0;
+        while (head < tail) {
+            const int v = queue[head++];
+            for (const int u : graph.vertices[static_cast<std::size_t>(v)].adj) {
+                if (stamp[static_cast<std::size_t>(u)] == round) continue;
+                stamp[static_cast<std::size_t>(u)] = round;
+                dist[static_cast<std::size_t>(u)] = dist[static_cast<std::size_t>(v)] + 1;
+                queue[tail++] = u;
+            }
+        }
+        farthest_total += dist[static_cast<std::size_t>(queue[tail - 1])];
+    }
+    const double seconds = seconds_since(start);
+    if (farthest_total < 0) std::cerr << "";  // keeps the searches from being optimised away
+    std::cout << "mode=plain_sample vertices=" << n << " sampled=" << count << " sample_s=" << seconds
+              << " plain_all_s=" << seconds / static_cast<double>(count) * static_cast<double>(n) << std::endl;
+    return 0;
+}
+
 struct arguments {
     std::string path;
     std::string mode = "batched";
     std::string method = "auto";
     bool load_only = false;
+    std::size_t plain_sample = 0;  // searches timed to estimate a plain search from every vertex
     std::size_t max_batch = 0;  // the library's default
 };
 
@@ -245,6 +297,13 @@ arguments parse_arguments(int argc, char** argv) {
             args.method = argv[i];
             if (args.method != "auto" && args.method != "groups" && args.method != "bounds")
                 throw usage_error("unknown method '" + args.method + "'");
+        } else if (arg == "--plain-sample") {
+            if (++i >= argc) throw usage_error("--plain-sample needs a value");
+            const std::string value = argv[i];
+            if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) < 1)
+                throw usage_error("--plain-sample takes a positive count, not '" + value + "'");
+            args.plain_sample = std::stoul(value);
         } else if (arg == "--load-only") {
             args.load_only = true;
         } else if (arg == "--max-batch") {
@@ -286,6 +345,7 @@ int run_both(const std::string& path, ecc::ecc_method method, std::size_t max_ba
 int main(int argc, char** argv) {
     try {
         const arguments args = parse_arguments(argc, argv);
+        if (args.plain_sample > 0) return sample_plain_searches(args.path, args.plain_sample);
         if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch);
         const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
         const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch);
@@ -296,7 +356,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const usage_error& e) {
-        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--load-only] [--max-batch N]\n";
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--plain-sample K] [--load-only] [--max-batch N]\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "ecc_bench: " << e.what() << '\n';

@@ -30,7 +30,14 @@ double combined_refinement::yield::recent_rate() const {
 }
 
 bool combined_refinement::group_available() {
-    while (!group_active_ && next_group_ < graph_.landmark_num) group_active_ = graph_.start_group(next_group_++, run_);
+    while (!group_active_ && next_group_ < graph_.landmark_num) {
+        group_active_ = graph_.start_group(next_group_++, run_);
+        // A group's batches start narrow lest a group that settles after a search or two
+        // search a hundred; once wide batches have paid in one group, the next start
+        // wide, or their narrow first steps look like a poor yield beside the
+        // bound-driven searches (co-authorship graph: 1.8 s against 1.2 s).
+        if (group_active_ && wide_batches_paid_) run_.width = graph_.max_batch_;
+    }
     return group_active_;
 }
 
@@ -92,10 +99,12 @@ std::int64_t combined_refinement::step(arm a) {
         case group_step: {
             const std::int64_t work = graph_.advance_group(run_);
             // A batch of w sources gains w at most: judged on wide ones.
-            if (graph_.mode_ == refine_mode::batched && run_.source_cost_known &&
-                (!run_.batches_pay || (run_.judged_width >= judged_width &&
-                                       run_.source_cost * pass_gain > static_cast<double>(run_.component_edges))))
-                groups_pay_ = false;
+            if (graph_.mode_ == refine_mode::batched && run_.source_cost_known) {
+                const bool wide = run_.judged_width >= judged_width;
+                const bool gain = run_.source_cost * pass_gain <= static_cast<double>(run_.component_edges);
+                if (!run_.batches_pay || (wide && !gain)) groups_pay_ = false;
+                if (run_.batches_pay && wide && gain) wide_batches_paid_ = true;
+            }
             if (run_.pending.empty()) group_active_ = false;
             return work;
         }

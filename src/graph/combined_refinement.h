@@ -58,6 +58,7 @@ private:
     int next_group_ = 0;
     double potential_ = 0;
     bool groups_pay_ = true;
+    bool wide_batches_paid_ = false;
     bool passes_pay_ = true;  // the bounds' potential after the last step
     yield yields_[arm_count];
 };
