@@ -6,8 +6,7 @@
 // applied the same sources in the same order, so the ratio of their times is a
 // like-for-like speed-up over that stretch, nothing extrapolated; the batched time
 // includes the sources it searched ahead in its last batch. The landmark phase is not
-// timed. Prints one KEY=VALUE line: iterations, iterations_total (of a whole batched
-// run), plain_s, batched_s, ratio.
+// timed. Prints one KEY=VALUE line: iterations, plain_s, batched_s, ratio.
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -62,17 +61,13 @@ int main(int argc, char** argv) {
         const ecc::edge_list list = ecc::read_edge_list(argv[1]);
         if (list.vertex_num == 0) throw std::runtime_error("no vertices");
         const double budget = std::atof(argv[2]);
-        const prefix_run whole =
-            refine(list, ecc::refine_mode::batched, [](std::int64_t, std::clock_t) { return false; });
         const prefix_run plain = refine(list, ecc::refine_mode::plain, [budget](std::int64_t done, std::clock_t start) {
             return done % 16 == 0 && seconds_since(start) > budget;
         });
         const prefix_run batched = refine(list, ecc::refine_mode::batched,
                                           [&plain](std::int64_t done, std::clock_t) { return done >= plain.iterations; });
-        std::cout << "iterations=" << plain.iterations << " iterations_total=" << whole.iterations
-                  << " plain_s=" << plain.seconds << " batched_s=" << batched.seconds
-                  << " ratio=" << (batched.seconds > 0 ? plain.seconds / batched.seconds : 0.0)
-                  << " batched_whole_s=" << whole.seconds << '\n';
+        std::cout << "iterations=" << plain.iterations << " plain_s=" << plain.seconds << " batched_s=" << batched.seconds
+                  << " ratio=" << (batched.seconds > 0 ? plain.seconds / batched.seconds : 0.0) << '\n';
         if (batched.iterations != plain.iterations) {
             std::cerr << "ecc_prefix: the batched run stopped at iteration " << batched.iterations << ", not "
                       << plain.iterations << '\n';

@@ -2,19 +2,22 @@
 # bench/run.sh [--quick]
 #
 # Builds the benchmarks (Release, in build-bench), generates the benchmark graphs from
-# fixed seeds into a scratch directory outside the repository, runs ecc in both
-# refinement modes and igraph on each, and prints markdown on stdout: the machine and
-# revision, the main table, any disagreement found, a loading comparison (library loader
-# against an fscanf transcription) and the isolated-ids check (hub+chords with and
-# without 100,000 ids that no pair joins). Progress goes to stderr.
+# fixed seeds into a scratch directory outside the repository, adds the graphs of
+# ../shared/data when they are there, runs ecc with each method (auto, groups, bounds)
+# on each, times a plain search from every vertex on a sample, weighs the groups'
+# batched path against their plain one over the same iterations, and prints markdown on
+# stdout: the machine and revision, the main table, any disagreement found, a loading
+# comparison (library loader against an fscanf transcription) and the isolated-ids
+# check (hub+chords with and without 100,000 ids that no pair joins). Progress goes to
+# stderr.
 #
-# --quick uses small graphs (seconds in all); the full run takes about an hour, mostly
-# the plain mode and igraph. Each program run is limited to BENCH_TIMEOUT seconds
-# (default 900, quick 120); a run that hits it shows "timeout" in its cells.
+# --quick uses small graphs (seconds in all); the full run takes about an hour, most of
+# it the groups and the bounds where each is weak. Each program run is limited to
+# BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
 # Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_SCRATCH (directory to use,
 # kept afterwards), BENCH_KEEP=1 (keep the generated scratch directory).
-# Exit status: 0; 1 when any check failed (modes or igraph disagree, wrong path
-# radius); 2 when the build or a generator failed.
+# Exit status: 0; 1 when any check failed (methods disagree, a vertex unsettled, wrong
+# path radius); 2 when the build or a generator failed.
 set -uo pipefail
 shopt -s extglob
 
@@ -59,9 +62,7 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DECC_BUILD_TESTS=O
     tail -n 20 "$scratch/configure.log" >&2
     exit 2
 fi
-targets=(ecc_generate ecc_bench fscanf_load)
-have_igraph=1
-if grep -q 'igraph not found' "$scratch/configure.log"; then have_igraph=0; else targets+=(igraph_ecc); fi
+targets=(ecc_generate ecc_bench ecc_prefix fscanf_load)
 if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$scratch/build.log" 2>&1; then
     grep -E 'error|Error' "$scratch/build.log" | head -n 20 >&2
     exit 2
@@ -131,43 +132,6 @@ generate() {
     vertices_of[$name]=$(field n "$message")
 }
 
-# check_agreement NAME: modes against each other and igraph against ecc.
-check_agreement() {
-    local name=$1 key b p
-    if [[ ${result[$name.batched]} != @(timeout|error) && ${result[$name.plain]} != @(timeout|error) ]]; then
-        for key in r d iterations iterations_per_group ecc_hash; do
-            b=$(get "$name.batched" $key)
-            p=$(get "$name.plain" $key)
-            [[ $b == "$p" ]] || { notes+=("${label[$name]}: batched and plain disagree on $key ($b vs $p)"); failed=1; }
-        done
-    fi
-    for mode in batched plain; do
-        local unsettled
-        unsettled=$(get "$name.$mode" unsettled)
-        if is_number "$unsettled" && ((unsettled != 0)); then
-            notes+=("${label[$name]}: $unsettled vertices unsettled in mode $mode")
-            failed=1
-        fi
-        local v
-        v=$(get "$name.$mode" vertices)
-        if is_number "$v" && [[ $v != "${vertices_of[$name]}" ]]; then
-            notes+=("${label[$name]}: loaded $v vertices, the generator wrote ${vertices_of[$name]}")
-            failed=1
-        fi
-    done
-    if [[ -n ${result[$name.igraph]:-} && ${result[$name.igraph]} != @(timeout|error) ]]; then
-        local ref=$name.batched
-        [[ ${result[$ref]} == @(timeout|error) ]] && ref=$name.plain
-        if [[ ${result[$ref]} != @(timeout|error) ]]; then
-            for key in r d ecc_hash; do
-                b=$(get "$ref" $key)
-                p=$(get "$name.igraph" $key)
-                [[ $b == "$p" ]] || { notes+=("${label[$name]}: ecc and igraph disagree on $key ($b vs $p)"); failed=1; }
-            done
-        fi
-    fi
-}
-
 # ---- header ------------------------------------------------------------------------
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -182,14 +146,29 @@ echo "- machine: $(nproc) processors, ${cpu:-unknown CPU}, $memory"
 echo "- revision: $revision"
 echo "- compiler: $("$compiler" --version | head -n 1), Release"
 echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'), seed $seed, limit ${limit}s per run"
-echo "- seconds are processor time; ecc uses create_landmark(min(10, n)) + compute_ecc()"
+echo "- seconds are processor time, one thread; ecc uses create_landmark(min(10, n)) + compute_ecc()"
+echo "- load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) at the start"
 echo
 
 # ---- graphs ------------------------------------------------------------------------
+shared=$root/../shared/data
+declare -A file_of
+# add_shared NAME FILE LABEL: a graph of the shared collection, when it is there.
+add_shared() {
+    if [[ -f $shared/$2 ]]; then
+        file_of[$1]=$shared/$2
+        label[$1]=$3
+        graphs+=("$1")
+    else
+        say "no $shared/$2: its row is left out"
+    fi
+}
+graphs=()
 if ((quick)); then
     generate ba ba 2000 m=5
     generate ws ws 2000 k=10 p=0.1
     generate grid grid 1600 rows=40 cols=40 cut=0.1
+    generate lattice grid 400 rows=20 cols=20 cut=0
     generate geo geo 2000 degree=8
     generate tree tree 2000
     generate path path 3001
@@ -197,59 +176,114 @@ if ((quick)); then
     generate hub hub 4500
     generate hub_isolated hub 4500 isolated=500
     generate load ba 100000 m=5
+    graphs=(ba ws grid lattice geo tree path union hub)
     path_n=3001
+    prefix_s=1
+    add_shared facebook facebook_combined.txt "facebook_combined.txt"
+    add_shared minnesota minnesota.txt "minnesota.txt"
 else
     generate ba ba 100000 m=5
     generate ws ws 100000 k=10 p=0.1
     generate grid grid 90000 rows=300 cols=300 cut=0.1
+    generate grid1000 grid 1000000 rows=1000 cols=1000 cut=0.1
+    generate lattice grid 10000 rows=100 cols=100 cut=0
     generate geo geo 100000 degree=8
     generate tree tree 100000
-    generate path path 30001
+    generate path path 50000
     generate union union 100000
     generate hub hub 900000
     generate hub_isolated hub 900000 isolated=100000
     generate load ba 1000000 m=5
-    path_n=30001
+    graphs=(ba ws grid grid1000 lattice geo tree path union hub)
+    path_n=50000
+    prefix_s=10
+    add_shared facebook facebook_combined.txt "facebook_combined.txt"
+    add_shared gnutella p2p-Gnutella08.txt "p2p-Gnutella08.txt"
+    add_shared minnesota minnesota.txt "minnesota.txt"
+    add_shared dblp dblp-2010-lcc.txt "dblp-2010-lcc.txt"
+    add_shared bay USA-road-d.BAY-lcc.txt "USA-road-d.BAY-lcc.txt"
 fi
+for name in "${graphs[@]}"; do [[ -n ${file_of[$name]:-} ]] || file_of[$name]=$scratch/$name.txt; done
+
+# check_methods NAME: every method gives the same eccentricities, all settled.
+check_methods() {
+    local name=$1 method reference="" hash unsettled
+    for method in auto groups bounds; do
+        [[ ${result[$name.$method]} == @(timeout|error|skipped) ]] && continue
+        unsettled=$(get "$name.$method" unsettled)
+        if is_number "$unsettled" && ((unsettled != 0)); then
+            notes+=("${label[$name]}: $unsettled vertices unsettled by --method $method")
+            failed=1
+        fi
+        hash=$(get "$name.$method" ecc_hash)
+        if [[ -z $reference ]]; then
+            reference=$hash
+        elif [[ $hash != "$reference" ]]; then
+            notes+=("${label[$name]}: --method $method gives other eccentricities ($hash vs $reference)")
+            failed=1
+        fi
+    done
+}
+
+# cell NAME METHOD: "seconds (searches)" of a run, or its state.
+cell() {
+    local state=${result[$1.$2]:-missing}
+    case $state in timeout | error | missing | skipped) echo "$state"; return ;; esac
+    echo "$(seconds "$(get "$1.$2" compute_s)") ($(get "$1.$2" searches))"
+}
+
+# prefix_ratio NAME: the groups' plain time over their batched time on the same prefix.
+prefix_ratio() {
+    local r
+    r=$(get "$1.prefix" ratio)
+    if is_number "$r"; then awk -v r="$r" 'BEGIN { printf "%.2f", r }'; elif [[ $r == missing ]]; then echo "-"; else echo "$r"; fi
+}
 
 # ---- main table --------------------------------------------------------------------
-echo "| family | vertices | edges | r | d | load s | compute s batched | compute s plain | plain/batched | igraph s | igraph/batched | searches | searches/vertex | member searches | searches plain | peak RSS MiB batched | peak RSS MiB plain |"
-echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
-for name in ba ws grid geo tree path union hub; do
-    file=$scratch/$name.txt
-    for mode in batched plain; do
-        say "${label[$name]}: ecc $mode"
-        capture "$name.$mode" "$bin/ecc_bench" "$file" --mode $mode
+echo "Compute seconds (processor time, one thread) and, in brackets, the searches each method"
+echo "made, the landmark phase's included; \"a search from every vertex\" is a plain"
+echo "breadth-first search from each vertex, timed on 100 sources and scaled to all;"
+echo "\"groups: plain / batched\" is the groups' one-search-at-a-time path against their"
+echo "batched path over the same first iterations (${prefix_s} s of the plain path)."
+echo
+echo "| graph | vertices | edges | r | d | auto s (searches) | groups s (searches) | bounds s (searches) | a search from every vertex s | every vertex / auto | groups / auto | groups: plain / batched | peak RSS MiB auto |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+for name in "${graphs[@]}"; do
+    file=${file_of[$name]}
+    for method in auto groups bounds; do
+        # The groups on a 1,000,000-vertex lattice would run for hours.
+        if [[ $name == grid1000 && $method == groups ]]; then
+            result[$name.$method]=skipped
+            continue
+        fi
+        say "${label[$name]}: ecc --method $method"
+        capture "$name.$method" "$bin/ecc_bench" "$file" --method $method
     done
-    if ((have_igraph)); then
-        say "${label[$name]}: igraph"
-        capture "$name.igraph" "$bin/igraph_ecc" "$file"
+    say "${label[$name]}: a search from every vertex, sampled"
+    capture "$name.every" "$bin/ecc_bench" "$file" --plain-sample 100
+    if [[ $name != @(grid1000|hub) ]]; then
+        say "${label[$name]}: groups plain against batched over ${prefix_s}s"
+        capture "$name.prefix" "$bin/ecc_prefix" "$file" "$prefix_s"
     fi
-    check_agreement "$name"
+    check_methods "$name"
 
-    ref=$name.batched
-    [[ ${result[$ref]} == @(timeout|error) ]] && ref=$name.plain
-    cb=$(get "$name.batched" compute_s)
-    cp=$(get "$name.plain" compute_s)
-    ci=$(get "$name.igraph" compute_s)
-    ((have_igraph)) || ci="not built"
-    spv=$(get "$name.batched" searches_per_vertex)
-    is_number "$spv" && spv=$(awk -v s="$spv" 'BEGIN { printf "%.3f", s }')
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
+    ref=$name.auto
+    every=$(get "$name.every" plain_all_s)
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
         "${label[$name]}" "$(get "$ref" vertices)" "$(get "$ref" edges)" "$(get "$ref" r)" "$(get "$ref" d)" \
-        "$(seconds "$(get "$ref" load_s)")" "$(seconds "$cb")" "$(seconds "$cp")" "$(ratio "$cp" "$cb")" \
-        "$(seconds "$ci")" "$(ratio "$ci" "$cb")" "$(get "$name.batched" searches)" "$spv" \
-        "$(get "$name.batched" member_searches)" "$(get "$name.plain" searches)" "$(mib "$(get "$name.batched" peak_rss_kb)")" \
-        "$(mib "$(get "$name.plain" peak_rss_kb)")"
+        "$(cell "$name" auto)" "$(cell "$name" groups)" "$(cell "$name" bounds)" "$(seconds "$every")" \
+        "$(ratio "$every" "$(get "$ref" compute_s)")" "$(ratio "$(get "$name.groups" compute_s)" "$(get "$ref" compute_s)")" \
+        "$(prefix_ratio "$name")" \
+        "$(mib "$(get "$ref" peak_rss_kb)")"
 done
 
-expected_r=$(((path_n - 1 + 1) / 2))
+expected_r=$((path_n / 2))
 expected_d=$((path_n - 1))
-for mode in batched plain; do
-    r=$(get "path.$mode" r)
-    d=$(get "path.$mode" d)
+for method in auto groups bounds; do
+    r=$(get "path.$method" r)
+    d=$(get "path.$method" d)
     if is_number "$r" && [[ $r != "$expected_r" || $d != "$expected_d" ]]; then
-        notes+=("path: mode $mode gives r=$r d=$d, expected r=$expected_r d=$expected_d")
+        notes+=("path: --method $method gives r=$r d=$d, expected r=$expected_r d=$expected_d")
         failed=1
     fi
 done
@@ -257,8 +291,8 @@ done
 echo
 main_notes=${#notes[@]}
 if ((main_notes == 0)); then
-    echo "All runs agree: batched and plain give the same r, d, iterations per group and eccentricities;"
-    echo "igraph gives the same eccentricities wherever it finished; path r and d as expected."
+    echo "All runs agree: every method gives the same eccentricity for every vertex (ecc_hash),"
+    echo "with none left unsettled; path r and d as expected."
 else
     echo "Checks that failed:"
     for note in "${notes[@]}"; do echo "- $note"; done
@@ -301,24 +335,21 @@ printf '| fscanf / ecc | | | %s | %s |\n' "$(ratio "$(get load.fscanf load_s)" "
 echo
 
 # ---- isolated ids ------------------------------------------------------------------
-for mode in batched plain; do
-    say "${label[hub_isolated]}: ecc $mode"
-    capture "hub_isolated.$mode" "$bin/ecc_bench" "$scratch/hub_isolated.txt" --mode $mode
+for method in auto groups; do
+    say "${label[hub_isolated]}: ecc --method $method"
+    capture "hub_isolated.$method" "$bin/ecc_bench" "$scratch/hub_isolated.txt" --method $method
 done
-check_agreement hub_isolated
+result[hub_isolated.bounds]=skipped
+check_methods hub_isolated
 echo "Isolated ids: the same hub+chords graph without and with ids that no pair joins:"
 echo
-echo "| graph | vertices | edges | compute s batched | compute s plain | searches | peak RSS MiB batched |"
-echo "|---|--:|--:|--:|--:|--:|--:|"
+echo "| graph | vertices | edges | auto s (searches) | groups s (searches) | peak RSS MiB auto |"
+echo "|---|--:|--:|--:|--:|--:|"
 for name in hub hub_isolated; do
-    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "$(get $name.batched vertices)" \
-        "$(get $name.batched edges)" "$(seconds "$(get $name.batched compute_s)")" \
-        "$(seconds "$(get $name.plain compute_s)")" "$(get $name.batched searches)" \
-        "$(mib "$(get $name.batched peak_rss_kb)")"
+    printf '| %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "$(get $name.auto vertices)" \
+        "$(get $name.auto edges)" "$(cell $name auto)" "$(cell $name groups)" "$(mib "$(get $name.auto peak_rss_kb)")"
 done
-printf '| with / without | | | %s | %s | | |\n' \
-    "$(ratio "$(get hub_isolated.batched compute_s)" "$(get hub.batched compute_s)")" \
-    "$(ratio "$(get hub_isolated.plain compute_s)" "$(get hub.plain compute_s)")"
+echo
 
 if ((${#notes[@]} > main_notes)); then
     echo
