@@ -1,4 +1,4 @@
-// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--plain-sample K] [--load-only] [--max-batch N]
+// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N]
 //
 // Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
 // nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() with the chosen
@@ -42,6 +42,7 @@
 namespace {
 
 constexpr int landmarks_wanted = 10;
+unsigned threads_wanted = 1;  // --threads, for every run of this process
 
 struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -123,6 +124,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method m
     if (!load_only && graph.vertex_num > 0) {
         graph.set_refine_mode(mode);
         graph.set_method(method);
+        graph.set_threads(threads_wanted);
         if (max_batch > 0) graph.set_max_batch(max_batch);
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t compute_start = std::clock();
@@ -297,6 +299,13 @@ arguments parse_arguments(int argc, char** argv) {
             args.method = argv[i];
             if (args.method != "auto" && args.method != "groups" && args.method != "bounds")
                 throw usage_error("unknown method '" + args.method + "'");
+        } else if (arg == "--threads") {
+            if (++i >= argc) throw usage_error("--threads needs a value");
+            const std::string value = argv[i];
+            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) < 1)
+                throw usage_error("--threads takes a positive count, not '" + value + "'");
+            threads_wanted = static_cast<unsigned>(std::stoul(value));
         } else if (arg == "--plain-sample") {
             if (++i >= argc) throw usage_error("--plain-sample needs a value");
             const std::string value = argv[i];
@@ -356,7 +365,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const usage_error& e) {
-        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--plain-sample K] [--load-only] [--max-batch N]\n";
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N]\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "ecc_bench: " << e.what() << '\n';

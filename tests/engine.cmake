@@ -8,3 +8,6 @@ ecc_test(test_engine_methods engine_methods_test.cpp)
 ecc_test(test_engine_real_data engine_real_data_test.cpp)
 target_compile_definitions(test_engine_real_data PRIVATE ECC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 ecc_test(test_engine_multi_search engine_multi_search_test.cpp engine_members_test.cpp)
+
+# threads: the pool itself; the methods on several threads are in test_engine_methods
+ecc_test(test_thread_pool thread_pool_test.cpp)

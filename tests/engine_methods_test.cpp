@@ -27,19 +27,24 @@ struct method_case {
     std::uint64_t seed = 0;
     ecc_method method = ecc_method::automatic;
     refine_mode mode = refine_mode::batched;
+    unsigned threads = 1;
 };
 
 void PrintTo(const method_case& c, std::ostream* os) {
-    *os << c.family << " seed " << c.seed << ' ' << method_name(c.method);
+    *os << c.family << " seed " << c.seed << ' ' << method_name(c.method) << ' ' << c.threads << " threads";
 }
 
+// Every method in both modes on one thread, and in the batched mode on 2, 3 and 8.
 std::vector<method_case> all_method_cases() {
     std::vector<method_case> cases;
     for (const auto& f : testing::all_families())
         for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed)
-            for (const ecc_method method : {ecc_method::automatic, ecc_method::groups, ecc_method::bounds})
+            for (const ecc_method method : {ecc_method::automatic, ecc_method::groups, ecc_method::bounds}) {
                 for (const refine_mode mode : {refine_mode::batched, refine_mode::plain})
-                    cases.push_back({f.name, seed, method, mode});
+                    cases.push_back({f.name, seed, method, mode, 1});
+                for (const unsigned threads : {2u, 3u, 8u})
+                    cases.push_back({f.name, seed, method, refine_mode::batched, threads});
+            }
     return cases;
 }
 
@@ -71,6 +76,7 @@ Graph load(const edge_list& list) {
 }
 
 class methods : public ::testing::TestWithParam<method_case> {};
+class bound_searches : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(methods, every_method_gives_the_naive_eccentricities) {
     const method_case& c = GetParam();
@@ -79,6 +85,7 @@ TEST_P(methods, every_method_gives_the_naive_eccentricities) {
     Graph g = load(list);
     g.set_method(c.method);
     g.set_refine_mode(c.mode);
+    g.set_threads(c.threads);
     g.create_landmark(std::min(10, g.vertex_num));
     g.compute_ecc();
     EXPECT_TRUE(exact(g, ecc));
@@ -87,17 +94,50 @@ TEST_P(methods, every_method_gives_the_naive_eccentricities) {
 
 INSTANTIATE_TEST_SUITE_P(engine, methods, ::testing::ValuesIn(all_method_cases()), [](const auto& info) {
     return info.param.family + "_seed" + std::to_string(info.param.seed) + "_" + method_name(info.param.method) +
-           "_" + (info.param.mode == refine_mode::plain ? "plain" : "batched");
+           "_" + (info.param.mode == refine_mode::plain ? "plain" : "batched") + "_" +
+           std::to_string(info.param.threads) + "_threads";
 });
 
-class bound_searches : public ::testing::TestWithParam<std::string> {};
+std::vector<std::pair<int, int>> bounds_of(const Graph& g) {
+    std::vector<std::pair<int, int>> bounds;
+    for (const Vertex& v : g.vertices) bounds.emplace_back(v.ecc_lower, v.ecc_upper);
+    return bounds;
+}
 
-TEST_P(bound_searches, keep_true_bounds_after_every_search) {
+// The groups are the same state for state on any number of threads: wider batches
+// search further ahead and discard more, but apply the same sources in the same order.
+TEST_P(bound_searches, groups_hold_the_same_bounds_after_every_group_on_any_thread_count) {
     for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const edge_list list = testing::family_named(GetParam()).make(seed);
+        std::vector<Graph> runs;
+        for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+            runs.push_back(load(list));
+            runs.back().set_method(ecc_method::groups);
+            runs.back().set_threads(threads);
+            runs.back().create_landmark(std::min(10, list.vertex_num));
+        }
+        for (int group = 0; group < runs.front().landmark_num; ++group) {
+            for (Graph& g : runs) g.compute_ecc(group);
+            for (std::size_t r = 1; r < runs.size(); ++r)
+                ASSERT_EQ(bounds_of(runs[r]), bounds_of(runs.front())) << "after group " << group << ", run " << r;
+        }
+        for (std::size_t r = 1; r < runs.size(); ++r)
+            EXPECT_EQ(runs[r].stats().iterations_per_group, runs.front().stats().iterations_per_group);
+    }
+}
+
+
+// On several threads a round's sources are searched at once and applied one by one:
+// the bounds must hold after each of them too.
+TEST_P(bound_searches, keep_true_bounds_after_every_search) {
+    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed)
+    for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads");
+        const edge_list list = testing::family_named(GetParam()).make(seed);
         const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
         Graph g = load(list);
+        g.set_threads(threads);
         g.create_landmark(std::min(10, g.vertex_num));
         bound_refinement phase(g);
         std::int64_t checked = 0;

@@ -2,6 +2,7 @@
 // reset entry by entry after each search, so a search costs time proportional to what
 // its source reaches, never to vertex_num.
 #include "graph.h"
+#include "memory_budget.h"
 
 namespace ecc {
 
@@ -16,6 +17,37 @@ Graph::search_space& Graph::workspace() {
 multi_search& Graph::bit_search() {
     batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
     return batch_.search;
+}
+
+thread_pool& Graph::pool() {
+    if (!pool_ || pool_->size() != threads_) {
+        // Each lane past the first has a search space (a distance and a queue entry a
+        // vertex) and a bit-parallel search (its masks, positions and frontiers).
+        constexpr std::uint64_t lane_bytes_per_vertex = 2 * sizeof(int) + 60;
+        require_memory(bytes_for(threads_ - 1, bytes_for(static_cast<std::uint64_t>(vertex_num), lane_bytes_per_vertex)));
+        pool_.reset();
+        pool_ = std::make_unique<thread_pool>(threads_);
+        lane_spaces_.resize(threads_ - 1);
+        lane_searches_.resize(threads_ - 1);
+    }
+    return *pool_;
+}
+
+Graph::search_space& Graph::workspace(unsigned lane) {
+    if (lane == 0) return workspace();
+    search_space& space = lane_spaces_[lane - 1];
+    if (space.dist.size() != static_cast<std::size_t>(vertex_num)) {
+        space.dist.assign(static_cast<std::size_t>(vertex_num), not_reached);
+        space.queue.assign(static_cast<std::size_t>(vertex_num), 0);
+    }
+    return space;
+}
+
+multi_search& Graph::bit_search(unsigned lane) {
+    if (lane == 0) return bit_search();
+    multi_search& search = lane_searches_[lane - 1];
+    search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+    return search;
 }
 
 namespace {
@@ -55,6 +87,11 @@ std::size_t Graph::search_from(int source) { return search_until(source, nullptr
 std::size_t Graph::search_until(int source, const int* slot, std::size_t targets) {
     ++stats_.searches;
     return explore(source, slot, targets);
+}
+
+std::size_t Graph::search_in(unsigned lane, int source) {
+    search_space& space = workspace(lane);
+    return breadth_first<false>(graph_view(), source, space.dist.data(), space.queue.data(), nullptr, 0);
 }
 
 std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {

@@ -113,8 +113,14 @@ int bound_refinement::choose_source() {
         upper_turn_ = false;
         return far_;
     }
-    int best = candidates_.front();
+    int best = -1;
     for (const int v : candidates_) {
+        // A source chosen earlier in the same round is still unsettled.
+        if (searched_[static_cast<std::size_t>(v)]) continue;
+        if (best < 0) {
+            best = v;
+            continue;
+        }
         const Vertex& a = vertices[static_cast<std::size_t>(v)];
         const Vertex& b = vertices[static_cast<std::size_t>(best)];
         const int key_a = upper_turn_ ? a.ecc_upper : -a.ecc_lower;
@@ -125,15 +131,14 @@ int bound_refinement::choose_source() {
     return best;
 }
 
-std::size_t bound_refinement::search_and_tighten(int source, std::int64_t& work) {
-    const std::size_t reached = graph_.search_from(source);
+std::size_t bound_refinement::tighten_from(int source, unsigned lane, std::size_t reached, std::int64_t& work) {
+    Graph::search_space& space = graph_.workspace(lane);
     work = static_cast<std::int64_t>(candidates_.size());
     for (std::size_t i = 0; i < reached; ++i)
-        work += graph_.vertices[static_cast<std::size_t>(graph_.space_.queue[i])].degree;
-    const std::vector<int>& dist = graph_.space_.dist;
-    const int farthest = graph_.space_.queue[reached - 1];
+        work += graph_.vertices[static_cast<std::size_t>(space.queue[i])].degree;
+    const std::vector<int>& dist = space.dist;
+    const int farthest = space.queue[reached - 1];
     const int eccentricity = dist[static_cast<std::size_t>(farthest)];
-    searched_[static_cast<std::size_t>(source)] = 1;
     far_ = anchor_of(farthest);
     std::vector<Vertex>& vertices = graph_.vertices;
     std::size_t settled = static_cast<std::size_t>(settle_source(vertices[static_cast<std::size_t>(source)], eccentricity));
@@ -157,9 +162,10 @@ std::size_t bound_refinement::search_and_tighten(int source, std::int64_t& work)
         }
     }
     candidates_.resize(kept);
-    graph_.clear_search(reached);
+    for (std::size_t i = 0; i < reached; ++i) space.dist[static_cast<std::size_t>(space.queue[i])] = not_reached;
     ++searches_;
     ++graph_.stats_.bound_searches;
+    ++graph_.stats_.searches;
     return settled;
 }
 
@@ -183,11 +189,27 @@ void bound_refinement::refresh() {
 }
 
 std::int64_t bound_refinement::search_step() {
-    const int source = choose_source();
+    // With several threads, a round searches as many sources at once, chosen from the
+    // bounds as they stand, and applies them in the order they were chosen.
+    round_.clear();
+    for (std::size_t i = 0; i < graph_.threads_; ++i) {
+        const int source = choose_source();
+        if (source < 0) break;
+        searched_[static_cast<std::size_t>(source)] = 1;
+        round_.push_back(source);
+    }
+    reached_.assign(round_.size(), 0);
+    graph_.for_each_in_lanes(round_.size(), [this](std::size_t i, unsigned lane) {
+        reached_[i] = graph_.search_in(lane, round_[i]);
+    });
     std::int64_t work = 0;
-    graph_.settled_ += search_and_tighten(source, work);
-    graph_.report_refinement(0);
-    if (observer_) observer_(graph_);
+    for (std::size_t i = 0; i < round_.size(); ++i) {
+        std::int64_t read = 0;
+        graph_.settled_ += tighten_from(round_[i], static_cast<unsigned>(i), reached_[i], read);
+        work += read;
+        graph_.report_refinement(0);
+        if (observer_) observer_(graph_);
+    }
     return work;
 }
 
@@ -215,10 +237,13 @@ void bound_refinement::find_components() {
 
 std::int64_t bound_refinement::gather_ball(std::size_t sources) {
     if (component_of_.empty()) find_components();
-    const int seed = candidates_.front();
-    const std::size_t reached = graph_.explore(seed, mark_.data(), sources);
-    std::int64_t work = 0;
     ball_.clear();
+    // The first candidate that no ball of this round holds yet.
+    const auto seed = std::find_if(candidates_.begin(), candidates_.end(),
+                                   [this](int v) { return mark_[static_cast<std::size_t>(v)] >= 0; });
+    if (seed == candidates_.end()) return 0;
+    const std::size_t reached = graph_.explore(*seed, mark_.data(), sources);
+    std::int64_t work = 0;
     for (std::size_t i = 0; i < reached; ++i) {
         const int v = graph_.space_.queue[i];
         work += graph_.vertices[static_cast<std::size_t>(v)].degree;
@@ -239,35 +264,54 @@ bound_refinement::measure_forecast bound_refinement::forecast_measure(std::size_
     for (const int v : ball_)
         forecast.progress += log_one_plus(gap_of(v)) * initial_log_gap_[static_cast<std::size_t>(v)];
     forecast.sources = ball_.size();
-    forecast.component_edges = component_edges_[label];
+    forecast.one_by_one = static_cast<std::int64_t>(ball_.size()) * component_edges_[label];
     ball_ready_ = true;
     return forecast;
 }
 
 bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources) {
-    std::int64_t work = 0;
-    if (ball_ready_)
-        std::erase_if(ball_, [this](int v) { return !is_unsettled(v); });
-    if (!ball_ready_ || ball_.empty()) work = gather_ball(sources);
-    ball_ready_ = false;
-    const int seed = ball_.front();
-    const auto label = static_cast<std::size_t>(component_of_[static_cast<std::size_t>(seed)]);
-    const std::span<const int> component(component_vertices_.data() + component_start_[label],
-                                         component_start_[label + 1] - component_start_[label]);
-    farthest_.assign(ball_.size(), 0);
     measure_result result;
-    result.pass_work = graph_.bit_search().run(graph_.graph_view(), ball_, component, component_edges_[label],
-                                               nullptr, 0, nullptr, farthest_.data());
-    result.work = work + result.pass_work;
-    result.sources = ball_.size();
-    result.component_edges = component_edges_[label];
-    for (std::size_t i = 0; i < ball_.size(); ++i) {
-        const int v = ball_[i];
+    if (ball_ready_) std::erase_if(ball_, [this](int v) { return !is_unsettled(v); });
+    if (!ball_ready_ || ball_.empty()) result.work += gather_ball(sources);
+    ball_ready_ = false;
+    // With several threads, as many balls at once, each in a pass of its own; a ball's
+    // vertices are kept out of the later ones by their marks until they are settled.
+    balls_.clear();
+    ball_start_.assign(1, 0);
+    while (!ball_.empty()) {
+        balls_.insert(balls_.end(), ball_.begin(), ball_.end());
+        ball_start_.push_back(balls_.size());
+        for (const int v : ball_) mark_[static_cast<std::size_t>(v)] = -2;
+        if (ball_start_.size() > graph_.threads_) break;
+        result.work += gather_ball(sources);
+    }
+    ball_.clear();
+    const std::size_t passes = ball_start_.size() - 1;
+    farthest_.assign(balls_.size(), 0);
+    pass_work_.assign(passes, 0);
+    graph_.for_each_in_lanes(passes, [this](std::size_t p, unsigned lane) {
+        const std::span<const int> ball(balls_.data() + ball_start_[p], ball_start_[p + 1] - ball_start_[p]);
+        const auto label = static_cast<std::size_t>(component_of_[static_cast<std::size_t>(ball.front())]);
+        const std::span<const int> component(component_vertices_.data() + component_start_[label],
+                                             component_start_[label + 1] - component_start_[label]);
+        pass_work_[p] = graph_.bit_search(lane).run(graph_.graph_view(), ball, component, component_edges_[label],
+                                                    nullptr, 0, nullptr, farthest_.data() + ball_start_[p]);
+    });
+    for (std::size_t p = 0; p < passes; ++p) {
+        result.pass_work += pass_work_[p];
+        const int first = balls_[ball_start_[p]];
+        result.one_by_one += static_cast<std::int64_t>(ball_start_[p + 1] - ball_start_[p]) *
+                             component_edges_[static_cast<std::size_t>(component_of_[static_cast<std::size_t>(first)])];
+    }
+    result.work += result.pass_work;
+    result.sources = balls_.size();
+    for (std::size_t i = 0; i < balls_.size(); ++i) {
+        const int v = balls_[i];
         graph_.settled_ += static_cast<std::uint64_t>(settle_source(graph_.vertices[static_cast<std::size_t>(v)], farthest_[i]));
         searched_[static_cast<std::size_t>(v)] = 1;
     }
-    graph_.stats_.searches += static_cast<std::int64_t>(ball_.size());
-    graph_.stats_.measured_sources += static_cast<std::int64_t>(ball_.size());
+    graph_.stats_.searches += static_cast<std::int64_t>(balls_.size());
+    graph_.stats_.measured_sources += static_cast<std::int64_t>(balls_.size());
     refresh();
     graph_.report_refinement(0);
     if (observer_) observer_(graph_);

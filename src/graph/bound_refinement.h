@@ -46,7 +46,7 @@ public:
         std::int64_t work = 0;  // all it read
         std::int64_t pass_work = 0;
         std::size_t sources = 0;
-        std::int64_t component_edges = 0;  // what one search from a source reads, about
+        std::int64_t one_by_one = 0;  // what a search from each source would read, about
     };
     measure_result measure_step(std::size_t sources);
     // What the next measuring pass would cost and yield, as potential (see below),
@@ -56,7 +56,7 @@ public:
         std::int64_t pass_work = 0;  // the pass, about
         double progress = 0;
         std::size_t sources = 0;
-        std::int64_t component_edges = 0;
+        std::int64_t one_by_one = 0;
     };
     measure_forecast forecast_measure(std::size_t sources);
     // Drops what other searches settled since the last step.
@@ -80,7 +80,9 @@ private:
     int choose_source();
     // One search from source, its eccentricity and the bounds it gives; returns how
     // many vertices it settled.
-    std::size_t search_and_tighten(int source, std::int64_t& work);
+    // Applies the search from source that lies in the lane's search space (reached
+    // vertices in its queue) and clears it; returns how many vertices it settled.
+    std::size_t tighten_from(int source, unsigned lane, std::size_t reached, std::int64_t& work);
     void settle_pendants_of_settled();
     void find_components();
     std::int64_t gather_ball(std::size_t sources);
@@ -98,6 +100,8 @@ private:
     std::vector<std::size_t> follower_start_;
     std::vector<int> followers_;
     std::vector<char> searched_;
+    std::vector<int> round_;  // the sources of a round, and what each reached
+    std::vector<std::size_t> reached_;
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
     // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's
@@ -110,6 +114,9 @@ private:
     std::vector<int> component_vertices_;
     std::vector<std::int64_t> component_edges_;
     std::vector<int> ball_;
+    std::vector<int> balls_;  // the balls of a measuring round, one after another
+    std::vector<std::size_t> ball_start_;
+    std::vector<std::int64_t> pass_work_;
     int ball_radius_ = 0;
     bool ball_ready_ = false;
     std::vector<int> farthest_;

@@ -36,7 +36,7 @@ bool combined_refinement::group_available() {
         // search a hundred; once wide batches have paid in one group, the next start
         // wide, or their narrow first steps look like a poor yield beside the
         // bound-driven searches (co-authorship graph: 1.8 s against 1.2 s).
-        if (group_active_ && wide_batches_paid_) run_.width = graph_.max_batch_;
+        if (group_active_ && wide_batches_paid_) run_.width = graph_.max_batch_ * graph_.threads_;
     }
     return group_active_;
 }
@@ -67,8 +67,7 @@ combined_refinement::arm combined_refinement::choose() {
         // Foreseen rather than tried: a pass from a ball as wide as a lattice's is
         // dear, and the first one would be paid whatever it showed.
         const bound_refinement::measure_forecast forecast = bounds_.forecast_measure(graph_.max_batch_);
-        passes_pay_ = forecast.pass_work * static_cast<std::int64_t>(pass_gain) <=
-                      static_cast<std::int64_t>(forecast.sources) * forecast.component_edges;
+        passes_pay_ = forecast.pass_work * static_cast<std::int64_t>(pass_gain) <= forecast.one_by_one;
         record(measure, forecast.progress, forecast.work + forecast.pass_work);
         yields_[measure].last_work = forecast.work;
     }
@@ -92,8 +91,7 @@ std::int64_t combined_refinement::step(arm a) {
         case bound_search: return bounds_.search_step();
         case measure: {
             const bound_refinement::measure_result result = bounds_.measure_step(graph_.max_batch_);
-            passes_pay_ = result.pass_work * static_cast<std::int64_t>(pass_gain) <=
-                          static_cast<std::int64_t>(result.sources) * result.component_edges;
+            passes_pay_ = result.pass_work * static_cast<std::int64_t>(pass_gain) <= result.one_by_one;
             return result.work;
         }
         case group_step: {

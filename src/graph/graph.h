@@ -15,6 +15,7 @@
 #include <functional>
 #include <iosfwd>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "csr.h"
 #include "edge_list.h"
 #include "multi_search.h"
+#include "thread_pool.h"
 
 namespace ecc {
 
@@ -172,6 +174,27 @@ private:
         std::vector<int> queue;
     };
     search_space& workspace();
+    // Work spread over threads_ lanes: lane l takes items l, l + lanes, ... in order,
+    // with a search space and a bit-parallel search of its own (lane 0's are space_ and
+    // batch_.search). Which items a lane takes, and so what its searches have learnt
+    // of the graph, never depends on timing, only on the number of threads.
+    template <typename Task>
+    void for_each_in_lanes(std::size_t items, Task&& task) {
+        const std::size_t lanes = std::min<std::size_t>(threads_, items);
+        if (lanes <= 1) {
+            for (std::size_t i = 0; i < items; ++i) task(i, 0u);
+            return;
+        }
+        pool().run(lanes, [&](std::size_t lane, unsigned) {
+            for (std::size_t i = lane; i < items; i += lanes) task(i, static_cast<unsigned>(lane));
+        });
+    }
+    thread_pool& pool();
+    search_space& workspace(unsigned lane);
+    multi_search& bit_search(unsigned lane);
+    // A search from source in the lane's space, not counted: the caller counts the
+    // searches of a round once it is over.
+    std::size_t search_in(unsigned lane, int source);
     // The bit-parallel search, with room for max_batch_ sources over every vertex.
     multi_search& bit_search();
     // Runs a search from source into the workspace and returns how many vertices it
@@ -198,6 +221,7 @@ private:
         std::vector<int> lower;      // bounds of the pending members while a batch is applied
         std::vector<int> upper;
         std::vector<int> reach;      // their distances from the group's landmark
+        std::vector<std::int64_t> pass_work;  // of each pass of a batch
     };
 
     void settle_unreached();
@@ -222,7 +246,8 @@ private:
         std::size_t k = 0;         // the next source's place in the landmark's ranking
         std::size_t last = 0;      // no source past the last pending member is needed
         std::size_t width = 1;
-        std::size_t budget = 0;    // distances a batch may record
+        std::size_t budget = 0;         // distances a batch may record
+        std::size_t member_budget = 0;  // and a members' run
         bool batches_pay = true;
         bool distances_fit = true;
         bool source_cost_known = false;
@@ -294,6 +319,9 @@ private:
     std::vector<std::size_t> offsets_;
     search_space space_;
     batch_space batch_;
+    std::unique_ptr<thread_pool> pool_;
+    std::vector<search_space> lane_spaces_;  // lanes 1 .. threads_ - 1
+    std::vector<multi_search> lane_searches_;
     refine_mode mode_ = refine_mode::batched;
     ecc_method method_ = ecc_method::automatic;
     unsigned threads_ = 1;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "graph.h"
+#include "memory_budget.h"
 #include "refine_step.h"
 
 namespace ecc {
@@ -27,9 +28,9 @@ namespace {
 constexpr std::size_t distance_budget_floor = std::size_t{1} << 16;
 constexpr std::size_t min_judged_batch = 8;
 // A pass from the members records their distances to a run of sources: the longer the
-// run, the fewer times each member is searched from. Four times the batches' budget,
-// 64 bytes a vertex, lets a group of a grid go through in one or two runs.
-constexpr std::size_t member_budget_factor = 4;
+// run, the fewer times each member is searched from. 32 distances a vertex, 64 bytes,
+// let a group of a grid go through in one or two runs.
+constexpr std::size_t member_distances_per_vertex = 32;
 constexpr std::size_t first_member_chunk = 1024;
 // A pass from many members reaches a vertex at several distances; until one is
 // measured it is taken to cost this many plain searches.
@@ -54,9 +55,16 @@ void Graph::begin_group_run(group_run& run) {
     run.last = order.size();
     run.k = 0;
     run.width = 1;
-    run.budget = std::max(distance_budget_floor, 64 * static_cast<std::size_t>(vertex_num));
+    // Per thread: each of its passes records its own sources' distances.
+    const auto n = static_cast<std::size_t>(vertex_num);
+    run.budget = std::max(distance_budget_floor, 64 * n) * threads_;
+    run.member_budget = std::max(distance_budget_floor, member_distances_per_vertex * n);
     // Address space only, as with the frontiers: no outgrown copies left behind.
-    batch_.distances.reserve(member_budget_factor * run.budget);
+    const std::size_t room = std::max(run.budget, run.member_budget);
+    if (batch_.distances.capacity() < room) {
+        require_memory(bytes_for(room, sizeof(std::uint16_t)));
+        batch_.distances.reserve(room);
+    }
     // The group goes on one search at a time where batches do not pay: where sources
     // lie far apart (long paths, grids) a vertex is reached at as many distinct distances
     // as there are sources, and a batch costs as much as its searches one by one. Nor can
@@ -76,16 +84,22 @@ void Graph::begin_group_run(group_run& run) {
 std::int64_t Graph::advance_group_batched(group_run& run) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(run.group)];
     std::vector<int>& pending = run.pending;
+    const bool member_run_due =
+        run.distances_fit && (members_forced_ || (run.source_cost_known && run.k >= run.members.retry_at));
+    // Where batches do not pay and no members' run is due, a step is the plain path's
+    // step: marking the pending members for it would cost a pass over them each time,
+    // which on a long path made the batched path slower than the plain one.
+    if (!run.batches_pay && !member_run_due) return refine_one(run.group, run.k++, pending);
     // No source past the last pending member is ever needed: it would be settled by then.
     for (std::size_t i = 0; i < pending.size(); ++i) batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
     while (run.last > run.k && batch_.slot[static_cast<std::size_t>(order[run.last - 1].id)] < 0) --run.last;
     if (run.k >= run.last) throw std::logic_error("refinement ran out of sources");
 
     std::int64_t work_before_batch = 0;
-    if (run.distances_fit && (members_forced_ || (run.source_cost_known && run.k >= run.members.retry_at))) {
+    if (member_run_due) {
         std::int64_t member_work = 0;
         const std::size_t applied = try_member_run(run.group, run.k, run.last, pending, run.component_edges,
-                                                   run.source_cost, member_budget_factor * run.budget, run.members,
+                                                   run.source_cost, run.member_budget, run.members,
                                                    member_work);
         if (applied > 0) {
             run.k += applied;
@@ -96,7 +110,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
 
     const std::size_t affordable = std::max<std::size_t>(1, run.budget / pending.size());
     const std::size_t batch =
-        run.batches_pay ? std::min({run.width, max_batch_, run.last - run.k, affordable}) : 1;
+        run.batches_pay ? std::min({run.width, max_batch_ * threads_, run.last - run.k, affordable}) : 1;
     std::int64_t work = 0;
     if (batch == 1) {
         batch_.previous.assign(pending.begin(), pending.end());
@@ -116,7 +130,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
             run.judged_width = batch;
         }
     }
-    run.width = std::min(multi_search::max_sources, run.width * 2);
+    run.width = std::min(std::max(multi_search::max_sources, max_batch_ * threads_), run.width * 2);
     return work_before_batch + work;
 }
 
@@ -140,9 +154,20 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
     }
     batch_.farthest.assign(width, 0);
     batch_.distances.assign(width * pending_count, multi_search::unreached);
-    work = bit_search().run(graph_view(), batch_.sources, batch_.component, component_edges, slot.data(),
-                            pending_count, batch_.distances.data(), batch_.farthest.data(),
-                            all_known ? pending_count : 0);
+    // With several threads a batch is several passes at once, each writing its own
+    // sources' rows; they are applied in order below, exactly as one pass would be.
+    const std::size_t passes = (width + max_batch_ - 1) / max_batch_;
+    batch_.pass_work.assign(passes, 0);
+    for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) {
+        const std::size_t first = p * max_batch_;
+        const std::size_t count = std::min(max_batch_, width - first);
+        batch_.pass_work[p] = bit_search(lane).run(
+            graph_view(), std::span<const int>(batch_.sources.data() + first, count), batch_.component,
+            component_edges, slot.data(), pending_count, batch_.distances.data() + first * pending_count,
+            batch_.farthest.data() + first, all_known ? pending_count : 0);
+    });
+    work = 0;
+    for (const std::int64_t w : batch_.pass_work) work += w;
     if (all_known)
         for (std::size_t i = 0; i < width; ++i)
             batch_.farthest[i] = vertices[static_cast<std::size_t>(batch_.sources[i])].ecc_lower;

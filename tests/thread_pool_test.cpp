@@ -1,0 +1,48 @@
+// The thread pool: every index of a round runs exactly once, whatever the number of
+// threads; rounds follow one another cleanly; a task's exception reaches the caller
+// after the round, and the pool serves the next round.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "thread_pool.h"
+
+namespace ecc {
+namespace {
+
+TEST(thread_pool, runs_every_index_once_in_every_round) {
+    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+        thread_pool pool(threads);
+        EXPECT_EQ(pool.size(), threads);
+        for (const std::size_t count : {0u, 1u, 2u, 7u, 64u, 1000u}) {
+            for (int round = 0; round < 20; ++round) {
+                std::vector<std::atomic<int>> runs(count);
+                std::atomic<unsigned> highest_worker{0};
+                pool.run(count, [&](std::size_t i, unsigned worker) {
+                    runs[i].fetch_add(1);
+                    unsigned seen = highest_worker.load();
+                    while (worker > seen && !highest_worker.compare_exchange_weak(seen, worker)) {
+                    }
+                });
+                for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << threads << " threads, index " << i;
+                EXPECT_LT(highest_worker.load(), threads);
+            }
+        }
+    }
+}
+
+TEST(thread_pool, passes_a_task_failure_on_and_goes_on_serving) {
+    thread_pool pool(4);
+    EXPECT_THROW(pool.run(100, [](std::size_t i, unsigned) {
+                     if (i == 37) throw std::runtime_error("task 37");
+                 }),
+                 std::runtime_error);
+    std::atomic<int> total{0};
+    pool.run(100, [&](std::size_t i, unsigned) { total += static_cast<int>(i); });
+    EXPECT_EQ(total.load(), 4950);
+}
+
+}  // namespace
+}  // namespace ecc
