@@ -247,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
         describe_case{"group_counts_from_one", settling(999, 1000, 0, 10, 42), seconds(3725),
                       "settling vertices: 99.9% of 1000, group 1/10, 42 searches, 1h02m"},
         describe_case{"done", settling(4847571, 4847571, 9, 10, 1234567), seconds(7),
-                      "settling vertices: 100.0% of 4847571, group 10/10, 1234567 searches, 7s"}),
+                      "settling vertices: 100.0% of 4847571, group 10/10, 1234567 searches, 7s"},
+        describe_case{"outside_the_groups", settling(250, 1000, 0, 0, 17), seconds(1),
+                      "settling vertices: 25.0% of 1000, 17 searches, 1s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(progress_display, the_longest_lines_fit_an_80_column_terminal) {

@@ -135,8 +135,8 @@ std::string progress_display::describe(const progress_event& e, std::chrono::nan
             text = "landmark searches: " + std::to_string(e.done) + " of " + std::to_string(e.total);
             break;
         case progress_event::phase::refinement:
-            text = "settling vertices: " + tenth_percent(e.done, e.total) + " of " + std::to_string(e.total) +
-                   ", group " + std::to_string(e.group + 1) + "/" + std::to_string(e.groups) + ", " +
+            text = "settling vertices: " + tenth_percent(e.done, e.total) + " of " + std::to_string(e.total) + ", " +
+                   (e.groups > 0 ? "group " + std::to_string(e.group + 1) + "/" + std::to_string(e.groups) + ", " : "") +
                    std::to_string(e.searches) + " searches";
             break;
     }

@@ -207,7 +207,7 @@ std::int64_t bound_refinement::search_step() {
         std::int64_t read = 0;
         graph_.settled_ += tighten_from(round_[i], static_cast<unsigned>(i), reached_[i], read);
         work += read;
-        graph_.report_refinement(0);
+        graph_.report_bound_search();
         if (observer_) observer_(graph_);
     }
     return work;
@@ -313,7 +313,7 @@ bound_refinement::measure_result bound_refinement::measure_step(std::size_t sour
     graph_.stats_.searches += static_cast<std::int64_t>(balls_.size());
     graph_.stats_.measured_sources += static_cast<std::int64_t>(balls_.size());
     refresh();
-    graph_.report_refinement(0);
+    graph_.report_bound_search();
     if (observer_) observer_(graph_);
     return result;
 }

@@ -94,7 +94,7 @@ struct progress_event {
     std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled
     std::uint64_t total = 0;  // file size (0: unknown, a pipe), landmarks asked for, or vertex_num
     int group = 0;            // refinement: the group being settled
-    int groups = 0;
+    int groups = 0;           // 0 while no group is being settled
     std::int64_t searches = 0;
 };
 using progress_listener = std::function<void(const progress_event&)>;
@@ -306,6 +306,8 @@ private:
     // Reorders vertices into runs of max_batch_ that lie close together.
     void gather_nearby(std::vector<int>& list);
     void report_refinement(int group);
+    // Outside the groups: the event names no group (groups 0).
+    void report_bound_search();
 
     // Neighbours of v are adjacency_[offsets_[v] .. offsets_[v + 1]): the searches read
     // these rather than the Vertex records, which are four times wider.

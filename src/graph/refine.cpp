@@ -65,6 +65,12 @@ void Graph::report_refinement(int group) {
                    landmark_num, stats_.searches});
 }
 
+void Graph::report_bound_search() {
+    if (listener_)
+        listener_({progress_event::phase::refinement, settled_, static_cast<std::uint64_t>(vertex_num), 0, 0,
+                   stats_.searches});
+}
+
 std::int64_t Graph::refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
     if (k >= order.size()) throw std::logic_error("refinement ran out of sources");
