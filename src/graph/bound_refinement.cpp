@@ -48,6 +48,7 @@ bound_refinement::bound_refinement(Graph& graph)
         if (is_unsettled(v) && pendant_anchor(v) < 0) candidates_.push_back(v);
     settle_pendants_of_settled();
     mark_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
+    source_turn_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
     initial_log_gap_.assign(static_cast<std::size_t>(graph_.vertex_num), 0.0f);
     int widest = 0;
     for (const int v : candidates_) {
@@ -131,42 +132,87 @@ int bound_refinement::choose_source() {
     return best;
 }
 
-std::size_t bound_refinement::tighten_from(int source, unsigned lane, std::size_t reached, std::int64_t& work) {
-    Graph::search_space& space = graph_.workspace(lane);
-    work = static_cast<std::int64_t>(candidates_.size());
-    for (std::size_t i = 0; i < reached; ++i)
-        work += graph_.vertices[static_cast<std::size_t>(space.queue[i])].degree;
-    const std::vector<int>& dist = space.dist;
-    const int farthest = space.queue[reached - 1];
-    const int eccentricity = dist[static_cast<std::size_t>(farthest)];
-    far_ = anchor_of(farthest);
+std::int64_t bound_refinement::apply_round() {
     std::vector<Vertex>& vertices = graph_.vertices;
-    std::size_t settled = static_cast<std::size_t>(settle_source(vertices[static_cast<std::size_t>(source)], eccentricity));
-    // A pendant of the source lies one past it from every other vertex: the search
-    // measured the pendant's distances too.
-    const int beyond = has_followers(source) ? 1 : 0;
+    const std::size_t sources = round_.size();
+    eccentricity_.assign(sources, 0);
+    beyond_.assign(sources, 0);
+    dists_.assign(sources, nullptr);
+    std::int64_t work = 0;
+    for (std::size_t i = 0; i < sources; ++i) {
+        Graph::search_space& space = graph_.workspace(static_cast<unsigned>(i));
+        dists_[i] = space.dist.data();
+        work += static_cast<std::int64_t>(candidates_.size());
+        for (std::size_t j = 0; j < reached_[i]; ++j)
+            work += vertices[static_cast<std::size_t>(space.queue[j])].degree;
+        const int farthest = space.queue[reached_[i] - 1];
+        eccentricity_[i] = space.dist[static_cast<std::size_t>(farthest)];
+        // A pendant of the source lies one past it from every other vertex: the search
+        // measured the pendant's distances too.
+        beyond_[i] = has_followers(round_[i]) ? 1 : 0;
+        far_ = anchor_of(farthest);
+        source_turn_[static_cast<std::size_t>(round_[i])] = static_cast<int>(i);
+        // A source that is no candidate (a settled vertex, searched for the bounds it
+        // gives) still takes its eccentricity at its turn.
+        if (mark_[static_cast<std::size_t>(round_[i])] < 0)
+            graph_.settled_ += static_cast<std::uint64_t>(settle_source(vertices[static_cast<std::size_t>(round_[i])], eccentricity_[i]));
+    }
+    // Each candidate takes the round's sources in their order, which is what applying
+    // the sources one after another does to it; candidates apart are independent, so
+    // they are shared out in slices, each kept in place and joined in order afterwards.
+    const std::size_t lanes = std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
+    slice_kept_.assign(lanes, 0);
+    slice_settled_.assign(lanes, 0);
+    const std::size_t total = candidates_.size();
+    graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
+        const std::size_t begin = slice * total / lanes;
+        const std::size_t end = (slice + 1) * total / lanes;
+        std::size_t kept = begin;
+        std::uint64_t settled = 0;
+        for (std::size_t c = begin; c < end; ++c) {
+            const int v = candidates_[c];
+            Vertex& record = vertices[static_cast<std::size_t>(v)];
+            const int own_turn = source_turn_[static_cast<std::size_t>(v)];
+            for (std::size_t i = 0; i < sources; ++i) {
+                if (static_cast<int>(i) == own_turn) {
+                    settled += static_cast<std::uint64_t>(settle_source(record, eccentricity_[i]));
+                    continue;
+                }
+                if (record.ecc_lower == record.ecc_upper) break;
+                const int d = dists_[i][v];
+                if (d == not_reached) continue;
+                record.ecc_lower = std::max({record.ecc_lower, d + beyond_[i], eccentricity_[i] - d});
+                record.ecc_upper = std::min(record.ecc_upper, eccentricity_[i] + d);
+                settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
+            }
+            if (record.ecc_lower != record.ecc_upper) {
+                candidates_[kept++] = v;
+            } else {
+                settled += settle_followers(v);
+                mark_[static_cast<std::size_t>(v)] = -1;
+            }
+        }
+        slice_kept_[slice] = kept - begin;
+        slice_settled_[slice] = settled;
+    });
     std::size_t kept = 0;
-    for (const int v : candidates_) {
-        Vertex& record = vertices[static_cast<std::size_t>(v)];
-        const int d = dist[static_cast<std::size_t>(v)];
-        if (d != not_reached && record.ecc_lower != record.ecc_upper) {
-            record.ecc_lower = std::max({record.ecc_lower, d + beyond, eccentricity - d});
-            record.ecc_upper = std::min(record.ecc_upper, eccentricity + d);
-            settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
-        }
-        if (record.ecc_lower != record.ecc_upper) {
-            candidates_[kept++] = v;
-        } else {
-            settled += settle_followers(v);
-            mark_[static_cast<std::size_t>(v)] = -1;
-        }
+    for (std::size_t slice = 0; slice < lanes; ++slice) {
+        const std::size_t begin = slice * total / lanes;
+        std::copy_n(candidates_.begin() + static_cast<std::ptrdiff_t>(begin), slice_kept_[slice],
+                    candidates_.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += slice_kept_[slice];
+        graph_.settled_ += slice_settled_[slice];
     }
     candidates_.resize(kept);
-    for (std::size_t i = 0; i < reached; ++i) space.dist[static_cast<std::size_t>(space.queue[i])] = not_reached;
-    ++searches_;
-    ++graph_.stats_.bound_searches;
-    ++graph_.stats_.searches;
-    return settled;
+    for (std::size_t i = 0; i < sources; ++i) {
+        source_turn_[static_cast<std::size_t>(round_[i])] = -1;
+        Graph::search_space& space = graph_.workspace(static_cast<unsigned>(i));
+        for (std::size_t j = 0; j < reached_[i]; ++j) space.dist[static_cast<std::size_t>(space.queue[j])] = not_reached;
+    }
+    searches_ += static_cast<std::int64_t>(sources);
+    graph_.stats_.bound_searches += static_cast<std::int64_t>(sources);
+    graph_.stats_.searches += static_cast<std::int64_t>(sources);
+    return work;
 }
 
 void bound_refinement::settle_pendants_of_settled() {
@@ -188,28 +234,71 @@ void bound_refinement::refresh() {
     candidates_.resize(kept);
 }
 
+void bound_refinement::choose_more_sources(std::size_t wanted) {
+    // The rest of a round in one pass over the candidates: the best few by each turn's
+    // key, in choose_source's order (key, then higher degree, then smaller id, the
+    // candidates being in id order), then taken turn about.
+    const std::vector<Vertex>& vertices = graph_.vertices;
+    auto better = [&](int a, int b, bool upper) {
+        const Vertex& x = vertices[static_cast<std::size_t>(a)];
+        const Vertex& y = vertices[static_cast<std::size_t>(b)];
+        const int kx = upper ? x.ecc_upper : -x.ecc_lower;
+        const int ky = upper ? y.ecc_upper : -y.ecc_lower;
+        if (kx != ky) return kx > ky;
+        if (x.degree != y.degree) return x.degree > y.degree;
+        return a < b;
+    };
+    std::vector<int> best[2];
+    for (int turn = 0; turn < 2; ++turn) {
+        std::vector<int>& list = best[turn];
+        const bool upper = turn == 0;
+        auto worse = [&](int a, int b) { return better(a, b, upper); };  // heap top: the worst kept
+        for (const int v : candidates_) {
+            if (searched_[static_cast<std::size_t>(v)]) continue;
+            if (list.size() < wanted) {
+                list.push_back(v);
+                std::push_heap(list.begin(), list.end(), worse);
+            } else if (better(v, list.front(), upper)) {
+                std::pop_heap(list.begin(), list.end(), worse);
+                list.back() = v;
+                std::push_heap(list.begin(), list.end(), worse);
+            }
+        }
+        std::sort(list.begin(), list.end(), worse);
+    }
+    std::size_t next[2] = {0, 0};
+    while (round_.size() < wanted) {
+        const int turn = upper_turn_ ? 0 : 1;
+        upper_turn_ = !upper_turn_;
+        std::size_t& at = next[turn];
+        while (at < best[turn].size() && searched_[static_cast<std::size_t>(best[turn][at])]) ++at;
+        if (at == best[turn].size()) {
+            if (next[1 - turn] >= best[1 - turn].size()) break;
+            continue;
+        }
+        const int v = best[turn][at++];
+        searched_[static_cast<std::size_t>(v)] = 1;
+        round_.push_back(v);
+    }
+}
+
 std::int64_t bound_refinement::search_step() {
     // With several threads, a round searches as many sources at once, chosen from the
     // bounds as they stand, and applies them in the order they were chosen.
     round_.clear();
-    for (std::size_t i = 0; i < graph_.threads_; ++i) {
-        const int source = choose_source();
-        if (source < 0) break;
-        searched_[static_cast<std::size_t>(source)] = 1;
-        round_.push_back(source);
+    const int first = choose_source();
+    if (first >= 0) {
+        searched_[static_cast<std::size_t>(first)] = 1;
+        round_.push_back(first);
     }
+    if (graph_.threads_ > 1 && first >= 0) choose_more_sources(graph_.threads_);
     reached_.assign(round_.size(), 0);
     graph_.for_each_in_lanes(round_.size(), [this](std::size_t i, unsigned lane) {
         reached_[i] = graph_.search_in(lane, round_[i]);
     });
-    std::int64_t work = 0;
-    for (std::size_t i = 0; i < round_.size(); ++i) {
-        std::int64_t read = 0;
-        graph_.settled_ += tighten_from(round_[i], static_cast<unsigned>(i), reached_[i], read);
-        work += read;
-        graph_.report_bound_search();
-        if (observer_) observer_(graph_);
-    }
+    const std::int64_t work = apply_round();
+    graph_.report_bound_search();
+    if (observer_) observer_(graph_);
     return work;
 }
 

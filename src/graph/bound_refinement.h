@@ -69,7 +69,8 @@ public:
     // closes. Drops what others settled first.
     double potential();
 
-    // For tests: called after every search, with the graph's bounds as they then stand.
+    // For tests: called after every round of searches (every search, on one thread),
+    // with the graph's bounds as they then stand.
     using search_observer = std::function<void(const Graph&)>;
     void observe(search_observer observer) { observer_ = std::move(observer); }
 
@@ -78,11 +79,12 @@ public:
 private:
     void find_pendants();
     int choose_source();
+    void choose_more_sources(std::size_t wanted);
     // One search from source, its eccentricity and the bounds it gives; returns how
     // many vertices it settled.
-    // Applies the search from source that lies in the lane's search space (reached
-    // vertices in its queue) and clears it; returns how many vertices it settled.
-    std::size_t tighten_from(int source, unsigned lane, std::size_t reached, std::int64_t& work);
+    // Applies the round's searches, source i's lying in lane i's search space, in their
+    // order, and clears the spaces; returns what it read.
+    std::int64_t apply_round();
     void settle_pendants_of_settled();
     void find_components();
     std::int64_t gather_ball(std::size_t sources);
@@ -102,6 +104,12 @@ private:
     std::vector<char> searched_;
     std::vector<int> round_;  // the sources of a round, and what each reached
     std::vector<std::size_t> reached_;
+    std::vector<int> eccentricity_;
+    std::vector<int> beyond_;
+    std::vector<const int*> dists_;
+    std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
+    std::vector<std::size_t> slice_kept_;
+    std::vector<std::uint64_t> slice_settled_;
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
     // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's

@@ -36,7 +36,7 @@ bool combined_refinement::group_available() {
         // search a hundred; once wide batches have paid in one group, the next start
         // wide, or their narrow first steps look like a poor yield beside the
         // bound-driven searches (co-authorship graph: 1.8 s against 1.2 s).
-        if (group_active_ && wide_batches_paid_) run_.width = graph_.max_batch_ * graph_.threads_;
+        if (group_active_ && wide_batches_paid_) run_.width = graph_.max_batch_;
     }
     return group_active_;
 }

@@ -222,6 +222,8 @@ private:
         std::vector<int> upper;
         std::vector<int> reach;      // their distances from the group's landmark
         std::vector<std::int64_t> pass_work;  // of each pass of a batch
+        std::vector<std::size_t> own_turn;    // of a pending member among a batch's sources
+        std::vector<std::size_t> settled_at;  // the source after which a member settled
     };
 
     void settle_unreached();

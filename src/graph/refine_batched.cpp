@@ -187,38 +187,61 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         upper[s] = vertices[m].ecc_upper;
         reach[s] = landmark_distance[m];
     }
-    std::size_t unmatched = pending_count;
-    std::size_t applied = 0;
-    while (applied < width && unmatched > 0) {
-        const Val source = order[k + applied];
-        const int farthest = batch_.farthest[applied];
-        const int own = slot[static_cast<std::size_t>(source.id)];
-        if (own >= 0) {
-            const auto o = static_cast<std::size_t>(own);
-            if (lower[o] != upper[o]) {
-                --unmatched;
-                ++settled_;
-            }
-            lower[o] = upper[o] = farthest;
-        } else {
-            settled_ += static_cast<std::uint64_t>(
-                settle_source(vertices[static_cast<std::size_t>(source.id)], farthest));
-        }
-        const std::uint16_t* const row = batch_.distances.data() + applied * pending_count;
-        std::size_t newly_settled = 0;
-        for (std::size_t s = 0; s < pending_count; ++s) {
-            if (lower[s] == upper[s]) continue;
-            const int t = row[s] == multi_search::unreached ? not_reached : row[s];
-            tighten_bounds(lower[s], upper[s], t, source.value, reach[s]);
-            newly_settled += lower[s] == upper[s] ? 1 : 0;
-        }
-        unmatched -= newly_settled;
-        settled_ += newly_settled;
-        ++applied;
-        ++stats_.refinement_iterations;
-        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
-        report_refinement(group);
+    // Each member runs through the sources in order until it settles, which is what
+    // applying the sources one at a time does to it; the members are independent but
+    // for where the group stops, after the source that settled the last of them. So
+    // slices of members run apart (on several threads), and the stop is found after.
+    std::vector<std::size_t>& own_turn = batch_.own_turn;
+    std::vector<std::size_t>& settled_at = batch_.settled_at;
+    own_turn.assign(pending_count, width);
+    settled_at.assign(pending_count, width);
+    for (std::size_t i = 0; i < width; ++i) {
+        const int own = slot[static_cast<std::size_t>(batch_.sources[i])];
+        if (own >= 0) own_turn[static_cast<std::size_t>(own)] = i;
     }
+    const std::size_t slices = std::min<std::size_t>(threads_, std::max<std::size_t>(1, pending_count / 4096));
+    for_each_in_lanes(slices, [&](std::size_t slice, unsigned) {
+        const std::size_t begin = slice * pending_count / slices;
+        const std::size_t end = (slice + 1) * pending_count / slices;
+        std::size_t unmatched = end - begin;
+        for (std::size_t i = 0; i < width && unmatched > 0; ++i) {
+            const int f = order[k + i].value;
+            const int farthest = batch_.farthest[i];
+            const std::uint16_t* const row = batch_.distances.data() + i * pending_count;
+            for (std::size_t s = begin; s < end; ++s) {
+                if (settled_at[s] < width) continue;
+                if (own_turn[s] == i) {
+                    lower[s] = upper[s] = farthest;
+                } else {
+                    const int t = row[s] == multi_search::unreached ? not_reached : row[s];
+                    tighten_bounds(lower[s], upper[s], t, f, reach[s]);
+                    if (lower[s] != upper[s]) continue;
+                }
+                settled_at[s] = i;
+                --unmatched;
+            }
+        }
+    });
+    std::size_t applied = 0;
+    bool all_settled = true;
+    std::uint64_t members_settled = 0;
+    for (std::size_t s = 0; s < pending_count; ++s) {
+        if (settled_at[s] < width) {
+            applied = std::max(applied, settled_at[s] + 1);
+            ++members_settled;
+        } else {
+            all_settled = false;
+        }
+    }
+    if (!all_settled) applied = width;
+    settled_ += members_settled;
+    for (std::size_t i = 0; i < applied; ++i)
+        if (slot[static_cast<std::size_t>(batch_.sources[i])] < 0)
+            settled_ += static_cast<std::uint64_t>(
+                settle_source(vertices[static_cast<std::size_t>(batch_.sources[i])], batch_.farthest[i]));
+    stats_.refinement_iterations += static_cast<std::int64_t>(applied);
+    stats_.iterations_per_group[static_cast<std::size_t>(group)] += static_cast<std::int64_t>(applied);
+    report_refinement(group);
     for (std::size_t s = 0; s < pending_count; ++s) {
         Vertex& member = vertices[static_cast<std::size_t>(pending[s])];
         member.ecc_lower = lower[s];
