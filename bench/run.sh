@@ -14,7 +14,8 @@
 # --quick uses small graphs (seconds in all); the full run takes about an hour, most of
 # it the groups and the bounds where each is weak. Each program run is limited to
 # BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
-# Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_SCRATCH (directory to use,
+# Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_THREADS (default 8, for the
+# threads table), BENCH_SCRATCH (directory to use,
 # kept afterwards), BENCH_KEEP=1 (keep the generated scratch directory).
 # Exit status: 0; 1 when any check failed (methods disagree, a vertex unsettled, wrong
 # path radius); 2 when the build or a generator failed.
@@ -297,6 +298,30 @@ else
     echo "Checks that failed:"
     for note in "${notes[@]}"; do echo "- $note"; done
 fi
+echo
+
+# ---- threads -----------------------------------------------------------------------
+threads_wanted=${BENCH_THREADS:-8}
+echo "The default method on 1 and $threads_wanted threads (--threads): wall-clock and processor seconds, the"
+echo "processor time summed over the threads; the machine has $(nproc) processors."
+echo
+echo "| graph | searches, 1 thread | wall s, 1 | searches, $threads_wanted threads | wall s, $threads_wanted | processor s, $threads_wanted | wall 1 / wall $threads_wanted | processor $threads_wanted / 1 |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|"
+for name in ba ws grid dblp bay grid1000; do
+    [[ -n ${file_of[$name]:-} ]] || continue
+    say "${label[$name]}: ecc on $threads_wanted threads"
+    capture "$name.threads" "$bin/ecc_bench" "${file_of[$name]}" --threads "$threads_wanted"
+    if [[ ${result[$name.threads]} != @(timeout|error) && ${result[$name.auto]} != @(timeout|error) &&
+        $(get "$name.threads" ecc_hash) != "$(get "$name.auto" ecc_hash)" ]]; then
+        notes+=("${label[$name]}: $threads_wanted threads give other eccentricities than one")
+        failed=1
+    fi
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "$(get "$name.auto" searches)" \
+        "$(seconds "$(get "$name.auto" compute_wall_s)")" "$(get "$name.threads" searches)" \
+        "$(seconds "$(get "$name.threads" compute_wall_s)")" "$(seconds "$(get "$name.threads" compute_s)")" \
+        "$(ratio "$(get "$name.auto" compute_wall_s)" "$(get "$name.threads" compute_wall_s)")" \
+        "$(ratio "$(get "$name.threads" compute_s)" "$(get "$name.auto" compute_s)")"
+done
 echo
 
 # ---- loading -----------------------------------------------------------------------
