@@ -228,6 +228,12 @@ std::vector<e2e_case> all_cases() {
         {.name = "vertex_tables_beyond_the_address_space_limit", .args = {"g.txt"}, .file = "g.txt",
          .content = "0 1\n19999999 20000000\n", .status = 1, .out = exactly(started(g)),
          .err = matching(memory_refusal("3.3")), .address_space = 2 * gib_bytes},
+        // 3,000,001 vertices fit a 2 GiB address space, but not the search spaces of 63
+        // more threads (68 bytes a vertex each): refused before they are taken, after the
+        // loading report.
+        {.name = "thread_working_storage_beyond_the_address_space_limit", .args = {"--threads", "64", "g.txt"},
+         .file = "g.txt", .content = "0 1\n2999999 3000000\n", .status = 1, .out = matching(loaded(g, 3000001, 2)),
+         .err = matching(memory_refusal("12.0")), .address_space = 2 * gib_bytes},
         {.name = "output_full", .args = {"g.txt"}, .file = "g.txt", .content = path_graph, .status = 1, .out = exactly(""),
          .err = exactly(error_line("cannot write output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
         {.name = "help_to_full_output", .args = {"--help"}, .kind = file_kind::none, .status = 1, .out = exactly(""),
@@ -339,6 +345,7 @@ std::vector<e2e_case> option_cases() {
         run_of("method_bounds", {"--method=bounds"}),
         run_of("threads_every_core", {"-t", "0"}),
         run_of("threads_three", {"--threads", "3"}),
+        run_of("threads_above_the_cores", {"--threads", "64"}),
         run_of("threads_with_equals", {"--threads=2"}),
         refused("method_unknown", {"--method", "fast", "g.txt"}, "unknown method 'fast' (auto, groups, bounds)"),
         refused("threads_not_a_number", {"-t", "many", "g.txt"}, "--threads needs a whole number"),
@@ -360,7 +367,7 @@ std::vector<e2e_case> option_cases() {
         {.name = "unknown_long_option_is_a_name", .args = {"--fast"}, .kind = file_kind::none, .status = 1,
          .out = exactly(started("data/--fast")),
          .err = exactly(error_line("cannot open data/--fast: " + std::string(std::strerror(ENOENT))))},
-        {.name = "options_after_the_name_ignored", .args = {"g.txt", "-o", "out.tsv", "--plot", "p.svg", "--threads", "x"},
+        {.name = "options_after_the_name_ignored", .args = {"g.txt", "-o", "out.tsv", "--plot", "p.svg", "--threads", "x", "--method", "x"},
          .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly("")},
         {.name = "double_dash_ends_the_options", .args = {"-o", "out.tsv", "--", "--plot"}, .file = "--plot", .content = path_graph,
          .out = matching(six_lines("data/--plot", 4, 3, 2, 3)), .err = exactly(""), .files = {{"out.tsv", exactly(path_table)}}},
