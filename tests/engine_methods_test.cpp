@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bound_refinement.h"
+#include "bound_checks.h"
 #include "families.h"
 #include "graph.h"
 #include "oracle.h"
@@ -18,6 +19,8 @@
 namespace ecc {
 namespace {
 
+using testing::bounds_exact;
+using testing::bounds_hold;
 using testing::naive_eccentricities;
 
 constexpr std::uint64_t seeds_per_family = 25;
@@ -53,28 +56,6 @@ Graph load(const edge_list& list) {
     return Graph::from_edges(list, report);
 }
 
-::testing::AssertionResult bounds_hold(const Graph& g, const std::vector<int>& ecc) {
-    for (int v = 0; v < g.vertex_num; ++v) {
-        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
-        const int e = ecc[static_cast<std::size_t>(v)];
-        if (x.ecc_lower > e || x.ecc_upper < e)
-            return ::testing::AssertionFailure() << "vertex " << v << " has bounds [" << x.ecc_lower << ", "
-                                                 << x.ecc_upper << "] but eccentricity " << e;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult exact(const Graph& g, const std::vector<int>& ecc) {
-    for (int v = 0; v < g.vertex_num; ++v) {
-        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
-        const int e = ecc[static_cast<std::size_t>(v)];
-        if (x.ecc_lower != e || x.ecc_upper != e)
-            return ::testing::AssertionFailure() << "vertex " << v << " ends with [" << x.ecc_lower << ", "
-                                                 << x.ecc_upper << "], eccentricity " << e;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class methods : public ::testing::TestWithParam<method_case> {};
 class bound_searches : public ::testing::TestWithParam<std::string> {};
 
@@ -88,7 +69,7 @@ TEST_P(methods, every_method_gives_the_naive_eccentricities) {
     g.set_threads(c.threads);
     g.create_landmark(std::min(10, g.vertex_num));
     g.compute_ecc();
-    EXPECT_TRUE(exact(g, ecc));
+    EXPECT_TRUE(bounds_exact(g, ecc));
     for (int group = 0; group < g.landmark_num; ++group) EXPECT_EQ(g.get_unmch(group), 0) << "group " << group;
 }
 
@@ -151,7 +132,7 @@ TEST_P(bound_searches, keep_true_bounds_after_every_search) {
             EXPECT_EQ(checked, phase.searches());
         else
             EXPECT_LE(checked, phase.searches());
-        EXPECT_TRUE(exact(g, ecc));
+        EXPECT_TRUE(bounds_exact(g, ecc));
     }
 }
 
@@ -205,7 +186,7 @@ TEST(pendant_rule, fires_only_where_the_neighbour_has_another_neighbour) {
             bound_refinement phase(g);
             phase.observe([&](const Graph& now) { ASSERT_TRUE(bounds_hold(now, ecc)) << c.name; });
             phase.run();
-            EXPECT_TRUE(exact(g, ecc)) << c.name << ", " << landmarks << " landmarks";
+            EXPECT_TRUE(bounds_exact(g, ecc)) << c.name << ", " << landmarks << " landmarks";
         }
     }
 }

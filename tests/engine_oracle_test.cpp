@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bound_checks.h"
 #include "families.h"
 #include "graph.h"
 #include "oracle.h"
@@ -21,6 +22,7 @@
 namespace ecc {
 namespace {
 
+using testing::bounds_hold;
 using testing::naive_eccentricities;
 
 constexpr std::uint64_t seeds_per_family = 25;
@@ -53,18 +55,6 @@ Graph build(const edge_list& list, refine_mode mode) {
 
 const char* mode_name(refine_mode mode) { return mode == refine_mode::plain ? "plain" : "batched"; }
 
-// Every bound is a true bound: lower <= eccentricity <= upper.
-::testing::AssertionResult bounds_hold(const Graph& g, const std::vector<int>& ecc) {
-    for (int v = 0; v < g.vertex_num; ++v) {
-        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
-        const int e = ecc[static_cast<std::size_t>(v)];
-        if (x.ecc_lower > e || x.ecc_upper < e)
-            return ::testing::AssertionFailure() << "vertex " << v << " has bounds [" << x.ecc_lower << ", "
-                                                 << x.ecc_upper << "] but eccentricity " << e;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult same_bounds(const Graph& plain, const Graph& batched) {
     for (int v = 0; v < plain.vertex_num; ++v) {
         const Vertex& p = plain.vertices[static_cast<std::size_t>(v)];
@@ -79,13 +69,7 @@ const char* mode_name(refine_mode mode) { return mode == refine_mode::plain ? "p
 // Both bounds equal the eccentricity, no group has an unmatched member, and radius and
 // diameter (over all vertices, unnamed ids included) are the oracle's.
 ::testing::AssertionResult settled_exactly(const Graph& g, const std::vector<int>& ecc) {
-    for (int v = 0; v < g.vertex_num; ++v) {
-        const Vertex& x = g.vertices[static_cast<std::size_t>(v)];
-        const int e = ecc[static_cast<std::size_t>(v)];
-        if (x.ecc_lower != e || x.ecc_upper != e)
-            return ::testing::AssertionFailure() << "vertex " << v << " ends with [" << x.ecc_lower << ", "
-                                                 << x.ecc_upper << "], eccentricity " << e;
-    }
+    if (auto exact = testing::bounds_exact(g, ecc); !exact) return exact;
     for (int group = 0; group < g.landmark_num; ++group)
         if (g.get_unmch(group) != 0)
             return ::testing::AssertionFailure() << "group " << group << " has " << g.get_unmch(group)
