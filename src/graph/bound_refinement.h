@@ -4,17 +4,24 @@
 // among the unsettled vertices, alternating the largest upper bound (a vertex near the
 // rim, whose search gives far vertices their exact lower bound) and the smallest lower
 // bound (a vertex near the centre, whose search gives upper bounds that hold tight),
-// ties to the higher degree, then the smaller id. On graphs that look like lattices or
-// trees a handful of searches settles nearly everything, where the groups need about
-// one search per vertex.
+// ties to the higher degree, then the smaller id. A rim turn first takes the farthest
+// vertex of the last search, settled or not, when it has not been searched: the far
+// ends of a graph are the farthest vertices of most others, and on a tree both ends of a
+// longest path give every vertex its exact lower bound. On graphs that look like
+// lattices, trees or road networks a few dozen to a few thousand searches settle
+// everything, where the groups need about one search per two vertices.
 //
 // A vertex with a single neighbour, itself joined to another vertex, is exactly one
 // farther from everything than its neighbour: its eccentricity is its neighbour's plus
-// one. Such vertices are never searched from; they settle with their neighbour.
+// one. Such vertices are never searched from; they settle with their neighbour, and a
+// search from a neighbour with pendants bounds every other vertex below by its distance
+// plus one, the distance to the pendant.
 //
 // The phase works on the bounds in the Graph's records and on nothing else of its
-// state, so that the groups can settle whatever it leaves, and it stops where its
-// searches stop paying (see bound_refinement.cpp).
+// state, so that the groups can settle whatever it leaves; the default method
+// (combined_refinement.h) decides step by step whether it goes on. Its own storage is
+// about 40 bytes a vertex (candidates, marks, pendants, components, starting gaps), and
+// nothing per edge.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +42,9 @@ public:
 
     // Searches until every vertex is settled.
     void run();
-    // One search from the source the bounds choose; returns the adjacency entries (and
-    // candidates) it read.
+    // One round: a search from the source the bounds choose (on several threads, one
+    // per thread, chosen together); returns the adjacency entries (and candidates) it
+    // read.
     std::int64_t search_step();
     // Measures up to `sources` unsettled vertices lying close together in one
     // bit-parallel pass; returns what it read. False from can_measure when the
