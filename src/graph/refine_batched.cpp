@@ -239,9 +239,6 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         if (slot[static_cast<std::size_t>(batch_.sources[i])] < 0)
             settled_ += static_cast<std::uint64_t>(
                 settle_source(vertices[static_cast<std::size_t>(batch_.sources[i])], batch_.farthest[i]));
-    stats_.refinement_iterations += static_cast<std::int64_t>(applied);
-    stats_.iterations_per_group[static_cast<std::size_t>(group)] += static_cast<std::int64_t>(applied);
-    report_refinement(group);
     for (std::size_t s = 0; s < pending_count; ++s) {
         Vertex& member = vertices[static_cast<std::size_t>(pending[s])];
         member.ecc_lower = lower[s];
@@ -254,6 +251,13 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         const Vertex& v = vertices[static_cast<std::size_t>(m)];
         return v.ecc_lower == v.ecc_upper;
     });
+    // Told iteration by iteration, as the plain path tells them, once the state is
+    // whole: a listener may end the run at any of them (the benchmarks do).
+    for (std::size_t i = 0; i < applied; ++i) {
+        ++stats_.refinement_iterations;
+        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
+        report_refinement(group);
+    }
     return applied;
 }
 
