@@ -308,6 +308,8 @@ private:
     // Reorders vertices into runs of max_batch_ that lie close together.
     void gather_nearby(std::vector<int>& list);
     void report_refinement(int group);
+    // Counts and reports iterations that a batch or a members' run applied.
+    void count_applied(int group, std::size_t iterations);
     // Outside the groups: the event names no group (groups 0).
     void report_bound_search();
 

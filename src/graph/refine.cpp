@@ -65,6 +65,16 @@ void Graph::report_refinement(int group) {
                    landmark_num, stats_.searches});
 }
 
+void Graph::count_applied(int group, std::size_t iterations) {
+    // Told one by one, as the plain path tells them, once the state is whole: a listener
+    // may end the run at any of them (the benchmarks do).
+    for (std::size_t i = 0; i < iterations; ++i) {
+        ++stats_.refinement_iterations;
+        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
+        report_refinement(group);
+    }
+}
+
 void Graph::report_bound_search() {
     if (listener_)
         listener_({progress_event::phase::refinement, settled_, static_cast<std::uint64_t>(vertex_num), 0, 0,

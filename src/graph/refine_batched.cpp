@@ -251,13 +251,7 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         const Vertex& v = vertices[static_cast<std::size_t>(m)];
         return v.ecc_lower == v.ecc_upper;
     });
-    // Told iteration by iteration, as the plain path tells them, once the state is
-    // whole: a listener may end the run at any of them (the benchmarks do).
-    for (std::size_t i = 0; i < applied; ++i) {
-        ++stats_.refinement_iterations;
-        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
-        report_refinement(group);
-    }
+    count_applied(group, applied);
     return applied;
 }
 

@@ -210,12 +210,10 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
     const std::size_t applied = all_settled ? needed : count;
     settle_run_sources(order, k, applied, component_edges, costs);
 
-    stats_.refinement_iterations += static_cast<std::int64_t>(applied);
-    stats_.iterations_per_group[static_cast<std::size_t>(group)] += static_cast<std::int64_t>(applied);
     stats_.member_served_sources += static_cast<std::int64_t>(applied);
     stats_.discarded_sources += static_cast<std::int64_t>(count - applied);
     std::erase_if(pending, [this](int m) { return is_settled(vertices[static_cast<std::size_t>(m)]); });
-    report_refinement(group);
+    count_applied(group, applied);
     return applied;
 }
 
