@@ -53,7 +53,9 @@ bound_refinement::bound_refinement(Graph& graph)
     int widest = 0;
     for (const int v : candidates_) {
         mark_[static_cast<std::size_t>(v)] = 0;
-        initial_log_gap_[static_cast<std::size_t>(v)] = static_cast<float>(1.0 / log_one_plus(gap_of(v)));
+        // An unsettled vertex has a gap of one at least, bounds being true bounds.
+        const double start = log_one_plus(gap_of(v));
+        initial_log_gap_[static_cast<std::size_t>(v)] = start > 0 ? static_cast<float>(1.0 / start) : 0.0f;
         widest = std::max(widest, graph_.vertices[static_cast<std::size_t>(v)].ecc_upper);
     }
     // A pass keeps distances in 16 bits; none exceeds a measured vertex's eccentricity.
