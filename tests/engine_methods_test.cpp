@@ -129,9 +129,9 @@ TEST_P(bound_searches, keep_true_bounds_after_every_search) {
         phase.run();
         // One check a round: a search each on one thread.
         if (threads == 1)
-            EXPECT_EQ(checked, phase.searches());
+            EXPECT_EQ(checked, g.stats().bound_searches);
         else
-            EXPECT_LE(checked, phase.searches());
+            EXPECT_LE(checked, g.stats().bound_searches);
         EXPECT_TRUE(bounds_exact(g, ecc));
     }
 }

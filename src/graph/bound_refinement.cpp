@@ -211,7 +211,6 @@ std::int64_t bound_refinement::apply_round() {
         Graph::search_space& space = graph_.workspace(static_cast<unsigned>(i));
         for (std::size_t j = 0; j < reached_[i]; ++j) space.dist[static_cast<std::size_t>(space.queue[j])] = not_reached;
     }
-    searches_ += static_cast<std::int64_t>(sources);
     graph_.stats_.bound_searches += static_cast<std::int64_t>(sources);
     graph_.stats_.searches += static_cast<std::int64_t>(sources);
     return work;

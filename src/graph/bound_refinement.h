@@ -82,7 +82,6 @@ public:
     using search_observer = std::function<void(const Graph&)>;
     void observe(search_observer observer) { observer_ = std::move(observer); }
 
-    std::int64_t searches() const { return searches_; }
 
 private:
     void find_pendants();
@@ -136,7 +135,6 @@ private:
     int ball_radius_ = 0;
     bool ball_ready_ = false;
     std::vector<int> farthest_;
-    std::int64_t searches_ = 0;
     search_observer observer_;
 };
 

@@ -57,7 +57,7 @@ enum class refine_mode {
 
 // How compute_ecc settles what the landmark phase leaves unmatched.
 enum class ecc_method {
-    automatic,  // bound-driven searches while they pay, then the groups
+    automatic,  // bound-driven searches, measuring passes and the groups, by their yield
     groups,     // the groups alone, in landmark order, farthest source first
     bounds,     // bound-driven searches to the end
 };
@@ -234,14 +234,16 @@ private:
     // Measures every vertex of first's component, which no landmark reaches; leaves the
     // component's vertices in batch_.component.
     void settle_component(int first);
-    // A group's refinement in progress, resumable after every step, so that other
-    // searches may run between its steps.
+    // What the members' side has cost in a group so far, in adjacency entries read per
+    // pass, the next run's length, and where a run is weighed again.
     struct member_side {
         double member_pass_cost;
         double ecc_pass_cost;
         std::size_t chunk;
         std::size_t retry_at;
     };
+    // A group's refinement in progress, resumable after every step, so that other
+    // searches may run between its steps.
     struct group_run {
         int group = 0;
         std::vector<int> pending;  // unmatched members, ascending

@@ -26,18 +26,17 @@ void Graph::select_landmark() {
 void Graph::distance_landmark() {
     landmark_dist.assign(static_cast<std::size_t>(landmark_num),
                          std::vector<int>(static_cast<std::size_t>(vertex_num), not_reached));
-    if (threads_ == 1) {
-        for (int j = 0; j < landmark_num; ++j) {
-            BFS(landmarks[static_cast<std::size_t>(j)], landmark_dist[static_cast<std::size_t>(j)]);
-            ++stats_.landmark_searches;
-            if (listener_)
-                listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(j + 1),
-                           static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
-        }
-        return;
-    }
-    // Each landmark's search writes its own row only.
-    for_each_in_lanes(static_cast<std::size_t>(landmark_num), [this](std::size_t j, unsigned lane) {
+    // Each landmark's search writes its own row only. On one thread the searches are
+    // counted and told one by one; on several, together once they are all done.
+    const bool one_by_one = threads_ == 1;
+    auto count = [this](int searches) {
+        stats_.landmark_searches += searches;
+        stats_.searches += searches;
+        if (listener_)
+            listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
+                       static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
+    };
+    for_each_in_lanes(static_cast<std::size_t>(landmark_num), [&](std::size_t j, unsigned lane) {
         const std::size_t reached = search_in(lane, landmarks[j]);
         search_space& space = workspace(lane);
         std::vector<int>& row = landmark_dist[j];
@@ -46,12 +45,9 @@ void Graph::distance_landmark() {
             row[v] = space.dist[v];
             space.dist[v] = not_reached;
         }
+        if (one_by_one) count(1);
     });
-    stats_.landmark_searches += landmark_num;
-    stats_.searches += landmark_num;
-    if (listener_)
-        listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(landmark_num),
-                   static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
+    if (!one_by_one) count(landmark_num);
 }
 
 namespace {

@@ -114,7 +114,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
     std::int64_t work = 0;
     if (batch == 1) {
         batch_.previous.assign(pending.begin(), pending.end());
-        work = static_cast<std::int64_t>(refine_one(run.group, run.k, pending, batch_.slot.data()));
+        work = refine_one(run.group, run.k, pending, batch_.slot.data());
         for (const int m : batch_.previous) batch_.slot[static_cast<std::size_t>(m)] = -1;
         ++run.k;
     } else {
