@@ -17,7 +17,8 @@
 // width of its per-vertex masks: for weighing memory against speed.
 //
 // With "both", each mode runs in its own forked child, so each peak RSS is that mode's
-// alone; the parent then checks that r, d, the iterations (per group) and ecc_hash agree.
+// alone; the parent then checks that r, d and ecc_hash agree, and with --method groups
+// the iterations (per group) too.
 // Exit status: 0; 1 when the modes disagree or a vertex is left unsettled; 2 on bad
 // arguments, unreadable input or a failed child.
 #include <sys/resource.h>
@@ -42,7 +43,6 @@
 namespace {
 
 constexpr int landmarks_wanted = 10;
-unsigned threads_wanted = 1;  // --threads, for every run of this process
 
 struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -108,7 +108,7 @@ void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
 }
 
 run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method method, bool load_only,
-               std::size_t max_batch) {
+               std::size_t max_batch, unsigned threads) {
     run_result result;
     result.method = ecc::method_name(method);
     result.mode = load_only ? "load" : mode == ecc::refine_mode::plain ? "plain" : "batched";
@@ -124,7 +124,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method m
     if (!load_only && graph.vertex_num > 0) {
         graph.set_refine_mode(mode);
         graph.set_method(method);
-        graph.set_threads(threads_wanted);
+        graph.set_threads(threads);
         if (max_batch > 0) graph.set_max_batch(max_batch);
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t compute_start = std::clock();
@@ -189,7 +189,7 @@ bool write_all(int fd, const std::string& text) {
 
 // Runs one mode in a child and returns its line; throws if the child fails.
 std::string run_in_child(const std::string& path, ecc::refine_mode mode, ecc::ecc_method method,
-                         std::size_t max_batch) {
+                         std::size_t max_batch, unsigned threads) {
     int channel[2];
     if (::pipe(channel) != 0) throw std::runtime_error("cannot create a pipe");
     std::cout.flush();
@@ -200,7 +200,7 @@ std::string run_in_child(const std::string& path, ecc::refine_mode mode, ecc::ec
         ::close(channel[0]);
         int status = 0;
         try {
-            const std::string line = format(run(path, mode, method, false, max_batch)) + "\n";
+            const std::string line = format(run(path, mode, method, false, max_batch, threads)) + "\n";
             status = write_all(channel[1], line) ? 0 : 2;
         } catch (const std::exception& e) {
             std::cerr << "ecc_bench: " << e.what() << std::endl;
@@ -223,10 +223,14 @@ std::string run_in_child(const std::string& path, ecc::refine_mode mode, ecc::ec
     return line;
 }
 
+// The groups alone make the same iterations in both modes; the other methods choose
+// their steps by what each mode's searches cost, and agree on the eccentricities only.
 int compare_modes(const std::map<std::string, std::string>& batched, const std::map<std::string, std::string>& plain) {
     int status = 0;
+    const bool same_steps = batched.at("method") == "groups";
     for (const char* key : {"r", "d", "iterations", "iterations_per_group", "ecc_hash"}) {
         if (batched.at(key) == plain.at(key)) continue;
+        if (!same_steps && std::string(key).starts_with("iterations")) continue;
         std::cerr << "ecc_bench: modes disagree on " << key << ": batched " << batched.at(key) << ", plain "
                   << plain.at(key) << '\n';
         status = 1;
@@ -283,7 +287,19 @@ struct arguments {
     bool load_only = false;
     std::size_t plain_sample = 0;  // searches timed to estimate a plain search from every vertex
     std::size_t max_batch = 0;  // the library's default
+    unsigned threads = 1;
 };
+
+// The count after option argv[i], 1 to most; i moves onto it.
+std::size_t count_after(int argc, char** argv, int& i, std::size_t most) {
+    const std::string option = argv[i];
+    if (++i >= argc) throw usage_error(option + " needs a value");
+    const std::string value = argv[i];
+    const bool digits = !value.empty() && value.size() <= 6 && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoul(value) < 1 || std::stoul(value) > most)
+        throw usage_error(option + " takes 1 to " + std::to_string(most) + ", not '" + value + "'");
+    return std::stoul(value);
+}
 
 arguments parse_arguments(int argc, char** argv) {
     arguments args;
@@ -300,28 +316,13 @@ arguments parse_arguments(int argc, char** argv) {
             if (args.method != "auto" && args.method != "groups" && args.method != "bounds")
                 throw usage_error("unknown method '" + args.method + "'");
         } else if (arg == "--threads") {
-            if (++i >= argc) throw usage_error("--threads needs a value");
-            const std::string value = argv[i];
-            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) < 1)
-                throw usage_error("--threads takes a positive count, not '" + value + "'");
-            threads_wanted = static_cast<unsigned>(std::stoul(value));
+            args.threads = static_cast<unsigned>(count_after(argc, argv, i, 999));
         } else if (arg == "--plain-sample") {
-            if (++i >= argc) throw usage_error("--plain-sample needs a value");
-            const std::string value = argv[i];
-            if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) < 1)
-                throw usage_error("--plain-sample takes a positive count, not '" + value + "'");
-            args.plain_sample = std::stoul(value);
+            args.plain_sample = count_after(argc, argv, i, 999999);
         } else if (arg == "--load-only") {
             args.load_only = true;
         } else if (arg == "--max-batch") {
-            if (++i >= argc) throw usage_error("--max-batch needs a value");
-            const std::string value = argv[i];
-            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) < 1 || std::stoul(value) > 256)
-                throw usage_error("--max-batch takes 1 to 256, not '" + value + "'");
-            args.max_batch = std::stoul(value);
+            args.max_batch = count_after(argc, argv, i, 256);
         } else if (!arg.empty() && arg[0] == '-') {
             throw usage_error("unknown option '" + arg + "'");
         } else if (args.path.empty()) {
@@ -334,10 +335,10 @@ arguments parse_arguments(int argc, char** argv) {
     return args;
 }
 
-int run_both(const std::string& path, ecc::ecc_method method, std::size_t max_batch) {
-    const std::string batched = run_in_child(path, ecc::refine_mode::batched, method, max_batch);
+int run_both(const std::string& path, ecc::ecc_method method, std::size_t max_batch, unsigned threads) {
+    const std::string batched = run_in_child(path, ecc::refine_mode::batched, method, max_batch, threads);
     std::cout << batched << std::endl;
-    const std::string plain = run_in_child(path, ecc::refine_mode::plain, method, max_batch);
+    const std::string plain = run_in_child(path, ecc::refine_mode::plain, method, max_batch, threads);
     std::cout << plain << std::endl;
     const auto batched_fields = parse_fields(batched);
     const auto plain_fields = parse_fields(plain);
@@ -355,9 +356,9 @@ int main(int argc, char** argv) {
     try {
         const arguments args = parse_arguments(argc, argv);
         if (args.plain_sample > 0) return sample_plain_searches(args.path, args.plain_sample);
-        if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch);
+        if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch, args.threads);
         const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
-        const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch);
+        const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch, args.threads);
         std::cout << format(result) << std::endl;
         if (result.unsettled != 0) {
             std::cerr << "ecc_bench: " << result.unsettled << " vertices left unsettled\n";
