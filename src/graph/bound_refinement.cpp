@@ -110,8 +110,17 @@ bool bound_refinement::has_followers(int v) const {
     return follower_start_[i + 1] > follower_start_[i];
 }
 
+bool bound_refinement::ranks_before(int a, int b, bool upper) const {
+    const Vertex& x = graph_.vertices[static_cast<std::size_t>(a)];
+    const Vertex& y = graph_.vertices[static_cast<std::size_t>(b)];
+    const int key_x = upper ? x.ecc_upper : -x.ecc_lower;
+    const int key_y = upper ? y.ecc_upper : -y.ecc_lower;
+    if (key_x != key_y) return key_x > key_y;
+    if (x.degree != y.degree) return x.degree > y.degree;
+    return a < b;
+}
+
 int bound_refinement::choose_source() {
-    const std::vector<Vertex>& vertices = graph_.vertices;
     if (upper_turn_ && far_ >= 0 && !searched_[static_cast<std::size_t>(far_)]) {
         upper_turn_ = false;
         return far_;
@@ -120,15 +129,7 @@ int bound_refinement::choose_source() {
     for (const int v : candidates_) {
         // A source chosen earlier in the same round is still unsettled.
         if (searched_[static_cast<std::size_t>(v)]) continue;
-        if (best < 0) {
-            best = v;
-            continue;
-        }
-        const Vertex& a = vertices[static_cast<std::size_t>(v)];
-        const Vertex& b = vertices[static_cast<std::size_t>(best)];
-        const int key_a = upper_turn_ ? a.ecc_upper : -a.ecc_lower;
-        const int key_b = upper_turn_ ? b.ecc_upper : -b.ecc_lower;
-        if (key_a > key_b || (key_a == key_b && a.degree > b.degree)) best = v;
+        if (best < 0 || ranks_before(v, best, upper_turn_)) best = v;
     }
     upper_turn_ = !upper_turn_;
     return best;
@@ -237,29 +238,18 @@ void bound_refinement::refresh() {
 
 void bound_refinement::choose_more_sources(std::size_t wanted) {
     // The rest of a round in one pass over the candidates: the best few by each turn's
-    // key, in choose_source's order (key, then higher degree, then smaller id, the
-    // candidates being in id order), then taken turn about.
-    const std::vector<Vertex>& vertices = graph_.vertices;
-    auto better = [&](int a, int b, bool upper) {
-        const Vertex& x = vertices[static_cast<std::size_t>(a)];
-        const Vertex& y = vertices[static_cast<std::size_t>(b)];
-        const int kx = upper ? x.ecc_upper : -x.ecc_lower;
-        const int ky = upper ? y.ecc_upper : -y.ecc_lower;
-        if (kx != ky) return kx > ky;
-        if (x.degree != y.degree) return x.degree > y.degree;
-        return a < b;
-    };
+    // order, then taken turn about.
     std::vector<int> best[2];
     for (int turn = 0; turn < 2; ++turn) {
         std::vector<int>& list = best[turn];
         const bool upper = turn == 0;
-        auto worse = [&](int a, int b) { return better(a, b, upper); };  // heap top: the worst kept
+        auto worse = [&](int a, int b) { return ranks_before(a, b, upper); };  // heap top: the worst kept
         for (const int v : candidates_) {
             if (searched_[static_cast<std::size_t>(v)]) continue;
             if (list.size() < wanted) {
                 list.push_back(v);
                 std::push_heap(list.begin(), list.end(), worse);
-            } else if (better(v, list.front(), upper)) {
+            } else if (ranks_before(v, list.front(), upper)) {
                 std::pop_heap(list.begin(), list.end(), worse);
                 list.back() = v;
                 std::push_heap(list.begin(), list.end(), worse);

@@ -85,6 +85,9 @@ public:
 
 private:
     void find_pendants();
+    // Whether a comes before b on the rim turn (upper) or the centre turn: by the bound,
+    // then higher degree, then smaller id.
+    bool ranks_before(int a, int b, bool upper) const;
     int choose_source();
     void choose_more_sources(std::size_t wanted);
     // One search from source, its eccentricity and the bounds it gives; returns how
