@@ -38,18 +38,12 @@
 
 #include "families.h"
 #include "oracle.h"
+#include "under_asan.h"
 #include "version.h"
 #include "xml.h"
 
 extern char** environ;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ECC_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ECC_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 

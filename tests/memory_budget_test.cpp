@@ -14,14 +14,8 @@
 #include "error.h"
 #include "graph.h"
 #include "memory_budget.h"
+#include "under_asan.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ECC_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ECC_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 namespace ecc {
 namespace {
