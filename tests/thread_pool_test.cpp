@@ -1,6 +1,7 @@
 // The thread pool: every index of a round runs exactly once, whatever the number of
-// threads; rounds follow one another cleanly; a task's exception reaches the caller
-// after the round, and the pool serves the next round.
+// threads; rounds follow one another cleanly, with the workers spinning or sleeping
+// between them; a task's exception reaches the caller after the round, and the pool
+// serves the next round; a round started inside a round runs in place.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,6 +43,25 @@ TEST(thread_pool, passes_a_task_failure_on_and_goes_on_serving) {
     std::atomic<int> total{0};
     pool.run(100, [&](std::size_t i, unsigned) { total += static_cast<int>(i); });
     EXPECT_EQ(total.load(), 4950);
+}
+
+// A task that starts a round of its own pool gets it as a plain loop on its thread;
+// and rounds run alike whether the workers spin between them or sleep.
+TEST(thread_pool, runs_a_nested_round_in_place_warm_or_not) {
+    for (const bool warm : {false, true}) {
+        thread_pool pool(4);
+        pool.keep_warm(warm);
+        std::vector<std::atomic<int>> runs(16 * 16);
+        for (int round = 0; round < 50; ++round)
+            pool.run(16, [&](std::size_t outer, unsigned worker) {
+                pool.run(16, [&](std::size_t inner, unsigned inner_worker) {
+                    EXPECT_EQ(inner_worker, 0u);
+                    ++runs[outer * 16 + inner];
+                });
+                EXPECT_LT(worker, 4u);
+            });
+        for (const auto& r : runs) ASSERT_EQ(r.load(), 50) << (warm ? "warm" : "cold");
+    }
 }
 
 }  // namespace

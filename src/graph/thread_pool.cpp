@@ -1,6 +1,26 @@
 #include "thread_pool.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace ecc {
+
+namespace {
+
+// About 50 microseconds of spinning: longer than the gap between the levels of a search,
+// short enough that idle workers soon stop taking processor time.
+constexpr int spin_limit = 20000;
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 thread_pool::thread_pool(unsigned threads) {
     for (unsigned w = 1; w < threads; ++w) workers_.emplace_back([this, w] { serve(w); });
@@ -9,13 +29,23 @@ thread_pool::thread_pool(unsigned threads) {
 thread_pool::~thread_pool() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true, std::memory_order_release);
     }
     start_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
+namespace {
+
+// The pool whose round this thread is serving, if any: a task that starts a round of
+// its own pool gets a plain loop rather than waiting for workers that wait for it.
+thread_local const thread_pool* serving = nullptr;
+
+}  // namespace
+
 void thread_pool::take_tasks(unsigned worker) {
+    const thread_pool* const outer = serving;
+    serving = this;
     for (std::size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) {
         try {
             (*work_)(i, worker);
@@ -24,45 +54,63 @@ void thread_pool::take_tasks(unsigned worker) {
             if (!failure_) failure_ = std::current_exception();
         }
     }
+    serving = outer;
+}
+
+bool thread_pool::await_round(std::uint64_t& seen) {
+    const int spins = warm_.load(std::memory_order_relaxed) ? spin_limit : 0;
+    for (int spin = 0; spin < spins; ++spin) {
+        if (stopping_.load(std::memory_order_acquire)) return false;
+        const std::uint64_t now = round_.load(std::memory_order_acquire);
+        if (now != seen) {
+            seen = now;
+            return true;
+        }
+        relax();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    start_.wait(lock, [&] {
+        return stopping_.load(std::memory_order_relaxed) || round_.load(std::memory_order_relaxed) != seen;
+    });
+    if (stopping_.load(std::memory_order_relaxed)) return false;
+    seen = round_.load(std::memory_order_relaxed);
+    return true;
 }
 
 void thread_pool::serve(unsigned worker) {
-    std::size_t seen = 0;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            start_.wait(lock, [&] { return stopping_ || round_ != seen; });
-            if (stopping_) return;
-            seen = round_;
-        }
+    std::uint64_t seen = 0;
+    while (await_round(seen)) {
         take_tasks(worker);
-        {
+        if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (--busy_ == 0) finished_.notify_one();
+            finished_.notify_one();
         }
     }
 }
 
 void thread_pool::run(std::size_t count, const task& work) {
-    if (workers_.empty() || count <= 1) {
+    if (workers_.empty() || count <= 1 || serving == this) {
         for (std::size_t i = 0; i < count; ++i) work(i, 0);
         return;
     }
+    work_ = &work;
+    count_ = count;
+    next_.store(0, std::memory_order_relaxed);
+    busy_.store(workers_.size(), std::memory_order_relaxed);
     {
+        // Under the mutex, so that a worker about to sleep sees the new round or is woken.
         const std::lock_guard<std::mutex> lock(mutex_);
-        work_ = &work;
-        count_ = count;
-        next_.store(0, std::memory_order_relaxed);
-        busy_ = workers_.size();
         failure_ = nullptr;
-        ++round_;
+        round_.fetch_add(1, std::memory_order_release);
     }
     start_.notify_all();
     take_tasks(0);
+    const int spins = warm_.load(std::memory_order_relaxed) ? spin_limit : 0;
+    for (int spin = 0; spin < spins && busy_.load(std::memory_order_acquire) != 0; ++spin) relax();
     std::exception_ptr failure;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&] { return busy_ == 0; });
+        finished_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
         failure = failure_;
         work_ = nullptr;
     }
