@@ -11,6 +11,7 @@
 #include "graph.h"
 #include "multi_search.h"
 #include "oracle.h"
+#include "thread_pool.h"
 
 namespace ecc {
 namespace {
@@ -57,6 +58,9 @@ protected:
     std::vector<int> all;  // every vertex, ascending: the candidates of an unrestricted search
 };
 
+// Every level of these small graphs spread over the threads, in parts of a few vertices.
+constexpr multi_search::spread_limits spread_everything{0, 1};
+
 TEST_P(multi_search_test, distances_and_farthest_match_plain_searches) {
     const std::int64_t all_edges = static_cast<std::int64_t>(graph.adjacency.size());
     std::mt19937_64 rng(seed);
@@ -97,6 +101,54 @@ TEST_P(multi_search_test, distances_and_farthest_match_plain_searches) {
         search.run(graph.view(), sources, all, all_edges, slot.data(), slotted.size(), again.data(),
                    farthest.data());
         ASSERT_EQ(again, distances) << family_name << " seed " << seed << " sources " << count;
+    }
+}
+
+TEST_P(multi_search_test, levels_spread_over_threads_record_what_one_thread_does) {
+    const std::int64_t all_edges = static_cast<std::int64_t>(graph.adjacency.size());
+    std::mt19937_64 rng(seed + 2000);
+    thread_pool three(3);
+    thread_pool eight(8);
+    for (const std::size_t wanted : {1, 64, 100, 256}) {
+        const std::size_t count = std::min<std::size_t>(wanted, static_cast<std::size_t>(n));
+        std::vector<int> sources = all;
+        std::shuffle(sources.begin(), sources.end(), rng);
+        sources.resize(count);
+        std::vector<int> slot(static_cast<std::size_t>(n), -1);
+        std::size_t slotted = 0;
+        for (int v = 0; v < n; ++v)
+            if (rng() % 2 == 0) slot[static_cast<std::size_t>(v)] = static_cast<int>(slotted++);
+        // Whole searches, and searches ended once half of the wanted vertices are complete.
+        for (const std::size_t stop : {std::size_t{0}, slotted / 2}) {
+            multi_search alone;
+            alone.reserve(static_cast<std::size_t>(n), multi_search::max_words);
+            std::vector<std::uint16_t> expected(count * slotted, multi_search::unreached);
+            std::vector<int> expected_farthest(count, -1);
+            // The search adapts its choice of level direction from run to run, and so its
+            // work: compared run by run.
+            std::int64_t expected_work[2];
+            for (std::int64_t& w : expected_work)
+                w = alone.run(graph.view(), sources, all, all_edges, slot.data(), slotted, expected.data(),
+                              expected_farthest.data(), stop);
+            for (thread_pool* pool : {&three, &eight}) {
+                multi_search spread;
+                spread.reserve(static_cast<std::size_t>(n), multi_search::max_words);
+                spread.spread_over(pool, spread_everything);
+                // Twice, to see that the spread levels leave their storage clean.
+                for (int run = 0; run < 2; ++run) {
+                    std::vector<std::uint16_t> got(count * slotted, multi_search::unreached);
+                    std::vector<int> got_farthest(count, -1);
+                    const std::int64_t work = spread.run(graph.view(), sources, all, all_edges, slot.data(), slotted,
+                                                         got.data(), got_farthest.data(), stop);
+                    const auto where = family_name + " seed " + std::to_string(seed) + " sources " +
+                                       std::to_string(count) + " threads " + std::to_string(pool->size()) +
+                                       " stop " + std::to_string(stop) + " run " + std::to_string(run);
+                    ASSERT_EQ(got, expected) << where;
+                    ASSERT_EQ(got_farthest, expected_farthest) << where;
+                    ASSERT_EQ(work, expected_work[run]) << where;
+                }
+            }
+        }
     }
 }
 

@@ -1,44 +1,15 @@
 #include "multi_search.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <stdexcept>
 
+#include "multi_search_masks.h"
+#include "thread_pool.h"
+
 namespace ecc {
 
-namespace {
-
-// A top-down entry (a scattered read and a scattered write) costs about this many
-// bottom-up entries (a read of a neighbour's bits).
-constexpr double top_down_weight = 3.0;
-
-template <std::size_t W>
-using mask = std::array<std::uint64_t, W>;
-
-template <std::size_t W>
-mask<W> load(const std::uint64_t* masks, int v) {
-    mask<W> m;
-    std::copy_n(masks + static_cast<std::size_t>(v) * W, W, m.begin());
-    return m;
-}
-
-template <std::size_t W>
-void store(std::uint64_t* masks, int v, const mask<W>& m) {
-    std::copy_n(m.begin(), W, masks + static_cast<std::size_t>(v) * W);
-}
-
-template <std::size_t W>
-mask<W> full_mask(std::size_t sources) {
-    mask<W> m{};
-    for (std::size_t w = 0; w < W; ++w) {
-        const std::size_t bits = sources > 64 * w ? std::min<std::size_t>(64, sources - 64 * w) : 0;
-        m[w] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-    }
-    return m;
-}
-
-}  // namespace
+using namespace multi_search_masks;
 
 void multi_search::reserve(std::size_t vertex_count, std::size_t words) {
     if (words < 1 || words > max_words) throw std::invalid_argument("multi_search: 1 to 4 words per vertex");
@@ -64,6 +35,16 @@ std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int>
     if (words == 0) return 0;
     if (words == 3) words = 4;
     if (words > words_) throw std::invalid_argument("multi_search: more sources than reserved");
+    if (pool_ != nullptr && pool_->size() > 1) {
+        if (words == 1)
+            return run_words_spread<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
+                                       farthest, stop_when_complete);
+        if (words == 2)
+            return run_words_spread<2>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
+                                       farthest, stop_when_complete);
+        return run_words_spread<4>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
+                                   farthest, stop_when_complete);
+    }
     if (words == 1)
         return run_words<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
                             stop_when_complete);

@@ -8,12 +8,15 @@
 // reached) times the edges of the part searched, whatever the number of sources.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace ecc {
+
+class thread_pool;
 
 // A read-only view of a graph's flat adjacency: neighbours of v are
 // adjacency[offsets[v] .. offsets[v + 1]).
@@ -54,7 +57,30 @@ public:
                      std::int64_t candidate_edges, const int* slot, std::size_t slot_count, std::uint16_t* distances,
                      int* farthest, std::size_t stop_when_complete = 0);
 
+    // Later searches spread their wide levels over the pool's threads (nullptr: none);
+    // they give the same distances, farthest values and work counts either way. A level
+    // is spread when it reads at least min_work adjacency entries, in parts of at least
+    // min_part_items vertices; tests lower both to spread the levels of small graphs.
+    struct spread_limits {
+        double min_work = 16384;
+        std::size_t min_part_items = 512;
+    };
+    void spread_over(thread_pool* pool);
+    void spread_over(thread_pool* pool, spread_limits limits);
+
 private:
+    template <std::size_t W>
+    std::int64_t run_words_spread(const adjacency_view& graph, std::span<const int> sources,
+                                  std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
+                                  std::size_t slot_count, std::uint16_t* distances, int* farthest,
+                                  std::size_t stop_when_complete);
+    // How many parts a search over items, costing about work entries, is cut into.
+    std::size_t parts_for(std::size_t items, double work) const;
+    // Runs part(p, begin, end) for the parts of items 0 .. items, on the pool's threads
+    // when spread, else one after another on this one.
+    template <typename Part>
+    void for_parts(std::size_t parts, std::size_t items, bool spread, Part&& part);
+
     template <std::size_t W>
     std::int64_t run_words(const adjacency_view& graph, std::span<const int> sources,
                            std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
@@ -69,6 +95,32 @@ private:
     std::vector<int> next_frontier_;
     std::vector<std::uint64_t> next_bits_;  // W words per entry of next_frontier_
     std::size_t words_ = 0;
+
+    // The spread levels' own storage. A level writes the visit masks of the next one
+    // into the other array than the one it reads (visit_ and spread_visit_ take turns),
+    // so that nothing it writes is seen by its own reads. The candidates are cut into the
+    // same parts for the whole search; a level's frontier is kept as one list per part
+    // (bottom-up levels) or as one list (top-down levels, on the calling thread), and
+    // an array's entries of a frontier are cleared, by the part that owns each vertex,
+    // before the array takes the frontier two levels on.
+    thread_pool* pool_ = nullptr;
+    spread_limits limits_;
+    std::vector<std::uint64_t> spread_visit_;
+    // A bit a vertex for each frontier, by level parity: a bottom-up level reads a
+    // neighbour's masks only where its bit is set. The masks were written by other
+    // threads, so each read is a transfer between caches; the bits fit in a few of them.
+    std::array<std::vector<std::uint64_t>, 2> frontier_bits_;
+    struct alignas(64) level_part {  // a cache line or more: parts never share one
+        std::array<std::vector<int>, 2> frontier;  // by level parity
+        std::int64_t work = 0;
+        std::int64_t full_edges = 0;
+        std::int64_t frontier_edges = 0;
+        std::size_t complete = 0;
+        std::array<std::uint64_t, max_words> reached{};
+    };
+    std::vector<level_part> parts_;
+    std::array<std::vector<int>, 2> single_frontier_;  // by level parity
+    std::array<bool, 2> frontier_parted_{};
     // The share of its bound that the last bottom-up level read: small where vertices
     // gather every source's bit from their first few neighbours (small worlds), near
     // one where they do not (grids, where sources' distances spread widely).
