@@ -33,11 +33,16 @@ struct method_case {
     unsigned threads = 1;
 };
 
+// Every level of a pass spread over the threads, in parts of a vertex or more: on these
+// small graphs the default limits would keep every pass on one thread.
+constexpr multi_search::spread_limits spread_everything{0, 1};
+
 void PrintTo(const method_case& c, std::ostream* os) {
     *os << c.family << " seed " << c.seed << ' ' << method_name(c.method) << ' ' << c.threads << " threads";
 }
 
-// Every method in both modes on one thread, and in the batched mode on 2, 3 and 8.
+// Every method in both modes on one thread, and in the batched mode on 2, 3 and 8 (on
+// 3 and 8 with every pass's levels spread).
 std::vector<method_case> all_method_cases() {
     std::vector<method_case> cases;
     for (const auto& f : testing::all_families())
@@ -67,6 +72,7 @@ TEST_P(methods, every_method_gives_the_naive_eccentricities) {
     g.set_method(c.method);
     g.set_refine_mode(c.mode);
     g.set_threads(c.threads);
+    if (c.threads > 2) g.set_spread_limits(spread_everything);
     g.create_landmark(std::min(10, g.vertex_num));
     g.compute_ecc();
     EXPECT_TRUE(bounds_exact(g, ecc));
@@ -85,17 +91,18 @@ std::vector<std::pair<int, int>> bounds_of(const Graph& g) {
     return bounds;
 }
 
-// The groups are the same state for state on any number of threads: wider batches
-// search further ahead and discard more, but apply the same sources in the same order.
+// The groups are the same state for state on any number of threads, and do the same
+// work: a batch is as wide on any thread count, its passes spread over the threads.
 TEST_P(bound_searches, groups_hold_the_same_bounds_after_every_group_on_any_thread_count) {
     for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const edge_list list = testing::family_named(GetParam()).make(seed);
         std::vector<Graph> runs;
-        for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+        for (const unsigned threads : {1u, 2u, 3u, 8u, 3u, 8u}) {
             runs.push_back(load(list));
             runs.back().set_method(ecc_method::groups);
             runs.back().set_threads(threads);
+            if (runs.size() > 4) runs.back().set_spread_limits(spread_everything);
             runs.back().create_landmark(std::min(10, list.vertex_num));
         }
         for (int group = 0; group < runs.front().landmark_num; ++group) {
@@ -103,8 +110,11 @@ TEST_P(bound_searches, groups_hold_the_same_bounds_after_every_group_on_any_thre
             for (std::size_t r = 1; r < runs.size(); ++r)
                 ASSERT_EQ(bounds_of(runs[r]), bounds_of(runs.front())) << "after group " << group << ", run " << r;
         }
-        for (std::size_t r = 1; r < runs.size(); ++r)
+        for (std::size_t r = 1; r < runs.size(); ++r) {
             EXPECT_EQ(runs[r].stats().iterations_per_group, runs.front().stats().iterations_per_group);
+            EXPECT_EQ(runs[r].stats().searches, runs.front().stats().searches) << "run " << r;
+            EXPECT_EQ(runs[r].stats().discarded_sources, runs.front().stats().discarded_sources) << "run " << r;
+        }
     }
 }
 

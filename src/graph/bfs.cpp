@@ -16,7 +16,25 @@ Graph::search_space& Graph::workspace() {
 
 multi_search& Graph::bit_search() {
     batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+    // Lane 0's search, which may run inside a round of lanes: it must not hand levels
+    // to the pool that runs it.
+    batch_.search.spread_over(nullptr);
     return batch_.search;
+}
+
+multi_search& Graph::spread_bit_search() {
+    multi_search& search = bit_search();
+    if (threads_ > 1) {
+        if (!spread_memory_checked_) {
+            // The second visit masks and the two levels' stamps of the spread levels.
+            constexpr std::uint64_t stamp_bytes = 2 * sizeof(std::uint32_t);
+            const std::uint64_t words = (max_batch_ + 63) / 64;
+            require_memory(bytes_for(static_cast<std::uint64_t>(vertex_num), words * 8 + stamp_bytes));
+            spread_memory_checked_ = true;
+        }
+        search.spread_over(&pool(), spread_limits_);
+    }
+    return search;
 }
 
 thread_pool& Graph::pool() {

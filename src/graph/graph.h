@@ -147,6 +147,9 @@ public:
     // Batched refinement serves every run of sources it can from the pending members'
     // side, whatever it costs; tests use it to reach that path on any graph.
     void force_member_runs(bool forced) { members_forced_ = forced; }
+    // When a pass's levels are spread over the threads; tests lower the limits to
+    // spread the levels of small graphs.
+    void set_spread_limits(multi_search::spread_limits limits) { spread_limits_ = limits; }
     refine_mode get_refine_mode() const { return mode_; }
     void set_progress_listener(progress_listener listener) { listener_ = std::move(listener); }
     const engine_stats& stats() const { return stats_; }
@@ -197,6 +200,9 @@ private:
     std::size_t search_in(unsigned lane, int source);
     // The bit-parallel search, with room for max_batch_ sources over every vertex.
     multi_search& bit_search();
+    // The same search, its wide levels spread over the threads when there are several:
+    // for the passes that must run one after another.
+    multi_search& spread_bit_search();
     // Runs a search from source into the workspace and returns how many vertices it
     // reached; the farthest is the last of them in the queue.
     std::size_t search_from(int source);
@@ -335,6 +341,8 @@ private:
     unsigned threads_ = 1;
     std::size_t max_batch_ = default_max_batch;
     bool members_forced_ = false;
+    bool spread_memory_checked_ = false;
+    multi_search::spread_limits spread_limits_;
     engine_stats stats_;
     progress_listener listener_;
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only

@@ -55,9 +55,8 @@ void Graph::begin_group_run(group_run& run) {
     run.last = order.size();
     run.k = 0;
     run.width = 1;
-    // Per thread: each of its passes records its own sources' distances.
     const auto n = static_cast<std::size_t>(vertex_num);
-    run.budget = std::max(distance_budget_floor, 64 * n) * threads_;
+    run.budget = std::max(distance_budget_floor, 64 * n);
     run.member_budget = std::max(distance_budget_floor, member_distances_per_vertex * n);
     // Address space only, as with the frontiers: no outgrown copies left behind.
     const std::size_t room = std::max(run.budget, run.member_budget);
@@ -110,7 +109,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
 
     const std::size_t affordable = std::max<std::size_t>(1, run.budget / pending.size());
     const std::size_t batch =
-        run.batches_pay ? std::min({run.width, max_batch_ * threads_, run.last - run.k, affordable}) : 1;
+        run.batches_pay ? std::min({run.width, max_batch_, run.last - run.k, affordable}) : 1;
     std::int64_t work = 0;
     if (batch == 1) {
         batch_.previous.assign(pending.begin(), pending.end());
@@ -130,7 +129,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
             run.judged_width = batch;
         }
     }
-    run.width = std::min(std::max(multi_search::max_sources, max_batch_ * threads_), run.width * 2);
+    run.width = std::min(std::max(multi_search::max_sources, max_batch_), run.width * 2);
     return work_before_batch + work;
 }
 
@@ -154,18 +153,19 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
     }
     batch_.farthest.assign(width, 0);
     batch_.distances.assign(width * pending_count, multi_search::unreached);
-    // With several threads a batch is several passes at once, each writing its own
-    // sources' rows; they are applied in order below, exactly as one pass would be.
+    // A batch's passes run one after another, each spread over the threads: taken
+    // several at once, on threads of their own, they ran past the stopping point (the
+    // co-authorship graph searched 70 % more and ran slower on 8 threads than on one).
     const std::size_t passes = (width + max_batch_ - 1) / max_batch_;
     batch_.pass_work.assign(passes, 0);
-    for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) {
+    for (std::size_t p = 0; p < passes; ++p) {
         const std::size_t first = p * max_batch_;
         const std::size_t count = std::min(max_batch_, width - first);
-        batch_.pass_work[p] = bit_search(lane).run(
+        batch_.pass_work[p] = spread_bit_search().run(
             graph_view(), std::span<const int>(batch_.sources.data() + first, count), batch_.component,
             component_edges, slot.data(), pending_count, batch_.distances.data() + first * pending_count,
             batch_.farthest.data() + first, all_known ? pending_count : 0);
-    });
+    }
     work = 0;
     for (const std::int64_t w : batch_.pass_work) work += w;
     if (all_known)

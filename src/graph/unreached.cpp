@@ -78,7 +78,7 @@ void Graph::settle_component(int first) {
         const std::span<const int> ball(rest.data() + begin, width);
         farthest.assign(width, 0);
         const std::int64_t work =
-            bit_search().run(graph_view(), ball, component, component_edges, nullptr, 0, nullptr, farthest.data());
+            spread_bit_search().run(graph_view(), ball, component, component_edges, nullptr, 0, nullptr, farthest.data());
         for (std::size_t i = 0; i < width; ++i) settle_measured(ball[i], farthest[i]);
         stats_.searches += static_cast<std::int64_t>(width);
         stats_.unreached_searches += static_cast<std::int64_t>(width);
