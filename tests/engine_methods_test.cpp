@@ -91,8 +91,9 @@ std::vector<std::pair<int, int>> bounds_of(const Graph& g) {
     return bounds;
 }
 
-// The groups are the same state for state on any number of threads, and do the same
-// work: a batch is as wide on any thread count, its passes spread over the threads.
+// The groups are the same state for state on any number of threads: a long group's
+// batches grow wider with more threads and discard more, but apply the same sources in
+// the same order.
 TEST_P(bound_searches, groups_hold_the_same_bounds_after_every_group_on_any_thread_count) {
     for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -110,11 +111,8 @@ TEST_P(bound_searches, groups_hold_the_same_bounds_after_every_group_on_any_thre
             for (std::size_t r = 1; r < runs.size(); ++r)
                 ASSERT_EQ(bounds_of(runs[r]), bounds_of(runs.front())) << "after group " << group << ", run " << r;
         }
-        for (std::size_t r = 1; r < runs.size(); ++r) {
+        for (std::size_t r = 1; r < runs.size(); ++r)
             EXPECT_EQ(runs[r].stats().iterations_per_group, runs.front().stats().iterations_per_group);
-            EXPECT_EQ(runs[r].stats().searches, runs.front().stats().searches) << "run " << r;
-            EXPECT_EQ(runs[r].stats().discarded_sources, runs.front().stats().discarded_sources) << "run " << r;
-        }
     }
 }
 

@@ -272,6 +272,8 @@ private:
     // read; the group is settled once run.pending is empty.
     std::int64_t advance_group(group_run& run);
     void begin_group_run(group_run& run);
+    // The most sources a batch of the group may take now.
+    std::size_t widest_batch(const group_run& run) const;
     std::int64_t advance_group_batched(group_run& run);
     // One search from order[k] of the group and its updates. A source already settled
     // is at its eccentricity, so when slot marks the pending members its search may end

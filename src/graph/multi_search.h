@@ -62,8 +62,8 @@ public:
     // is spread when it reads at least min_work adjacency entries, in parts of at least
     // min_part_items vertices; tests lower both to spread the levels of small graphs.
     struct spread_limits {
-        double min_work = 16384;
-        std::size_t min_part_items = 512;
+        double min_work = 131072;
+        std::size_t min_part_items = 2048;
     };
     void spread_over(thread_pool* pool);
     void spread_over(thread_pool* pool, spread_limits limits);

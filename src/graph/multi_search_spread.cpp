@@ -22,9 +22,10 @@ constexpr std::size_t parts_per_thread = 4;
 
 }  // namespace
 
-// The default limits: below 16,384 entries a level runs on the calling thread, handing it
-// out costing more than it saves; parts of fewer than 512 candidates cost more to hand
-// out than to search.
+// The default limits: a level of fewer than 131,072 entries (some 0.3 ms on one thread)
+// runs on the calling thread, handing it out and keeping the workers spinning for it
+// costing more than it saves; parts of fewer than 2,048 candidates cost more to hand out
+// than to search.
 void multi_search::spread_over(thread_pool* pool) { spread_over(pool, spread_limits{}); }
 
 void multi_search::spread_over(thread_pool* pool, spread_limits limits) {
@@ -153,6 +154,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
         frontier_size = sources.size();
     }
 
+    bool any_spread = false;  // and the clearing afterwards with it
     for (int level = 1; frontier_size > 0; ++level) {
         const std::size_t now = static_cast<std::size_t>(level - 1) & 1;
         const std::size_t next = static_cast<std::size_t>(level) & 1;
@@ -164,6 +166,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
         const bool bottom_up = static_cast<double>(frontier_edges) * top_down_weight >
                                static_cast<double>(bottom_up_bound) * bottom_up_share_;
         const bool spread = bottom_up && static_cast<double>(bottom_up_bound) * bottom_up_share_ >= limits_.min_work;
+        any_spread |= spread;
         // visit_next still holds the frontier of two levels back: cleared by its owners
         // in the level's own parts, or here when that frontier is one list.
         const bool clear_in_parts = bottom_up && frontier_parted_[next];
@@ -271,7 +274,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
     // Both arrays back to zero: they hold the last two frontiers.
     for (const std::size_t parity : {0u, 1u}) {
         if (frontier_parted_[parity])
-            for_parts(parts, candidates.size(), true, [&](level_part& part, std::size_t, std::size_t) {
+            for_parts(parts, candidates.size(), any_spread, [&](level_part& part, std::size_t, std::size_t) {
                 for (const int v : part.frontier[parity]) {
                     store<W>(visit_of[parity], v, mask<W>{});
                     unmark_shared(bits_of[parity], v);
@@ -283,8 +286,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
                 bits_of[parity][word_of(v)] &= ~bit_of(v);
             }
     }
-    const bool spread_clear = static_cast<double>(candidates.size()) >= limits_.min_work;
-    for_parts(parts, candidates.size(), spread_clear, [&](level_part&, std::size_t begin, std::size_t end) {
+    for_parts(parts, candidates.size(), any_spread, [&](level_part&, std::size_t begin, std::size_t end) {
         for (std::size_t c = begin; c < end; ++c) store<W>(seen, candidates[c], mask<W>{});
     });
     return work;

@@ -55,8 +55,9 @@ void Graph::begin_group_run(group_run& run) {
     run.last = order.size();
     run.k = 0;
     run.width = 1;
+    // Per thread: each of its passes records its own sources' distances.
     const auto n = static_cast<std::size_t>(vertex_num);
-    run.budget = std::max(distance_budget_floor, 64 * n);
+    run.budget = std::max(distance_budget_floor, 64 * n) * threads_;
     run.member_budget = std::max(distance_budget_floor, member_distances_per_vertex * n);
     // Address space only, as with the frontiers: no outgrown copies left behind.
     const std::size_t room = std::max(run.budget, run.member_budget);
@@ -78,6 +79,15 @@ void Graph::begin_group_run(group_run& run) {
     run.source_cost_known = false;
     run.members = {member_pass_guess * static_cast<double>(run.component_edges),
                    member_pass_guess * static_cast<double>(run.component_edges), first_member_chunk, 0};
+}
+
+std::size_t Graph::widest_batch(const group_run& run) const {
+    // A pass a thread, once the group has shown that it runs that long: earlier, passes
+    // taken several at once run past the stopping point (the co-authorship graph's
+    // groups, settled in a few hundred sources each, searched 70 % more on 8 threads
+    // than on one, and took longer), so until then a batch is one pass, spread.
+    const std::size_t wide = max_batch_ * threads_;
+    return threads_ > 1 && run.k >= wide ? wide : max_batch_;
 }
 
 std::int64_t Graph::advance_group_batched(group_run& run) {
@@ -108,8 +118,8 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
     }
 
     const std::size_t affordable = std::max<std::size_t>(1, run.budget / pending.size());
-    const std::size_t batch =
-        run.batches_pay ? std::min({run.width, max_batch_, run.last - run.k, affordable}) : 1;
+    const std::size_t widest = widest_batch(run);
+    const std::size_t batch = run.batches_pay ? std::min({run.width, widest, run.last - run.k, affordable}) : 1;
     std::int64_t work = 0;
     if (batch == 1) {
         batch_.previous.assign(pending.begin(), pending.end());
@@ -129,7 +139,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
             run.judged_width = batch;
         }
     }
-    run.width = std::min(std::max(multi_search::max_sources, max_batch_), run.width * 2);
+    run.width = std::min(std::max(multi_search::max_sources, widest), run.width * 2);
     return work_before_batch + work;
 }
 
@@ -153,19 +163,23 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
     }
     batch_.farthest.assign(width, 0);
     batch_.distances.assign(width * pending_count, multi_search::unreached);
-    // A batch's passes run one after another, each spread over the threads: taken
-    // several at once, on threads of their own, they ran past the stopping point (the
-    // co-authorship graph searched 70 % more and ran slower on 8 threads than on one).
+    // A batch of one pass spreads its levels over the threads; a wider one (see
+    // widest_batch) runs its passes at once, a thread each, and they are applied in
+    // order below, exactly as one pass would be.
     const std::size_t passes = (width + max_batch_ - 1) / max_batch_;
     batch_.pass_work.assign(passes, 0);
-    for (std::size_t p = 0; p < passes; ++p) {
+    auto run_pass = [&](std::size_t p, multi_search& search) {
         const std::size_t first = p * max_batch_;
         const std::size_t count = std::min(max_batch_, width - first);
-        batch_.pass_work[p] = spread_bit_search().run(
+        batch_.pass_work[p] = search.run(
             graph_view(), std::span<const int>(batch_.sources.data() + first, count), batch_.component,
             component_edges, slot.data(), pending_count, batch_.distances.data() + first * pending_count,
             batch_.farthest.data() + first, all_known ? pending_count : 0);
-    }
+    };
+    if (passes == 1)
+        run_pass(0, spread_bit_search());
+    else
+        for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) { run_pass(p, bit_search(lane)); });
     work = 0;
     for (const std::int64_t w : batch_.pass_work) work += w;
     if (all_known)

@@ -1,5 +1,7 @@
 #include "thread_pool.h"
 
+#include <chrono>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -8,16 +10,28 @@ namespace ecc {
 
 namespace {
 
-// About 50 microseconds of spinning: longer than the gap between the levels of a search,
-// short enough that idle workers soon stop taking processor time.
-constexpr int spin_limit = 20000;
-
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
 #else
     std::this_thread::yield();
 #endif
+}
+
+// Spinning lasts this long at most: longer than the gap between the levels of a search,
+// short enough that idle workers soon stop taking processor time. Timed, because a pause
+// instruction lasts from a few to some sixty cycles from one processor to another.
+constexpr auto spin_limit = std::chrono::microseconds(30);
+
+// Spins while keep_spinning() holds, up to spin_limit; returns its last answer.
+template <typename Condition>
+bool spin_while(Condition keep_spinning) {
+    const auto until = std::chrono::steady_clock::now() + spin_limit;
+    for (unsigned i = 1;; ++i) {
+        if (!keep_spinning()) return false;
+        relax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return keep_spinning();
+    }
 }
 
 }  // namespace
@@ -58,15 +72,14 @@ void thread_pool::take_tasks(unsigned worker) {
 }
 
 bool thread_pool::await_round(std::uint64_t& seen) {
-    const int spins = warm_.load(std::memory_order_relaxed) ? spin_limit : 0;
-    for (int spin = 0; spin < spins; ++spin) {
-        if (stopping_.load(std::memory_order_acquire)) return false;
-        const std::uint64_t now = round_.load(std::memory_order_acquire);
-        if (now != seen) {
-            seen = now;
-            return true;
-        }
-        relax();
+    if (warm_.load(std::memory_order_relaxed))
+        spin_while([&] {
+            return !stopping_.load(std::memory_order_acquire) && round_.load(std::memory_order_acquire) == seen;
+        });
+    if (stopping_.load(std::memory_order_acquire)) return false;
+    if (const std::uint64_t now = round_.load(std::memory_order_acquire); now != seen) {
+        seen = now;
+        return true;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     start_.wait(lock, [&] {
@@ -105,8 +118,7 @@ void thread_pool::run(std::size_t count, const task& work) {
     }
     start_.notify_all();
     take_tasks(0);
-    const int spins = warm_.load(std::memory_order_relaxed) ? spin_limit : 0;
-    for (int spin = 0; spin < spins && busy_.load(std::memory_order_acquire) != 0; ++spin) relax();
+    if (warm_.load(std::memory_order_relaxed)) spin_while([&] { return busy_.load(std::memory_order_acquire) != 0; });
     std::exception_ptr failure;
     {
         std::unique_lock<std::mutex> lock(mutex_);
