@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench/run.sh [--quick]
+# bench/run.sh [--quick] [--threads-only]
 #
 # Builds the benchmarks (Release, in build-bench), generates the benchmark graphs from
 # fixed seeds into a scratch directory outside the repository, adds the graphs of
@@ -11,8 +11,10 @@
 # check (hub+chords with and without 100,000 ids that no pair joins). Progress goes to
 # stderr.
 #
-# --quick uses small graphs (seconds in all); the full run takes about an hour, most of
-# it the groups and the bounds where each is weak. Each program run is limited to
+# --quick uses small graphs (seconds in all); the full run takes about an hour and a half,
+# most of it the groups and the bounds where each is weak. --threads-only runs only the
+# threads table: every method on 1 and BENCH_THREADS threads on the graphs it lists
+# (about 40 minutes in full). Each program run is limited to
 # BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
 # Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_THREADS (default 8, for the
 # threads table), BENCH_SCRATCH (directory to use,
@@ -23,9 +25,11 @@ set -uo pipefail
 shopt -s extglob
 
 quick=0
+threads_only=0
 for arg in "$@"; do
     case $arg in
         --quick) quick=1 ;;
+        --threads-only) threads_only=1 ;;
         -h | --help)
             sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'
             exit 0
@@ -118,7 +122,7 @@ get() {
     case $line in timeout | error | missing) echo "$line" ;; *) field "$2" "$line" ;; esac
 }
 
-declare -A label vertices_of
+declare -A label vertices_of file_of
 # generate NAME FAMILY N [KEY=VALUE ...]
 generate() {
     local name=$1 family=$2 n=$3
@@ -129,6 +133,7 @@ generate() {
         exit 2
     fi
     say "$message"
+    file_of[$name]=$file
     label[$name]=$(field family "$message")
     vertices_of[$name]=$(field n "$message")
 }
@@ -153,7 +158,6 @@ echo
 
 # ---- graphs ------------------------------------------------------------------------
 shared=$root/../shared/data
-declare -A file_of
 # add_shared NAME FILE LABEL: a graph of the shared collection, when it is there.
 add_shared() {
     if [[ -f $shared/$2 ]]; then
@@ -169,42 +173,53 @@ if ((quick)); then
     generate ba ba 2000 m=5
     generate ws ws 2000 k=10 p=0.1
     generate grid grid 1600 rows=40 cols=40 cut=0.1
-    generate lattice grid 400 rows=20 cols=20 cut=0
-    generate geo geo 2000 degree=8
-    generate tree tree 2000
-    generate path path 3001
-    generate union union 2000
-    generate hub hub 4500
-    generate hub_isolated hub 4500 isolated=500
-    generate load ba 100000 m=5
-    graphs=(ba ws grid lattice geo tree path union hub)
+    thread_graphs=(ba ws grid)
+    if ((!threads_only)); then
+        generate lattice grid 400 rows=20 cols=20 cut=0
+        generate geo geo 2000 degree=8
+        generate tree tree 2000
+        generate path path 3001
+        generate union union 2000
+        generate hub hub 4500
+        generate hub_isolated hub 4500 isolated=500
+        generate load ba 100000 m=5
+        graphs=(ba ws grid lattice geo tree path union hub)
+        add_shared facebook facebook_combined.txt "facebook_combined.txt"
+        add_shared minnesota minnesota.txt "minnesota.txt"
+    fi
     path_n=3001
     prefix_s=1
-    add_shared facebook facebook_combined.txt "facebook_combined.txt"
-    add_shared minnesota minnesota.txt "minnesota.txt"
 else
     generate ba ba 100000 m=5
     generate ws ws 100000 k=10 p=0.1
     generate grid grid 90000 rows=300 cols=300 cut=0.1
     generate grid1000 grid 1000000 rows=1000 cols=1000 cut=0.1
-    generate lattice grid 10000 rows=100 cols=100 cut=0
-    generate geo geo 100000 degree=8
-    generate tree tree 100000
-    generate path path 50000
-    generate union union 100000
-    generate hub hub 900000
-    generate hub_isolated hub 900000 isolated=100000
-    generate load ba 1000000 m=5
-    graphs=(ba ws grid grid1000 lattice geo tree path union hub)
-    path_n=50000
-    prefix_s=10
-    add_shared facebook facebook_combined.txt "facebook_combined.txt"
-    add_shared gnutella p2p-Gnutella08.txt "p2p-Gnutella08.txt"
-    add_shared minnesota minnesota.txt "minnesota.txt"
+    generate ba1m ba 1000000 m=5
+    generate ws1m ws 1000000 k=10 p=0.1
+    thread_graphs=(ba ws grid dblp bay grid1000 ba1m ws1m)
+    if ((!threads_only)); then
+        generate lattice grid 10000 rows=100 cols=100 cut=0
+        generate geo geo 100000 degree=8
+        generate tree tree 100000
+        generate path path 50000
+        generate union union 100000
+        generate hub hub 900000
+        generate hub_isolated hub 900000 isolated=100000
+        graphs=(ba ws grid grid1000 lattice geo tree path union hub)
+        add_shared facebook facebook_combined.txt "facebook_combined.txt"
+        add_shared gnutella p2p-Gnutella08.txt "p2p-Gnutella08.txt"
+        add_shared minnesota minnesota.txt "minnesota.txt"
+    fi
     add_shared dblp dblp-2010-lcc.txt "dblp-2010-lcc.txt"
     add_shared bay USA-road-d.BAY-lcc.txt "USA-road-d.BAY-lcc.txt"
+    ((threads_only)) && graphs=()
+    path_n=50000
+    prefix_s=10
 fi
-for name in "${graphs[@]}"; do [[ -n ${file_of[$name]:-} ]] || file_of[$name]=$scratch/$name.txt; done
+# The loading comparison reads the 1,000,000-vertex preferential-attachment graph.
+((quick)) || file_of[load]=$scratch/ba1m.txt
+((quick)) || label[load]=${label[ba1m]}
+((quick)) || vertices_of[load]=${vertices_of[ba1m]}
 
 # check_methods NAME: every method gives the same eccentricities, all settled.
 check_methods() {
@@ -240,6 +255,8 @@ prefix_ratio() {
     if is_number "$r"; then awk -v r="$r" 'BEGIN { printf "%.2f", r }'; elif [[ $r == missing ]]; then echo "-"; else echo "$r"; fi
 }
 
+main_notes=0
+if ((!threads_only)); then
 # ---- main table --------------------------------------------------------------------
 echo "Compute seconds (processor time, one thread) and, in brackets, the searches each method"
 echo "made, the landmark phase's included; \"a search from every vertex\" is a plain"
@@ -299,31 +316,61 @@ else
     for note in "${notes[@]}"; do echo "- $note"; done
 fi
 echo
+fi
 
 # ---- threads -----------------------------------------------------------------------
 threads_wanted=${BENCH_THREADS:-8}
-echo "The default method on 1 and $threads_wanted threads (--threads): wall-clock and processor seconds, the"
-echo "processor time summed over the threads; the machine has $(nproc) processors."
+# thread_skipped NAME METHOD: runs that would take hours on one thread.
+thread_skipped() {
+    case $1.$2 in
+        grid1000.groups | ba1m.bounds | ws1m.bounds) return 0 ;;
+    esac
+    return 1
+}
+echo "Every method on 1 and $threads_wanted threads (--threads): wall-clock and processor seconds (the"
+echo "processor time summed over the threads), searches and peak memory; the machine has $(nproc)"
+echo "processors. \"skipped\": the run would take hours (the groups on the 1,000,000-vertex cut"
+echo "grid, the bounds on the 1,000,000-vertex small worlds)."
 echo
-echo "| graph | searches, 1 thread | wall s, 1 | searches, $threads_wanted threads | wall s, $threads_wanted | processor s, $threads_wanted | wall 1 / wall $threads_wanted | processor $threads_wanted / 1 |"
-echo "|---|--:|--:|--:|--:|--:|--:|--:|"
-for name in ba ws grid dblp bay grid1000; do
+echo "| graph | vertices | method | searches, 1 | wall s, 1 | searches, $threads_wanted | wall s, $threads_wanted | processor s, $threads_wanted | wall 1 / wall $threads_wanted | processor $threads_wanted / 1 | peak RSS MiB, 1 | peak RSS MiB, $threads_wanted |"
+echo "|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+for name in "${thread_graphs[@]}"; do
     [[ -n ${file_of[$name]:-} ]] || continue
-    say "${label[$name]}: ecc on $threads_wanted threads"
-    capture "$name.threads" "$bin/ecc_bench" "${file_of[$name]}" --threads "$threads_wanted"
-    if [[ ${result[$name.threads]} != @(timeout|error) && ${result[$name.auto]} != @(timeout|error) &&
-        $(get "$name.threads" ecc_hash) != "$(get "$name.auto" ecc_hash)" ]]; then
-        notes+=("${label[$name]}: $threads_wanted threads give other eccentricities than one")
-        failed=1
-    fi
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "$(get "$name.auto" searches)" \
-        "$(seconds "$(get "$name.auto" compute_wall_s)")" "$(get "$name.threads" searches)" \
-        "$(seconds "$(get "$name.threads" compute_wall_s)")" "$(seconds "$(get "$name.threads" compute_s)")" \
-        "$(ratio "$(get "$name.auto" compute_wall_s)" "$(get "$name.threads" compute_wall_s)")" \
-        "$(ratio "$(get "$name.threads" compute_s)" "$(get "$name.auto" compute_s)")"
+    for method in auto groups bounds; do
+        one=$name.$method
+        many=$name.$method.threads
+        if thread_skipped "$name" "$method"; then
+            result[$one]=skipped
+            result[$many]=skipped
+        else
+            if [[ -z ${result[$one]:-} || ${result[$one]} == skipped ]]; then
+                say "${label[$name]}: ecc --method $method on 1 thread"
+                capture "$one" "$bin/ecc_bench" "${file_of[$name]}" --method "$method"
+            fi
+            say "${label[$name]}: ecc --method $method on $threads_wanted threads"
+            capture "$many" "$bin/ecc_bench" "${file_of[$name]}" --method "$method" --threads "$threads_wanted"
+        fi
+        if [[ ${result[$many]} != @(timeout|error|skipped) && ${result[$one]} != @(timeout|error|skipped) &&
+            $(get "$many" ecc_hash) != "$(get "$one" ecc_hash)" ]]; then
+            notes+=("${label[$name]}: --method $method on $threads_wanted threads gives other eccentricities than on one")
+            failed=1
+        fi
+        state() {  # the run's field, or its state when it did not finish
+            case ${result[$1]} in timeout | error | skipped) echo "${result[$1]}" ;; *) "${@:3}" "$(get "$1" "$2")" ;; esac
+        }
+        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
+            "${vertices_of[$name]:-$(get "$one" vertices)}" "$method" \
+            "$(state "$one" searches echo)" "$(state "$one" compute_wall_s seconds)" \
+            "$(state "$many" searches echo)" "$(state "$many" compute_wall_s seconds)" \
+            "$(state "$many" compute_s seconds)" \
+            "$(ratio "$(get "$one" compute_wall_s)" "$(get "$many" compute_wall_s)")" \
+            "$(ratio "$(get "$many" compute_s)" "$(get "$one" compute_s)")" \
+            "$(state "$one" peak_rss_kb mib)" "$(state "$many" peak_rss_kb mib)"
+    done
 done
 echo
 
+if ((!threads_only)); then
 # ---- loading -----------------------------------------------------------------------
 # Best of three, as one load lasts about a second and the machine may be shared.
 best_of_three() {  # NAME CMD...
@@ -340,9 +387,9 @@ best_of_three() {  # NAME CMD...
     result[$name]=$best
 }
 say "${label[load]}: loading, best of three"
-best_of_three load.ecc "$bin/ecc_bench" "$scratch/load.txt" --load-only
-best_of_three load.fscanf "$bin/fscanf_load" "$scratch/load.txt"
-file_mib=$(awk -v b="$(stat -c %s "$scratch/load.txt")" 'BEGIN { printf "%.1f", b / 1048576 }')
+best_of_three load.ecc "$bin/ecc_bench" "${file_of[load]}" --load-only
+best_of_three load.fscanf "$bin/fscanf_load" "${file_of[load]}"
+file_mib=$(awk -v b="$(stat -c %s "${file_of[load]}")" 'BEGIN { printf "%.1f", b / 1048576 }')
 echo "Loading ${label[load]}, ${vertices_of[load]} vertices, $file_mib MiB file (best of three):"
 echo
 echo "| loader | vertices | edges | load s | peak RSS MiB |"
@@ -375,6 +422,7 @@ for name in hub hub_isolated; do
         "$(get $name.auto edges)" "$(cell $name auto)" "$(cell $name groups)" "$(mib "$(get $name.auto peak_rss_kb)")"
 done
 echo
+fi
 
 if ((${#notes[@]} > main_notes)); then
     echo
