@@ -26,10 +26,11 @@ multi_search& Graph::spread_bit_search() {
     multi_search& search = bit_search();
     if (threads_ > 1) {
         if (!spread_memory_checked_) {
-            // The second visit masks and the two levels' stamps of the spread levels.
-            constexpr std::uint64_t stamp_bytes = 2 * sizeof(std::uint32_t);
+            // The spread levels' second visit masks, and the parts' lists of the last two
+            // frontiers (their bits, a quarter of a byte a vertex, round it up).
+            constexpr std::uint64_t list_bytes = 2 * sizeof(int) + 1;
             const std::uint64_t words = (max_batch_ + 63) / 64;
-            require_memory(bytes_for(static_cast<std::uint64_t>(vertex_num), words * 8 + stamp_bytes));
+            require_memory(bytes_for(static_cast<std::uint64_t>(vertex_num), words * 8 + list_bytes));
             spread_memory_checked_ = true;
         }
         search.spread_over(&pool(), spread_limits_);
