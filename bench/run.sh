@@ -11,11 +11,11 @@
 # check (hub+chords with and without 100,000 ids that no pair joins). Progress goes to
 # stderr.
 #
-# --quick uses small graphs (seconds in all); the full run takes about an hour and a half,
-# most of it the groups and the bounds where each is weak. --threads-only runs only the
-# threads table: every method on 1 and BENCH_THREADS threads on the graphs it lists
-# (about 40 minutes in full). Each program run is limited to
-# BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
+# --quick uses small graphs (seconds in all); the full run takes about two hours, most of
+# it the groups and the bounds where each is weak and the 1,000,000-vertex small worlds.
+# --threads-only runs only the threads table: every method on 1 and BENCH_THREADS threads
+# on the graphs it lists (about an hour and a half in full). Each program run is limited
+# to BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
 # Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_THREADS (default 8, for the
 # threads table), BENCH_SCRATCH (directory to use,
 # kept afterwards), BENCH_KEEP=1 (keep the generated scratch directory).
@@ -323,14 +323,14 @@ threads_wanted=${BENCH_THREADS:-8}
 # thread_skipped NAME METHOD: runs that would take hours on one thread.
 thread_skipped() {
     case $1.$2 in
-        grid1000.groups | ba1m.bounds | ws1m.bounds) return 0 ;;
+        grid1000.groups | ba1m.groups | ba1m.bounds | ws1m.groups | ws1m.bounds) return 0 ;;
     esac
     return 1
 }
 echo "Every method on 1 and $threads_wanted threads (--threads): wall-clock and processor seconds (the"
 echo "processor time summed over the threads), searches and peak memory; the machine has $(nproc)"
 echo "processors. \"skipped\": the run would take hours (the groups on the 1,000,000-vertex cut"
-echo "grid, the bounds on the 1,000,000-vertex small worlds)."
+echo "grid, the groups and the bounds on the 1,000,000-vertex small worlds)."
 echo
 echo "| graph | vertices | method | searches, 1 | wall s, 1 | searches, $threads_wanted | wall s, $threads_wanted | processor s, $threads_wanted | wall 1 / wall $threads_wanted | processor $threads_wanted / 1 | peak RSS MiB, 1 | peak RSS MiB, $threads_wanted |"
 echo "|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
