@@ -100,8 +100,8 @@ void Graph::search_from_members(std::span<const int> members, std::size_t count,
     batch_.farthest.assign(members.size(), 0);
     batch_.distances.assign(members.size() * count, multi_search::unreached);
     costs.member_work += spread_bit_search().run(graph_view(), members, batch_.component, component_edges,
-                                          batch_.slot.data(), count, batch_.distances.data(),
-                                          batch_.farthest.data(), count);
+                                                 batch_.slot.data(), count, batch_.distances.data(),
+                                                 batch_.farthest.data(), count);
     costs.member_work += static_cast<std::int64_t>(members.size() * count);
     ++costs.member_passes;
     stats_.member_searches += static_cast<std::int64_t>(members.size());
@@ -157,9 +157,9 @@ void Graph::settle_run_sources(const std::vector<Val>& order, std::size_t k, std
     farthest.assign(unsettled.size(), 0);
     for (std::size_t first = 0; first < unsettled.size(); first += max_batch_) {
         const std::size_t width = std::min(max_batch_, unsettled.size() - first);
-        costs.ecc_work += spread_bit_search().run(graph_view(), std::span<const int>(unsettled.data() + first, width),
-                                           batch_.component, component_edges, nullptr, 0, nullptr,
-                                           farthest.data() + first);
+        costs.ecc_work +=
+            spread_bit_search().run(graph_view(), std::span<const int>(unsettled.data() + first, width),
+                                    batch_.component, component_edges, nullptr, 0, nullptr, farthest.data() + first);
         ++costs.ecc_passes;
     }
     for (std::size_t i = 0; i < unsettled.size(); ++i)

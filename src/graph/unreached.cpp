@@ -77,8 +77,8 @@ void Graph::settle_component(int first) {
         const std::size_t width = std::min(max_batch_, rest.size() - begin);
         const std::span<const int> ball(rest.data() + begin, width);
         farthest.assign(width, 0);
-        const std::int64_t work =
-            spread_bit_search().run(graph_view(), ball, component, component_edges, nullptr, 0, nullptr, farthest.data());
+        const std::int64_t work = spread_bit_search().run(graph_view(), ball, component, component_edges, nullptr, 0,
+                                                          nullptr, farthest.data());
         for (std::size_t i = 0; i < width; ++i) settle_measured(ball[i], farthest[i]);
         stats_.searches += static_cast<std::int64_t>(width);
         stats_.unreached_searches += static_cast<std::int64_t>(width);
