@@ -68,11 +68,7 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
     std::int64_t work = 0;
     std::size_t complete = 0;  // slotted vertices that every source has reached
 
-    auto is_full = [&full](const mask<W>& m) {
-        for (std::size_t w = 0; w < W; ++w)
-            if (m[w] != full[w]) return false;
-        return true;
-    };
+    auto is_full = [&full](const mask<W>& m) { return multi_search_masks::is_full<W>(m, full); };
     auto record = [&](int v, const mask<W>& fresh, int level) {
         const auto vi = static_cast<std::size_t>(v);
         mask<W> now = load<W>(seen, v);
@@ -83,12 +79,7 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
             full_edges += static_cast<std::int64_t>(graph.degree(v));
             if (s >= 0) ++complete;
         }
-        if (s < 0) return;
-        for (std::size_t w = 0; w < W; ++w)
-            for (std::uint64_t bits = fresh[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t source = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-                distances[source * slot_count + static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(level);
-            }
+        if (s >= 0) record_distances<W>(fresh, level, static_cast<std::size_t>(s), slot_count, distances);
     };
 
     frontier_.clear();
@@ -113,26 +104,13 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
             static_cast<double>(bottom_up_bound) * bottom_up_share_) {
             const std::int64_t work_before = work;
             work += static_cast<std::int64_t>(candidates.size());
+            // Masks of vertices outside the frontier are zero: every neighbour is read.
+            auto every_neighbour = [](int) { return true; };
             for (const int v : candidates) {
                 const mask<W> had = load<W>(seen, v);
                 if (is_full(had)) continue;
-                mask<W> gathered{};
-                for (const int u : graph.neighbours(v)) {
-                    ++work;
-                    const std::uint64_t* const bits = visit + static_cast<std::size_t>(u) * W;
-                    bool saturated = true;
-                    for (std::size_t w = 0; w < W; ++w) {
-                        gathered[w] |= bits[w];
-                        saturated &= (gathered[w] | had[w]) == full[w];
-                    }
-                    if (saturated) break;
-                }
-                bool any = false;
-                for (std::size_t w = 0; w < W; ++w) {
-                    gathered[w] &= ~had[w];
-                    any |= gathered[w] != 0;
-                }
-                if (!any) continue;
+                const mask<W> gathered = gather_unseen<W>(graph, v, had, full, visit, every_neighbour, work);
+                if (!any_bit(gathered)) continue;
                 next_frontier_.push_back(v);
                 next_bits_.insert(next_bits_.end(), gathered.begin(), gathered.end());
             }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+
+#include "multi_search.h"
 
 namespace ecc::multi_search_masks {
 
@@ -36,6 +39,53 @@ inline mask<W> full_mask(std::size_t sources) {
         m[w] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
     }
     return m;
+}
+
+template <std::size_t W>
+inline bool is_full(const mask<W>& m, const mask<W>& full) {
+    for (std::size_t w = 0; w < W; ++w)
+        if (m[w] != full[w]) return false;
+    return true;
+}
+
+template <std::size_t W>
+inline bool any_bit(const mask<W>& m) {
+    for (std::size_t w = 0; w < W; ++w)
+        if (m[w] != 0) return true;
+    return false;
+}
+
+// A bottom-up step for v, which has seen the sources of had: the sources it newly sees
+// through the neighbours that in_frontier admits (their masks in visit), the reading
+// stopping once v has every source. Adds the neighbours read to read.
+template <std::size_t W, typename InFrontier>
+inline mask<W> gather_unseen(const adjacency_view& graph, int v, const mask<W>& had, const mask<W>& full,
+                             const std::uint64_t* visit, InFrontier in_frontier, std::int64_t& read) {
+    mask<W> gathered{};
+    for (const int u : graph.neighbours(v)) {
+        ++read;
+        if (!in_frontier(u)) continue;
+        const std::uint64_t* const bits = visit + static_cast<std::size_t>(u) * W;
+        bool saturated = true;
+        for (std::size_t w = 0; w < W; ++w) {
+            gathered[w] |= bits[w];
+            saturated &= (gathered[w] | had[w]) == full[w];
+        }
+        if (saturated) break;
+    }
+    for (std::size_t w = 0; w < W; ++w) gathered[w] &= ~had[w];
+    return gathered;
+}
+
+// Writes level as the distance from every source of fresh to the slotted vertex s.
+template <std::size_t W>
+inline void record_distances(const mask<W>& fresh, int level, std::size_t s, std::size_t slot_count,
+                             std::uint16_t* distances) {
+    for (std::size_t w = 0; w < W; ++w)
+        for (std::uint64_t bits = fresh[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t source = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+            distances[source * slot_count + s] = static_cast<std::uint16_t>(level);
+        }
 }
 
 }  // namespace ecc::multi_search_masks

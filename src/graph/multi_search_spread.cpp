@@ -85,11 +85,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
         for (auto& list : parts_[p].frontier) list.clear();
     for (auto& list : single_frontier_) list.clear();
 
-    auto is_full = [&full](const mask<W>& m) {
-        for (std::size_t w = 0; w < W; ++w)
-            if (m[w] != full[w]) return false;
-        return true;
-    };
+    auto is_full = [&full](const mask<W>& m) { return multi_search_masks::is_full<W>(m, full); };
     // What one thread's record does, the sums kept in the part.
     auto record = [&](int v, const mask<W>& fresh, int level, level_part& part) {
         const auto vi = static_cast<std::size_t>(v);
@@ -105,12 +101,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
             part.full_edges += static_cast<std::int64_t>(graph.degree(v));
             if (s >= 0) ++part.complete;
         }
-        if (s < 0) return;
-        for (std::size_t w = 0; w < W; ++w)
-            for (std::uint64_t bits = fresh[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t source = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-                distances[source * slot_count + static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(level);
-            }
+        if (s >= 0) record_distances<W>(fresh, level, static_cast<std::size_t>(s), slot_count, distances);
     };
     auto reset_sums = [](level_part& part) {
         part.work = part.full_edges = part.frontier_edges = 0;
@@ -162,6 +153,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
         std::uint64_t* const visit_next = visit_of[next];
         const std::uint64_t* const in_frontier = bits_of[now];
         std::uint64_t* const in_next = bits_of[next];
+        auto in_frontier_bit = [&](int u) { return (in_frontier[word_of(u)] & bit_of(u)) != 0; };
         const auto bottom_up_bound = candidate_edges - full_edges + static_cast<std::int64_t>(candidates.size());
         const bool bottom_up = static_cast<double>(frontier_edges) * top_down_weight >
                                static_cast<double>(bottom_up_bound) * bottom_up_share_;
@@ -195,24 +187,8 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
                     const int v = candidates[c];
                     const mask<W> had = load<W>(seen, v);
                     if (is_full(had)) continue;
-                    mask<W> gathered{};
-                    for (const int u : graph.neighbours(v)) {
-                        ++read;
-                        if ((in_frontier[word_of(u)] & bit_of(u)) == 0) continue;  // no bits to gather
-                        const std::uint64_t* const bits = visit + static_cast<std::size_t>(u) * W;
-                        bool saturated = true;
-                        for (std::size_t w = 0; w < W; ++w) {
-                            gathered[w] |= bits[w];
-                            saturated &= (gathered[w] | had[w]) == full[w];
-                        }
-                        if (saturated) break;
-                    }
-                    bool any = false;
-                    for (std::size_t w = 0; w < W; ++w) {
-                        gathered[w] &= ~had[w];
-                        any |= gathered[w] != 0;
-                    }
-                    if (!any) continue;
+                    const mask<W> gathered = gather_unseen<W>(graph, v, had, full, visit, in_frontier_bit, read);
+                    if (!any_bit(gathered)) continue;
                     store<W>(visit_next, v, gathered);
                     mark_shared(in_next, v);
                     found.push_back(v);

@@ -23,16 +23,19 @@ void relax() {
 // instruction lasts from a few to some sixty cycles from one processor to another.
 constexpr auto spin_limit = std::chrono::microseconds(30);
 
-// Spins while keep_spinning() holds, up to spin_limit; returns its last answer.
+// Spins while keep_spinning() holds, up to spin_limit.
 template <typename Condition>
-bool spin_while(Condition keep_spinning) {
+void spin_while(Condition keep_spinning) {
     const auto until = std::chrono::steady_clock::now() + spin_limit;
-    for (unsigned i = 1;; ++i) {
-        if (!keep_spinning()) return false;
+    for (unsigned i = 1; keep_spinning(); ++i) {
         relax();
-        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return keep_spinning();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
     }
 }
+
+// The pool whose round this thread is serving, if any: a task that starts a round of
+// its own pool gets a plain loop rather than waiting for workers that wait for it.
+thread_local const thread_pool* serving = nullptr;
 
 }  // namespace
 
@@ -48,14 +51,6 @@ thread_pool::~thread_pool() {
     start_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
-
-namespace {
-
-// The pool whose round this thread is serving, if any: a task that starts a round of
-// its own pool gets a plain loop rather than waiting for workers that wait for it.
-thread_local const thread_pool* serving = nullptr;
-
-}  // namespace
 
 void thread_pool::take_tasks(unsigned worker) {
     const thread_pool* const outer = serving;
