@@ -1,6 +1,8 @@
 // Single-source breadth-first search. The working vectors live in the Graph and are
 // reset entry by entry after each search, so a search costs time proportional to what
 // its source reaches, never to vertex_num.
+#include <algorithm>
+
 #include "graph.h"
 #include "memory_budget.h"
 
@@ -75,7 +77,8 @@ namespace {
 // search pays nothing for the early end it does not use.
 template <bool with_targets>
 std::size_t breadth_first(const adjacency_view& graph, int source, int* dist, int* queue, const int* slot,
-                          std::size_t targets) {
+                          std::size_t targets, std::int64_t& entries) {
+    entries = 0;
     std::size_t head = 0;
     std::size_t tail = 0;
     queue[tail++] = source;
@@ -87,7 +90,9 @@ std::size_t breadth_first(const adjacency_view& graph, int source, int* dist, in
     while (head < tail) {
         const int current = queue[head++];
         const int next_distance = dist[current] + 1;
-        for (const int neighbour : graph.neighbours(current)) {
+        const std::span<const int> neighbours = graph.neighbours(current);
+        entries += static_cast<std::int64_t>(neighbours.size());
+        for (const int neighbour : neighbours) {
             if (dist[neighbour] != not_reached) continue;
             dist[neighbour] = next_distance;
             queue[tail++] = neighbour;
@@ -110,19 +115,31 @@ std::size_t Graph::search_until(int source, const int* slot, std::size_t targets
 
 std::size_t Graph::search_in(unsigned lane, int source) {
     search_space& space = workspace(lane);
-    return breadth_first<false>(graph_view(), source, space.dist.data(), space.queue.data(), nullptr, 0);
+    return breadth_first<false>(graph_view(), source, space.dist.data(), space.queue.data(), nullptr, 0,
+                                space.entries);
 }
 
 std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {
     search_space& space = workspace();
     const adjacency_view graph = graph_view();
     if (slot != nullptr && targets > 0)
-        return breadth_first<true>(graph, source, space.dist.data(), space.queue.data(), slot, targets);
-    return breadth_first<false>(graph, source, space.dist.data(), space.queue.data(), nullptr, 0);
+        return breadth_first<true>(graph, source, space.dist.data(), space.queue.data(), slot, targets,
+                                   space.entries);
+    return breadth_first<false>(graph, source, space.dist.data(), space.queue.data(), nullptr, 0, space.entries);
 }
 
-void Graph::clear_search(std::size_t reached) {
-    for (std::size_t i = 0; i < reached; ++i) space_.dist[static_cast<std::size_t>(space_.queue[i])] = not_reached;
+void Graph::clear_search(std::size_t reached) { clear_space(space_, reached); }
+
+void Graph::clear_space(search_space& space, std::size_t reached) {
+    // The queue lists the reached vertices in visiting order, all over the array: once
+    // they are more than an eighth of it, writing the whole array in order is cheaper
+    // (a road network's search reaches every vertex; resetting them one by one took a
+    // fifth of its time).
+    if (reached >= space.dist.size() / 8) {
+        std::fill(space.dist.begin(), space.dist.end(), not_reached);
+        return;
+    }
+    for (std::size_t i = 0; i < reached; ++i) space.dist[static_cast<std::size_t>(space.queue[i])] = not_reached;
 }
 
 void Graph::BFS(int source, std::vector<int>& dist) {

@@ -145,9 +145,7 @@ std::int64_t bound_refinement::apply_round() {
     for (std::size_t i = 0; i < sources; ++i) {
         Graph::search_space& space = graph_.workspace(static_cast<unsigned>(i));
         dists_[i] = space.dist.data();
-        work += static_cast<std::int64_t>(candidates_.size());
-        for (std::size_t j = 0; j < reached_[i]; ++j)
-            work += vertices[static_cast<std::size_t>(space.queue[j])].degree;
+        work += static_cast<std::int64_t>(candidates_.size()) + space.entries;
         const int farthest = space.queue[reached_[i] - 1];
         eccentricity_[i] = space.dist[static_cast<std::size_t>(farthest)];
         // A pendant of the source lies one past it from every other vertex: the search
@@ -207,11 +205,10 @@ std::int64_t bound_refinement::apply_round() {
         graph_.settled_ += slice_settled_[slice];
     }
     candidates_.resize(kept);
-    for (std::size_t i = 0; i < sources; ++i) {
-        source_turn_[static_cast<std::size_t>(round_[i])] = -1;
-        Graph::search_space& space = graph_.workspace(static_cast<unsigned>(i));
-        for (std::size_t j = 0; j < reached_[i]; ++j) space.dist[static_cast<std::size_t>(space.queue[j])] = not_reached;
-    }
+    for (std::size_t i = 0; i < sources; ++i) source_turn_[static_cast<std::size_t>(round_[i])] = -1;
+    graph_.for_each_in_lanes(sources, [this](std::size_t i, unsigned) {
+        Graph::clear_space(graph_.workspace(static_cast<unsigned>(i)), reached_[i]);
+    });
     graph_.stats_.bound_searches += static_cast<std::int64_t>(sources);
     graph_.stats_.searches += static_cast<std::int64_t>(sources);
     return work;

@@ -175,6 +175,7 @@ private:
     struct search_space {
         std::vector<int> dist;
         std::vector<int> queue;
+        std::int64_t entries = 0;  // adjacency entries the last search read
     };
     search_space& workspace();
     // Work spread over threads_ lanes: lane l takes items l, l + lanes, ... in order,
@@ -212,6 +213,8 @@ private:
     // The same, not counted as a search: for arranging work, not for distances.
     std::size_t explore(int source, const int* slot, std::size_t targets);
     void clear_search(std::size_t reached);
+    // Puts not_reached back into the entries of the reached vertices of space's last search.
+    static void clear_space(search_space& space, std::size_t reached);
 
     // Working storage of batched refinement. slot is -1 except for the pending members
     // of the group being refined, where it is their index in the pending list.
