@@ -346,8 +346,13 @@ bound_refinement::measure_forecast bound_refinement::forecast_measure(std::size_
     return forecast;
 }
 
-bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources) {
+bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources, bool spread_last) {
     measure_result result;
+    const std::size_t threads = graph_.threads_;
+    if (spread_last && threads > 1 && candidates_.size() <= sources * threads) {
+        sources = std::max<std::size_t>(1, (candidates_.size() + threads - 1) / threads);
+        if (ball_ready_ && ball_.size() > sources) ball_ready_ = false;
+    }
     if (ball_ready_) std::erase_if(ball_, [this](int v) { return !is_unsettled(v); });
     if (!ball_ready_ || ball_.empty()) result.work += gather_ball(sources);
     ball_ready_ = false;
@@ -366,14 +371,18 @@ bound_refinement::measure_result bound_refinement::measure_step(std::size_t sour
     const std::size_t passes = ball_start_.size() - 1;
     farthest_.assign(balls_.size(), 0);
     pass_work_.assign(passes, 0);
-    graph_.for_each_in_lanes(passes, [this](std::size_t p, unsigned lane) {
+    auto run_pass = [this](std::size_t p, multi_search& search) {
         const std::span<const int> ball(balls_.data() + ball_start_[p], ball_start_[p + 1] - ball_start_[p]);
         const auto label = static_cast<std::size_t>(component_of_[static_cast<std::size_t>(ball.front())]);
         const std::span<const int> component(component_vertices_.data() + component_start_[label],
                                              component_start_[label + 1] - component_start_[label]);
-        pass_work_[p] = graph_.bit_search(lane).run(graph_.graph_view(), ball, component, component_edges_[label],
-                                                    nullptr, 0, nullptr, farthest_.data() + ball_start_[p]);
-    });
+        pass_work_[p] = search.run(graph_.graph_view(), ball, component, component_edges_[label], nullptr, 0,
+                                   nullptr, farthest_.data() + ball_start_[p]);
+    };
+    if (passes == 1)
+        run_pass(0, graph_.spread_bit_search());
+    else
+        graph_.for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.bit_search(lane)); });
     for (std::size_t p = 0; p < passes; ++p) {
         result.pass_work += pass_work_[p];
         const int first = balls_[ball_start_[p]];

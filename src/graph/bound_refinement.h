@@ -56,7 +56,11 @@ public:
         std::size_t sources = 0;
         std::int64_t one_by_one = 0;  // what a search from each source would read, about
     };
-    measure_result measure_step(std::size_t sources);
+    // With several threads, the last few candidates are measured in as many small balls
+    // as there are threads when spread_last is set (where passes cost about a search per
+    // source, as on lattices: there small balls cost no more than one wide one), and
+    // otherwise in one ball whose pass is spread over the threads.
+    measure_result measure_step(std::size_t sources, bool spread_last = false);
     // What the next measuring pass would cost and yield, as potential (see below),
     // without searching from it; the ball it finds is the next pass's.
     struct measure_forecast {

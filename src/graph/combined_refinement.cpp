@@ -90,7 +90,7 @@ std::int64_t combined_refinement::step(arm a) {
     switch (a) {
         case bound_search: return bounds_.search_step();
         case measure: {
-            const bound_refinement::measure_result result = bounds_.measure_step(graph_.max_batch_);
+            const bound_refinement::measure_result result = bounds_.measure_step(graph_.max_batch_, !passes_pay_);
             passes_pay_ = result.pass_work * static_cast<std::int64_t>(pass_gain) <= result.one_by_one;
             return result.work;
         }
