@@ -272,7 +272,8 @@ private:
     // Starts a group's refinement; false, with nothing to do, when no member is unmatched.
     bool start_group(int group, group_run& run);
     // One step: a search, a batch or a members' run. Returns the adjacency entries it
-    // read; the group is settled once run.pending is empty.
+    // read (with several threads, and the distances a batch recorded); the group is
+    // settled once run.pending is empty.
     std::int64_t advance_group(group_run& run);
     void begin_group_run(group_run& run);
     // The most sources a batch of the group may take now.

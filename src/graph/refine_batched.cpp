@@ -121,6 +121,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
     const std::size_t widest = widest_batch(run);
     const std::size_t batch = run.batches_pay ? std::min({run.width, widest, run.last - run.k, affordable}) : 1;
     std::int64_t work = 0;
+    std::int64_t distance_traffic = 0;
     if (batch == 1) {
         batch_.previous.assign(pending.begin(), pending.end());
         work = refine_one(run.group, run.k, pending, batch_.slot.data());
@@ -128,6 +129,7 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
         ++run.k;
     } else {
         for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
+        const std::size_t members = pending.size();
         run.k += refine_batch(run.group, run.k, batch, pending, run.component_edges, work);
         // Judged only on batches wide enough to show the gain; a bit-parallel entry
         // costs more than a single search's, hence the margin.
@@ -138,9 +140,16 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
             run.source_cost_known = true;
             run.judged_width = batch;
         }
+        // A pass a thread records a distance a source and member, more than the caches
+        // hold at once, and the batch reads them all back: on 8 threads that traffic,
+        // not the adjacency read, bounds its speed (Watts-Strogatz 100k: 8 passes in
+        // 1.7 times one pass's time, 4 ms more to apply them). So the default method
+        // weighs it with the rest of the batch's cost. On one thread the distances stay
+        // in cache, and weighing them there made no difference.
+        if (threads_ > 1) distance_traffic = static_cast<std::int64_t>(batch * members);
     }
     run.width = std::min(std::max(multi_search::max_sources, widest), run.width * 2);
-    return work_before_batch + work;
+    return work_before_batch + work + distance_traffic;
 }
 
 std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
@@ -213,7 +222,10 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         const int own = slot[static_cast<std::size_t>(batch_.sources[i])];
         if (own >= 0) own_turn[static_cast<std::size_t>(own)] = i;
     }
-    const std::size_t slices = std::min<std::size_t>(threads_, std::max<std::size_t>(1, pending_count / 4096));
+    // Cut by the work, members times sources: a batch of a pass a thread over a few
+    // thousand members is worth every thread.
+    const std::size_t slices = std::min<std::size_t>(
+        threads_, std::max<std::size_t>(1, std::min(pending_count / 256, pending_count * width / 65536)));
     for_each_in_lanes(slices, [&](std::size_t slice, unsigned) {
         const std::size_t begin = slice * pending_count / slices;
         const std::size_t end = (slice + 1) * pending_count / slices;
