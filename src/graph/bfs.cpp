@@ -1,6 +1,6 @@
 // Single-source breadth-first search. The working vectors live in the Graph and are
-// reset entry by entry after each search, so a search costs time proportional to what
-// its source reaches, never to vertex_num.
+// reset after each search, entry by entry or, once it reached an eighth of them, in one
+// sweep, so a search costs time proportional to what its source reaches.
 #include <algorithm>
 
 #include "graph.h"

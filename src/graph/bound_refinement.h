@@ -57,9 +57,9 @@ public:
         std::int64_t one_by_one = 0;  // what a search from each source would read, about
     };
     // With several threads, the last few candidates are measured in as many small balls
-    // as there are threads when spread_last is set (where passes cost about a search per
-    // source, as on lattices: there small balls cost no more than one wide one), and
-    // otherwise in one ball whose pass is spread over the threads.
+    // as there are threads when spread_last is set (where a pass costs nearly a search
+    // per source, as on lattices, so that small balls cost about what one wide one
+    // does), and otherwise in one ball whose pass is spread over the threads.
     measure_result measure_step(std::size_t sources, bool spread_last = false);
     // What the next measuring pass would cost and yield, as potential (see below),
     // without searching from it; the ball it finds is the next pass's.

@@ -140,12 +140,12 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
             run.source_cost_known = true;
             run.judged_width = batch;
         }
-        // A pass a thread records a distance a source and member, more than the caches
-        // hold at once, and the batch reads them all back: on 8 threads that traffic,
-        // not the adjacency read, bounds its speed (Watts-Strogatz 100k: 8 passes in
-        // 1.7 times one pass's time, 4 ms more to apply them). So the default method
-        // weighs it with the rest of the batch's cost. On one thread the distances stay
-        // in cache, and weighing them there made no difference.
+        // A pass a thread records a distance for every source and member, more than the
+        // caches hold at once, and the batch reads them all back: on 8 threads that
+        // traffic, not the adjacency read, bounds its speed (Watts-Strogatz 100k: 8
+        // passes took 1.7 times one pass's time, and applying them 4 ms more). So the
+        // default method weighs it with the rest of the batch's cost. On one thread the
+        // distances stay in cache, and weighing them there made no difference.
         if (threads_ > 1) distance_traffic = static_cast<std::int64_t>(batch * members);
     }
     run.width = std::min(std::max(multi_search::max_sources, widest), run.width * 2);
