@@ -35,7 +35,10 @@ std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int>
     if (words == 0) return 0;
     if (words == 3) words = 4;
     if (words > words_) throw std::invalid_argument("multi_search: more sources than reserved");
-    if (pool_ != nullptr && pool_->size() > 1) {
+    // A search over fewer entries than a spread level needs has none to spread: the
+    // spread levels' bookkeeping would only slow it down (a graph of many small
+    // components took longer on 8 threads than on one).
+    if (pool_ != nullptr && pool_->size() > 1 && static_cast<double>(candidate_edges) >= limits_.min_work) {
         if (words == 1)
             return run_words_spread<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
                                        farthest, stop_when_complete);
