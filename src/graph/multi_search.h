@@ -60,7 +60,8 @@ public:
     // Later searches spread their wide levels over the pool's threads (nullptr: none);
     // they give the same distances, farthest values and work counts either way. A level
     // is spread when it reads at least min_work adjacency entries, in parts of at least
-    // min_part_items vertices; tests lower both to spread the levels of small graphs.
+    // min_part_items vertices, and a search whose candidates have fewer entries than
+    // min_work runs as on one thread; tests lower both to spread the levels of small graphs.
     struct spread_limits {
         double min_work = 131072;
         std::size_t min_part_items = 2048;
