@@ -153,9 +153,11 @@ TEST(create_landmark, settles_what_no_landmark_reaches_by_a_search_of_its_own) {
 
 // Components without a landmark, large enough for bit-parallel passes over balls of
 // their vertices: a ring with chords (passes pay), a long path (the first pass shows no
-// gain, the rest go one by one), a ring of 64 (too small for a pass). Both modes must
-// give every vertex there its eccentricity, one measurement per vertex.
-TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes) {
+// gain, the rest go one by one), a ring of 64 (too small for a pass). Both modes, and
+// the batched one on several threads (the ring's later balls a pass a thread, the
+// searches one by one in rounds), must give every vertex there its eccentricity, one
+// measurement per vertex.
+TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes_on_any_thread_count) {
     pairs list;
     for (int i = 1; i <= 12; ++i) list.emplace_back(0, i);  // the landmark's star
     const auto ring = [&list](int first, int size, int chord_every) {
@@ -169,14 +171,20 @@ TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes
     ring(1713, 64, 0);
     const int n = 1713 + 64;
     const std::vector<int> ecc = testing::naive_eccentricities(n, list);
-    for (const refine_mode mode : {refine_mode::plain, refine_mode::batched}) {
+    const std::pair<refine_mode, unsigned> runs[] = {
+        {refine_mode::plain, 1}, {refine_mode::batched, 1}, {refine_mode::batched, 2},
+        {refine_mode::batched, 3}, {refine_mode::batched, 8}};
+    for (const auto& [mode, threads] : runs) {
+        SCOPED_TRACE(std::string(mode == refine_mode::plain ? "plain" : "batched") + ", " + std::to_string(threads) +
+                     " threads");
         Graph g = graph_of(list);
         g.set_refine_mode(mode);
+        g.set_threads(threads);
         g.create_landmark(1);
         ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
         for (int v = 13; v < n; ++v)
             ASSERT_EQ(bounds_of(g)[static_cast<std::size_t>(v)], std::make_pair(ecc[static_cast<std::size_t>(v)], ecc[static_cast<std::size_t>(v)]))
-                << "vertex " << v << (mode == refine_mode::plain ? ", plain" : ", batched");
+                << "vertex " << v;
         EXPECT_EQ(g.stats().unreached_searches, n - 13);
     }
 }

@@ -240,6 +240,8 @@ private:
     void settle_measured(int v, int eccentricity);
     // Measures v's eccentricity by a search of its own.
     void settle_alone(int v);
+    // The same for every vertex of list, on the threads when there are several.
+    void settle_each_alone(std::span<const int> list);
     // Measures every vertex of first's component, which no landmark reaches; leaves the
     // component's vertices in batch_.component.
     void settle_component(int first);

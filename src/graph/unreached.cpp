@@ -17,6 +17,9 @@ namespace {
 // Progress is reported after this many vertices measured one by one.
 constexpr std::int64_t searches_between_reports = 256;
 constexpr std::size_t min_component_for_passes = 64;
+// With several threads, searches one by one go in rounds of this many a thread: enough
+// to keep the threads busy between rounds, few enough to tell progress often.
+constexpr std::size_t searches_per_lane = 32;
 
 }  // namespace
 
@@ -35,6 +38,31 @@ void Graph::settle_alone(int v) {
     settle_measured(v, space_.dist[static_cast<std::size_t>(space_.queue[count - 1])]);
     clear_search(count);
     if (++stats_.unreached_searches % searches_between_reports == 0) report_refinement(0);
+}
+
+void Graph::settle_each_alone(std::span<const int> list) {
+    if (threads_ == 1) {
+        for (const int v : list) settle_alone(v);
+        return;
+    }
+    // Each search writes only its own lane's space and its source's slot; the
+    // eccentricities are settled in order once a round is over, and told then.
+    const std::size_t round = static_cast<std::size_t>(threads_) * searches_per_lane;
+    std::vector<int>& eccentricity = batch_.farthest;
+    for (std::size_t begin = 0; begin < list.size(); begin += round) {
+        const std::size_t count = std::min(round, list.size() - begin);
+        eccentricity.assign(count, 0);
+        for_each_in_lanes(count, [&](std::size_t i, unsigned lane) {
+            const std::size_t reached = search_in(lane, list[begin + i]);
+            search_space& space = workspace(lane);
+            eccentricity[i] = space.dist[static_cast<std::size_t>(space.queue[reached - 1])];
+            clear_space(space, reached);
+        });
+        for (std::size_t i = 0; i < count; ++i) settle_measured(list[begin + i], eccentricity[i]);
+        stats_.searches += static_cast<std::int64_t>(count);
+        stats_.unreached_searches += static_cast<std::int64_t>(count);
+        report_refinement(0);
+    }
 }
 
 void Graph::settle_unreached() {
@@ -64,7 +92,7 @@ void Graph::settle_component(int first) {
     rest.assign(component.begin() + 1, component.end());
     // No distance in the component exceeds twice the first vertex's eccentricity.
     if (rest.size() < min_component_for_passes || 2 * static_cast<std::int64_t>(first_ecc) > multi_search::max_distance) {
-        for (const int v : rest) settle_alone(v);
+        settle_each_alone(rest);
         return;
     }
     std::sort(component.begin(), component.end());
@@ -72,20 +100,39 @@ void Graph::settle_component(int first) {
     for (const int v : component) component_edges += vertices[static_cast<std::size_t>(v)].degree;
     batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
     gather_nearby(rest);
+    // The balls are runs of max_batch_ of the arranged list. The first pass is judged
+    // alone; after it, with several threads, as many passes at once, one a thread.
     std::vector<int>& farthest = batch_.farthest;
-    for (std::size_t begin = 0; begin < rest.size(); begin += max_batch_) {
-        const std::size_t width = std::min(max_batch_, rest.size() - begin);
-        const std::span<const int> ball(rest.data() + begin, width);
-        farthest.assign(width, 0);
-        const std::int64_t work = spread_bit_search().run(graph_view(), ball, component, component_edges, nullptr, 0,
-                                                          nullptr, farthest.data());
-        for (std::size_t i = 0; i < width; ++i) settle_measured(ball[i], farthest[i]);
-        stats_.searches += static_cast<std::int64_t>(width);
-        stats_.unreached_searches += static_cast<std::int64_t>(width);
+    std::vector<std::int64_t>& pass_work = batch_.pass_work;
+    auto ball_at = [&](std::size_t begin) {
+        return std::span<const int>(rest).subspan(begin, std::min(max_batch_, rest.size() - begin));
+    };
+    for (std::size_t begin = 0; begin < rest.size();) {
+        const std::size_t balls_left = (rest.size() - begin + max_batch_ - 1) / max_batch_;
+        const std::size_t passes = begin == 0 ? 1 : std::min<std::size_t>(threads_, balls_left);
+        farthest.assign(passes * max_batch_, 0);
+        pass_work.assign(passes, 0);
+        auto run_pass = [&](std::size_t p, multi_search& search) {
+            pass_work[p] = search.run(graph_view(), ball_at(begin + p * max_batch_), component, component_edges,
+                                      nullptr, 0, nullptr, farthest.data() + p * max_batch_);
+        };
+        if (passes == 1)
+            run_pass(0, spread_bit_search());
+        else
+            for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) { run_pass(p, bit_search(lane)); });
+        bool paying = true;
+        for (std::size_t p = 0; p < passes; ++p) {
+            const std::span<const int> ball = ball_at(begin + p * max_batch_);
+            for (std::size_t i = 0; i < ball.size(); ++i) settle_measured(ball[i], farthest[p * max_batch_ + i]);
+            stats_.searches += static_cast<std::int64_t>(ball.size());
+            stats_.unreached_searches += static_cast<std::int64_t>(ball.size());
+            // A pass that reads as much as its searches one by one would is not repeated.
+            paying &= 4 * pass_work[p] < 3 * static_cast<std::int64_t>(ball.size()) * component_edges;
+        }
+        begin = std::min(rest.size(), begin + passes * max_batch_);
         report_refinement(0);
-        // A pass that reads as much as its searches one by one would is not repeated.
-        if (4 * work >= 3 * static_cast<std::int64_t>(width) * component_edges) {
-            for (std::size_t i = begin + width; i < rest.size(); ++i) settle_alone(rest[i]);
+        if (!paying) {
+            settle_each_alone(std::span<const int>(rest).subspan(begin));
             return;
         }
     }
