@@ -4,7 +4,9 @@
 // a component's vertices in bit-parallel passes over small balls of them, which on a
 // component of a small world costs a few searches per pass of 128; it goes on one by
 // one where the first pass shows no gain (long paths) and on components too small to
-// be worth a pass.
+// be worth a pass. With several threads the passes after the first run one a thread,
+// and the searches one by one in rounds over the threads: each writes only its own
+// vertices' bounds, and the vertices are settled in order once a round is over.
 #include <algorithm>
 
 #include "graph.h"
