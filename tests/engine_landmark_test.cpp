@@ -189,6 +189,59 @@ TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes
     }
 }
 
+// Components of a thousand vertices or more that no landmark reaches: the default method
+// settles them by the bounds of searches chosen from the bounds, and by measuring passes
+// where those pay (the ring with chords), as it does the rest of a graph; the other
+// methods measure them vertex by vertex. Every vertex must get its eccentricity on any
+// thread count, and the grid, the tree and the path take a few searches, not one a
+// vertex.
+TEST(create_landmark, settles_large_components_without_landmark_by_every_method_on_any_thread_count) {
+    pairs list;
+    for (int i = 1; i <= 12; ++i) list.emplace_back(0, i);  // the landmark's star
+    int next = 13;
+    for (int i = 0; i < 1500; ++i) {  // a ring with chords
+        list.emplace_back(next + i, next + (i + 1) % 1500);
+        if (i % 4 == 0) list.emplace_back(next + i, next + (i * 37 + 11) % 1500);
+    }
+    next += 1500;
+    const int side = 40;  // a grid with a few edges left out
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            const int v = next + r * side + c;
+            if (c + 1 < side && (r * 7 + c) % 11 != 0) list.emplace_back(v, v + 1);
+            if (r + 1 < side) list.emplace_back(v, v + side);
+        }
+    next += side * side;
+    std::uint32_t draw = 1;
+    for (int i = 1; i < 1200; ++i) {  // a random tree
+        draw = draw * 1103515245u + 12345u;
+        list.emplace_back(next + static_cast<int>((draw >> 8) % static_cast<std::uint32_t>(i)), next + i);
+    }
+    next += 1200;
+    for (int i = 0; i + 1 < 1100; ++i) list.emplace_back(next + i, next + i + 1);  // a path
+    next += 1100;
+    const int n = next;
+    const std::vector<int> ecc = testing::naive_eccentricities(n, list);
+    for (const ecc_method method : {ecc_method::automatic, ecc_method::groups, ecc_method::bounds})
+        for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+            SCOPED_TRACE("method " + std::to_string(static_cast<int>(method)) + ", " + std::to_string(threads) +
+                         " threads");
+            Graph g = graph_of(list);
+            g.set_method(method);
+            g.set_threads(threads);
+            g.create_landmark(1);
+            ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
+            const bounds got = bounds_of(g);
+            for (int v = 13; v < n; ++v)
+                ASSERT_EQ(got[static_cast<std::size_t>(v)], std::make_pair(ecc[static_cast<std::size_t>(v)], ecc[static_cast<std::size_t>(v)]))
+                    << "vertex " << v;
+            if (method == ecc_method::automatic)
+                EXPECT_LT(g.stats().unreached_searches, 1500 + 300);
+            else
+                EXPECT_EQ(g.stats().unreached_searches, n - 13);
+        }
+}
+
 TEST(create_landmark, refuses_a_count_outside_one_to_vertex_num) {
     for (const int k : {0, -1, 6, 100}) {
         Graph g = graph_of(path5);

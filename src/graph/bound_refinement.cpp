@@ -41,15 +41,53 @@ double bound_refinement::potential() {
     return total;
 }
 
-bound_refinement::bound_refinement(Graph& graph)
-    : graph_(graph), searched_(static_cast<std::size_t>(graph.vertex_num), 0) {
+void bound_refinement::take_storage() {
+    const auto n = static_cast<std::size_t>(graph_.vertex_num);
+    searched_.assign(n, 0);
     find_pendants();
+    mark_.assign(n, -1);
+    source_turn_.assign(n, -1);
+    initial_log_gap_.assign(n, 0.0f);
+}
+
+bound_refinement::bound_refinement(Graph& graph, component_scope) : graph_(graph) { take_storage(); }
+
+void bound_refinement::take_component(std::span<const int> component, int farthest) {
+    candidates_.clear();
+    for (const int v : component) {
+        if (!is_unsettled(v)) {
+            graph_.settled_ += settle_followers(v);
+        } else if (pendant_anchor(v) < 0) {
+            candidates_.push_back(v);
+        }
+    }
+    take_candidates();
+    // The measuring passes' component: this one, the last one's labels taken back.
+    if (component_of_.empty()) component_of_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
+    for (const int v : component_vertices_) component_of_[static_cast<std::size_t>(v)] = -1;
+    component_vertices_.assign(component.begin(), component.end());
+    std::sort(component_vertices_.begin(), component_vertices_.end());
+    std::int64_t edges = 0;
+    for (const int v : component_vertices_) {
+        component_of_[static_cast<std::size_t>(v)] = 0;
+        edges += graph_.vertices[static_cast<std::size_t>(v)].degree;
+    }
+    component_start_.assign({0, component_vertices_.size()});
+    component_edges_.assign(1, edges);
+    ball_ready_ = false;
+    far_ = anchor_of(farthest);
+    upper_turn_ = true;
+}
+
+bound_refinement::bound_refinement(Graph& graph) : graph_(graph) {
+    take_storage();
     for (int v = 0; v < graph_.vertex_num; ++v)
         if (is_unsettled(v) && pendant_anchor(v) < 0) candidates_.push_back(v);
     settle_pendants_of_settled();
-    mark_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
-    source_turn_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
-    initial_log_gap_.assign(static_cast<std::size_t>(graph_.vertex_num), 0.0f);
+    take_candidates();
+}
+
+void bound_refinement::take_candidates() {
     int widest = 0;
     for (const int v : candidates_) {
         mark_[static_cast<std::size_t>(v)] = 0;

@@ -18,8 +18,9 @@
 // plus one, the distance to the pendant.
 //
 // The phase works on the bounds in the Graph's records and on nothing else of its
-// state, so that the groups can settle whatever it leaves; the default method
-// (combined_refinement.h) decides step by step whether it goes on. Its own storage is
+// state, so that the groups can settle whatever it leaves, and so that it can settle,
+// one at a time, the components that no landmark reaches (unreached.cpp); the default
+// method (combined_refinement.h) decides step by step whether it goes on. Its own storage is
 // about 40 bytes a vertex (candidates, marks, pendants, components, starting gaps), and
 // nothing per edge.
 #pragma once
@@ -27,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "multi_search.h"
@@ -39,6 +41,14 @@ class bound_refinement {
 public:
     // Takes the graph after its landmark phase.
     explicit bound_refinement(Graph& graph);
+    // For the components that no landmark reaches, within the landmark phase: no
+    // candidates until take_component.
+    struct component_scope {};
+    bound_refinement(Graph& graph, component_scope);
+    // Makes the unsettled vertices of one such component the candidates, once a search
+    // from one of its vertices has bounded all of them; farthest is that search's
+    // farthest vertex. run() then settles the component.
+    void take_component(std::span<const int> component, int farthest);
 
     // Searches until every vertex is settled.
     void run();
@@ -88,6 +98,9 @@ public:
 
 
 private:
+    void take_storage();
+    // Marks the candidates and notes their starting gaps and whether passes can measure them.
+    void take_candidates();
     void find_pendants();
     // Whether a comes before b on the rim turn (upper) or the centre turn: by the bound,
     // then higher degree, then smaller id.

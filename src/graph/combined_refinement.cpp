@@ -21,6 +21,16 @@ constexpr std::size_t judged_width = 64;
 
 combined_refinement::combined_refinement(Graph& graph) : graph_(graph), bounds_(graph) {}
 
+combined_refinement::combined_refinement(Graph& graph, bound_refinement::component_scope scope)
+    : graph_(graph), bounds_(graph, scope), groups_pay_(false) {}
+
+void combined_refinement::take_component(std::span<const int> component, int farthest) {
+    bounds_.take_component(component, farthest);
+    // Each component is judged afresh: a small world's passes pay, a lattice's do not.
+    for (yield& y : yields_) y = yield{};
+    passes_pay_ = true;
+}
+
 double combined_refinement::yield::recent_rate() const {
     const std::size_t steps = progress.size() - 1;
     const std::size_t span = std::min(steps, std::max(min_window, steps / window_share));

@@ -24,6 +24,10 @@ namespace ecc {
 class combined_refinement {
 public:
     explicit combined_refinement(Graph& graph);
+    // For the components that no landmark reaches (bound_refinement.h), without the
+    // groups, which belong to the landmarks.
+    combined_refinement(Graph& graph, bound_refinement::component_scope scope);
+    void take_component(std::span<const int> component, int farthest);
     void run();
 
 private:

@@ -28,6 +28,8 @@
 
 namespace ecc {
 
+class combined_refinement;
+
 inline constexpr int not_reached = -1;
 inline constexpr int unbounded = std::numeric_limits<int>::max();
 
@@ -242,9 +244,10 @@ private:
     void settle_alone(int v);
     // The same for every vertex of list, on the threads when there are several.
     void settle_each_alone(std::span<const int> list);
-    // Measures every vertex of first's component, which no landmark reaches; leaves the
-    // component's vertices in batch_.component.
-    void settle_component(int first);
+    // Settles every vertex of first's component, which no landmark reaches; leaves the
+    // component's vertices in batch_.component. bounds holds the default method for such
+    // components once one was large enough for it.
+    void settle_component(int first, std::unique_ptr<combined_refinement>& bounds);
     // What the members' side has cost in a group so far, in adjacency entries read per
     // pass, the next run's length, and where a run is weighed again.
     struct member_side {

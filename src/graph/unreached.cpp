@@ -1,14 +1,23 @@
 // Vertices that no landmark reaches lie in components without a landmark, where no
-// bound says anything: each needs its eccentricity measured, a search over its
-// component. The plain path runs those searches one by one. The batched path measures
-// a component's vertices in bit-parallel passes over small balls of them, which on a
-// component of a small world costs a few searches per pass of 128; it goes on one by
-// one where the first pass shows no gain (long paths) and on components too small to
-// be worth a pass. With several threads the passes after the first run one a thread,
-// and the searches one by one in rounds over the threads: each writes only its own
-// vertices' bounds, and the vertices are settled in order once a round is over.
+// landmark's bound says anything. The plain path measures each vertex by a search over
+// its component, one by one. The batched path measures a component's vertices in
+// bit-parallel passes over small balls of them, which on a component of a small world
+// costs a few searches per pass of 128; it goes on one by one where the first pass
+// shows no gain (long paths) and on components too small to be worth a pass. With
+// several threads the passes after the first run one a thread, and the searches one by
+// one in rounds over the threads: each writes only its own vertices' bounds, and the
+// vertices are settled in order once a round is over.
+//
+// Measuring every vertex costs a search per vertex of a component, which is quadratic:
+// a grid or a road network of a hundred thousand vertices that no landmark reaches
+// would take hours. So the default method settles a component of a thousand vertices
+// or more as it settles the rest of the graph (combined_refinement.h), the first
+// search's bounds to start from: bound-driven searches, and measuring passes where
+// they pay. A lattice, a tree or a path then takes a few hundred searches at most.
 #include <algorithm>
+#include <memory>
 
+#include "combined_refinement.h"
 #include "graph.h"
 #include "refine_step.h"
 
@@ -19,6 +28,7 @@ namespace {
 // Progress is reported after this many vertices measured one by one.
 constexpr std::int64_t searches_between_reports = 256;
 constexpr std::size_t min_component_for_passes = 64;
+constexpr std::size_t min_component_for_bounds = 1024;
 // With several threads, searches one by one go in rounds of this many a thread: enough
 // to keep the threads busy between rounds, few enough to tell progress often.
 constexpr std::size_t searches_per_lane = 32;
@@ -69,26 +79,48 @@ void Graph::settle_each_alone(std::span<const int> list) {
 
 void Graph::settle_unreached() {
     std::vector<bool> done(static_cast<std::size_t>(vertex_num), false);
+    std::unique_ptr<combined_refinement> component_bounds;
     for (int i = 0; i < vertex_num; ++i) {
         if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
         if (mode_ == refine_mode::plain) {
             settle_alone(i);
             continue;
         }
-        settle_component(i);
+        settle_component(i, component_bounds);
         for (const int v : batch_.component) done[static_cast<std::size_t>(v)] = true;
     }
 }
 
-void Graph::settle_component(int first) {
+void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& bounds) {
     // The first vertex's search finds the component, and its own eccentricity.
     const std::size_t size = search_from(first);
-    const int first_ecc = space_.dist[static_cast<std::size_t>(space_.queue[size - 1])];
+    const int farthest_vertex = space_.queue[size - 1];
+    const int first_ecc = space_.dist[static_cast<std::size_t>(farthest_vertex)];
     std::vector<int>& component = batch_.component;
     component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
+    const bool by_bounds =
+        method_ == ecc_method::automatic && mode_ == refine_mode::batched && size >= min_component_for_bounds;
+    if (by_bounds)
+        for (const int v : component) {
+            Vertex& record = vertices[static_cast<std::size_t>(v)];
+            const int d = space_.dist[static_cast<std::size_t>(v)];
+            record.ecc_lower = std::max({record.ecc_lower, d, first_ecc - d});
+            record.ecc_upper = std::min(record.ecc_upper, first_ecc + d);
+        }
     clear_search(size);
     settle_measured(first, first_ecc);
     ++stats_.unreached_searches;
+    if (by_bounds) {
+        if (!bounds) bounds = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
+        // Counted as this phase's searches, not as the refinement's.
+        const engine_stats before = stats_;
+        bounds->take_component(component, farthest_vertex);
+        bounds->run();
+        stats_.unreached_searches += stats_.searches - before.searches;
+        stats_.bound_searches = before.bound_searches;
+        stats_.measured_sources = before.measured_sources;
+        return;
+    }
 
     std::vector<int>& rest = batch_.unsettled;
     rest.assign(component.begin() + 1, component.end());
