@@ -18,7 +18,11 @@
 # to BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
 # Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_THREADS (default 8, for the
 # threads table), BENCH_SCRATCH (directory to use,
-# kept afterwards), BENCH_KEEP=1 (keep the generated scratch directory).
+# kept afterwards), BENCH_KEEP=1 (keep the generated scratch directory), BENCH_GRAPHS
+# (names, space-separated: only these rows of the main and the threads tables, and the
+# loading and isolated-ids sections only when "load" and "hub_isolated" (with "hub")
+# are named; the names are ba ws grid grid1000 lattice geo tree path union hub facebook
+# gnutella minnesota dblp bay ba1m ws1m).
 # Exit status: 0; 1 when any check failed (methods disagree, a vertex unsettled, wrong
 # path radius); 2 when the build or a generator failed.
 set -uo pipefail
@@ -216,6 +220,16 @@ else
     path_n=50000
     prefix_s=10
 fi
+# named NAME: whether BENCH_GRAPHS, when set, names NAME.
+named() { [[ -z ${BENCH_GRAPHS:-} || " $BENCH_GRAPHS " == *" $1 "* ]]; }
+if [[ -n ${BENCH_GRAPHS:-} ]]; then
+    kept=()
+    for name in "${graphs[@]}"; do named "$name" && kept+=("$name"); done
+    graphs=("${kept[@]}")
+    kept=()
+    for name in "${thread_graphs[@]}"; do named "$name" && kept+=("$name"); done
+    thread_graphs=("${kept[@]}")
+fi
 # The loading comparison reads the 1,000,000-vertex preferential-attachment graph.
 ((quick)) || file_of[load]=$scratch/ba1m.txt
 ((quick)) || label[load]=${label[ba1m]}
@@ -370,7 +384,7 @@ for name in "${thread_graphs[@]}"; do
 done
 echo
 
-if ((!threads_only)); then
+if ((!threads_only)) && named load; then
 # ---- loading -----------------------------------------------------------------------
 # Best of three, as one load lasts about a second and the machine may be shared.
 best_of_three() {  # NAME CMD...
@@ -406,6 +420,9 @@ printf '| fscanf / ecc | | | %s | %s |\n' "$(ratio "$(get load.fscanf load_s)" "
     "$(ratio "$(get load.fscanf peak_rss_kb)" "$(get load.ecc peak_rss_kb)")"
 echo
 
+fi
+
+if ((!threads_only)) && named hub_isolated; then
 # ---- isolated ids ------------------------------------------------------------------
 for method in auto groups; do
     say "${label[hub_isolated]}: ecc --method $method"
