@@ -245,9 +245,12 @@ private:
     // The same for every vertex of list, on the threads when there are several.
     void settle_each_alone(std::span<const int> list);
     // Settles every vertex of first's component, which no landmark reaches; leaves the
-    // component's vertices in batch_.component. bounds holds the default method for such
-    // components once one was large enough for it.
-    void settle_component(int first, std::unique_ptr<combined_refinement>& bounds);
+    // component's vertices in batch_.component. as_the_rest holds the default method
+    // for such components once one was large enough for it.
+    void settle_component(int first, std::unique_ptr<combined_refinement>& as_the_rest);
+    // Measures every vertex of batch_.component but the first, whose eccentricity is
+    // first_ecc.
+    void measure_component(int first_ecc);
     // What the members' side has cost in a group so far, in adjacency entries read per
     // pass, the next run's length, and where a run is weighed again.
     struct member_side {

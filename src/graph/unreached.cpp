@@ -79,28 +79,28 @@ void Graph::settle_each_alone(std::span<const int> list) {
 
 void Graph::settle_unreached() {
     std::vector<bool> done(static_cast<std::size_t>(vertex_num), false);
-    std::unique_ptr<combined_refinement> component_bounds;
+    std::unique_ptr<combined_refinement> as_the_rest;
     for (int i = 0; i < vertex_num; ++i) {
         if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
         if (mode_ == refine_mode::plain) {
             settle_alone(i);
             continue;
         }
-        settle_component(i, component_bounds);
+        settle_component(i, as_the_rest);
         for (const int v : batch_.component) done[static_cast<std::size_t>(v)] = true;
     }
 }
 
-void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& bounds) {
+void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& as_the_rest) {
     // The first vertex's search finds the component, and its own eccentricity.
     const std::size_t size = search_from(first);
-    const int farthest_vertex = space_.queue[size - 1];
-    const int first_ecc = space_.dist[static_cast<std::size_t>(farthest_vertex)];
+    const int farthest = space_.queue[size - 1];
+    const int first_ecc = space_.dist[static_cast<std::size_t>(farthest)];
     std::vector<int>& component = batch_.component;
     component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
-    const bool by_bounds =
+    const bool like_the_rest =
         method_ == ecc_method::automatic && mode_ == refine_mode::batched && size >= min_component_for_bounds;
-    if (by_bounds)
+    if (like_the_rest)
         for (const int v : component) {
             Vertex& record = vertices[static_cast<std::size_t>(v)];
             const int d = space_.dist[static_cast<std::size_t>(v)];
@@ -110,18 +110,22 @@ void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& bo
     clear_search(size);
     settle_measured(first, first_ecc);
     ++stats_.unreached_searches;
-    if (by_bounds) {
-        if (!bounds) bounds = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
-        // Counted as this phase's searches, not as the refinement's.
-        const engine_stats before = stats_;
-        bounds->take_component(component, farthest_vertex);
-        bounds->run();
-        stats_.unreached_searches += stats_.searches - before.searches;
-        stats_.bound_searches = before.bound_searches;
-        stats_.measured_sources = before.measured_sources;
+    if (!like_the_rest) {
+        measure_component(first_ecc);
         return;
     }
+    if (!as_the_rest) as_the_rest = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
+    // Counted as this phase's searches, not as the refinement's.
+    const engine_stats before = stats_;
+    as_the_rest->take_component(component, farthest);
+    as_the_rest->run();
+    stats_.unreached_searches += stats_.searches - before.searches;
+    stats_.bound_searches = before.bound_searches;
+    stats_.measured_sources = before.measured_sources;
+}
 
+void Graph::measure_component(int first_ecc) {
+    std::vector<int>& component = batch_.component;
     std::vector<int>& rest = batch_.unsettled;
     rest.assign(component.begin() + 1, component.end());
     // No distance in the component exceeds twice the first vertex's eccentricity.
