@@ -120,6 +120,10 @@ private:
         std::array<std::uint64_t, max_words> reached{};
     };
     std::vector<level_part> parts_;
+    // A wide top-down level's pieces of the frontier, and what each thread found and
+    // recorded (its list in frontier[0]).
+    std::vector<std::span<const int>> frontier_pieces_;
+    std::vector<level_part> worker_parts_;
     std::array<std::vector<int>, 2> single_frontier_;  // by level parity
     std::array<bool, 2> frontier_parted_{};
     // The share of its bound that the last bottom-up level read: small where vertices

@@ -2,7 +2,10 @@
 // bottom-up level is cut into parts of consecutive candidates; each part reads only the
 // last level's masks and writes only its own vertices' entries and sums, so everything
 // recorded, and the work counted, is what one thread would find. Top-down levels are
-// the narrow ones (that is what chooses them) and stay on the calling thread.
+// the narrower ones (that is what chooses them): those that read fewer entries than a
+// spread level needs stay on the calling thread, and the others hand out pieces of the
+// frontier, whose bits meet by atomic or (a small world's passes from close sources
+// spend half their time in such levels before and after the bottom-up ones).
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -19,6 +22,8 @@ namespace {
 
 // Parts per thread, so that a thread whose parts are cheap takes more of them.
 constexpr std::size_t parts_per_thread = 4;
+// A wide top-down level is handed out in pieces of this many frontier vertices.
+constexpr std::size_t top_down_piece = 512;
 
 }  // namespace
 
@@ -158,7 +163,9 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
         const bool bottom_up = static_cast<double>(frontier_edges) * top_down_weight >
                                static_cast<double>(bottom_up_bound) * bottom_up_share_;
         const bool spread = bottom_up && static_cast<double>(bottom_up_bound) * bottom_up_share_ >= limits_.min_work;
-        any_spread |= spread;
+        const bool spread_down =
+            !bottom_up && static_cast<double>(frontier_edges) >= limits_.min_work && pool_->size() > 1;
+        any_spread |= spread || spread_down;
         // visit_next still holds the frontier of two levels back: cleared by its owners
         // in the level's own parts, or here when that frontier is one list.
         const bool clear_in_parts = bottom_up && frontier_parted_[next];
@@ -207,6 +214,67 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
             if (bottom_up_bound > 0)
                 bottom_up_share_ = std::clamp(static_cast<double>(level_work) / static_cast<double>(bottom_up_bound),
                                               min_bottom_up_share, 1.0);
+        } else if (spread_down) {
+            // Narrower than the unseen part, but wide: the frontier in pieces over the
+            // threads. Several pieces may reach a vertex, so the bits go in by atomic or,
+            // and whichever first sets its frontier bit lists it; the listing order is
+            // the only thing that depends on timing. Recorded after, list by list.
+            frontier_pieces_.clear();
+            auto cut = [this](const std::vector<int>& list) {
+                for (std::size_t at = 0; at < list.size(); at += top_down_piece)
+                    frontier_pieces_.emplace_back(list.data() + at, std::min(top_down_piece, list.size() - at));
+            };
+            if (frontier_parted_[now])
+                for (std::size_t p = 0; p < parts; ++p) cut(parts_[p].frontier[now]);
+            else
+                cut(single_frontier_[now]);
+            const std::size_t workers = pool_->size();
+            if (worker_parts_.size() < workers) worker_parts_.resize(workers);
+            for (std::size_t w = 0; w < workers; ++w) {
+                reset_sums(worker_parts_[w]);
+                worker_parts_[w].frontier[0].clear();
+            }
+            pool_->run(frontier_pieces_.size(), [&](std::size_t piece, unsigned worker) {
+                level_part& part = worker_parts_[worker];
+                std::vector<int>& found = part.frontier[0];
+                std::int64_t read = 0;
+                for (const int v : frontier_pieces_[piece]) {
+                    const mask<W> bits = load<W>(visit, v);
+                    read += static_cast<std::int64_t>(graph.degree(v));
+                    for (const int u : graph.neighbours(v)) {
+                        const std::uint64_t* const known = seen + static_cast<std::size_t>(u) * W;
+                        std::uint64_t* const into = visit_next + static_cast<std::size_t>(u) * W;
+                        bool any = false;
+                        for (std::size_t w = 0; w < W; ++w) {
+                            const std::uint64_t fresh = bits[w] & ~known[w];
+                            std::atomic_ref<std::uint64_t> word(into[w]);
+                            if ((fresh & ~word.load(std::memory_order_relaxed)) == 0) continue;
+                            word.fetch_or(fresh, std::memory_order_relaxed);
+                            any = true;
+                        }
+                        if (!any) continue;
+                        const std::uint64_t bit = bit_of(u);
+                        if ((std::atomic_ref<std::uint64_t>(in_next[word_of(u)]).fetch_or(bit, std::memory_order_relaxed) &
+                             bit) == 0)
+                            found.push_back(u);
+                    }
+                }
+                part.work += read;
+            });
+            pool_->run(workers, [&](std::size_t w, unsigned) {
+                level_part& part = worker_parts_[w];
+                for (const int u : part.frontier[0]) record(u, load<W>(visit_next, u), level, part);
+            });
+            std::vector<int>& found = single_frontier_[next];
+            found.clear();
+            for (std::size_t w = 0; w < workers; ++w) {
+                const level_part& part = worker_parts_[w];
+                work += part.work;
+                add_sums(part);
+                found.insert(found.end(), part.frontier[0].begin(), part.frontier[0].end());
+            }
+            frontier_parted_[next] = false;
+            frontier_size = found.size();
         } else {
             // Narrow by the choice above: on this thread, gathered first and recorded
             // after, as one thread's search does.
