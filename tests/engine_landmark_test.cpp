@@ -191,10 +191,10 @@ TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes
 
 // Components of a thousand vertices or more that no landmark reaches: the default method
 // settles them by the bounds of searches chosen from the bounds, and by measuring passes
-// where those pay (the ring with chords), as it does the rest of a graph; the other
-// methods measure them vertex by vertex. Every vertex must get its eccentricity on any
-// thread count, and the grid, the tree and the path take a few searches, not one a
-// vertex.
+// where those pay (the ring with chords), as it does the rest of a graph; the
+// bound-driven method by its searches alone; the groups measure them vertex by vertex.
+// Every vertex must get its eccentricity on any thread count, and but for the groups the
+// grid, the tree and the path take a few searches, not one a vertex.
 TEST(create_landmark, settles_large_components_without_landmark_by_every_method_on_any_thread_count) {
     pairs list;
     for (int i = 1; i <= 12; ++i) list.emplace_back(0, i);  // the landmark's star
@@ -235,10 +235,10 @@ TEST(create_landmark, settles_large_components_without_landmark_by_every_method_
             for (int v = 13; v < n; ++v)
                 ASSERT_EQ(got[static_cast<std::size_t>(v)], std::make_pair(ecc[static_cast<std::size_t>(v)], ecc[static_cast<std::size_t>(v)]))
                     << "vertex " << v;
-            if (method == ecc_method::automatic)
-                EXPECT_LT(g.stats().unreached_searches, 1500 + 300);
-            else
+            if (method == ecc_method::groups)
                 EXPECT_EQ(g.stats().unreached_searches, n - 13);
+            else
+                EXPECT_LT(g.stats().unreached_searches, 1500 + 300);
         }
 }
 

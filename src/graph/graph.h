@@ -28,8 +28,6 @@
 
 namespace ecc {
 
-class combined_refinement;
-
 inline constexpr int not_reached = -1;
 inline constexpr int unbounded = std::numeric_limits<int>::max();
 
@@ -245,9 +243,9 @@ private:
     // The same for every vertex of list, on the threads when there are several.
     void settle_each_alone(std::span<const int> list);
     // Settles every vertex of first's component, which no landmark reaches; leaves the
-    // component's vertices in batch_.component. as_the_rest holds the default method
-    // for such components once one was large enough for it.
-    void settle_component(int first, std::unique_ptr<combined_refinement>& as_the_rest);
+    // component's vertices in batch_.component. methods holds what settles the large ones.
+    struct component_methods;
+    void settle_component(int first, component_methods& methods);
     // Measures every vertex of batch_.component but the first, whose eccentricity is
     // first_ecc.
     void measure_component(int first_ecc);

@@ -10,13 +10,16 @@
 //
 // Measuring every vertex costs a search per vertex of a component, which is quadratic:
 // a grid or a road network of a hundred thousand vertices that no landmark reaches
-// would take hours. So the default method settles a component of a thousand vertices
-// or more as it settles the rest of the graph (combined_refinement.h), the first
-// search's bounds to start from: bound-driven searches, and measuring passes where
-// they pay. A lattice, a tree or a path then takes a few hundred searches at most.
+// would take hours. So a component of a thousand vertices or more is settled as the
+// method settles the rest of the graph, the first search's bounds to start from: by the
+// default method's bound-driven searches and measuring passes where they pay
+// (combined_refinement.h), or by the bound-driven searches alone (bound_refinement.h).
+// A lattice, a tree or a path then takes a few hundred searches at most. The groups,
+// which belong to the landmarks, measure every vertex.
 #include <algorithm>
 #include <memory>
 
+#include "bound_refinement.h"
 #include "combined_refinement.h"
 #include "graph.h"
 #include "refine_step.h"
@@ -34,6 +37,13 @@ constexpr std::size_t min_component_for_bounds = 1024;
 constexpr std::size_t searches_per_lane = 32;
 
 }  // namespace
+
+// What settles the large components: the default method, or the bound-driven one,
+// each made for the first component it settles (a few bytes a vertex of the graph).
+struct Graph::component_methods {
+    std::unique_ptr<combined_refinement> combined;
+    std::unique_ptr<bound_refinement> bounds;
+};
 
 bool Graph::reached_by_landmark(int v) const {
     for (int j = 0; j < landmark_num; ++j)
@@ -79,19 +89,19 @@ void Graph::settle_each_alone(std::span<const int> list) {
 
 void Graph::settle_unreached() {
     std::vector<bool> done(static_cast<std::size_t>(vertex_num), false);
-    std::unique_ptr<combined_refinement> as_the_rest;
+    component_methods methods;
     for (int i = 0; i < vertex_num; ++i) {
         if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
         if (mode_ == refine_mode::plain) {
             settle_alone(i);
             continue;
         }
-        settle_component(i, as_the_rest);
+        settle_component(i, methods);
         for (const int v : batch_.component) done[static_cast<std::size_t>(v)] = true;
     }
 }
 
-void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& as_the_rest) {
+void Graph::settle_component(int first, component_methods& methods) {
     // The first vertex's search finds the component, and its own eccentricity.
     const std::size_t size = search_from(first);
     const int farthest = space_.queue[size - 1];
@@ -99,7 +109,7 @@ void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& as
     std::vector<int>& component = batch_.component;
     component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
     const bool like_the_rest =
-        method_ == ecc_method::automatic && mode_ == refine_mode::batched && size >= min_component_for_bounds;
+        method_ != ecc_method::groups && mode_ == refine_mode::batched && size >= min_component_for_bounds;
     if (like_the_rest)
         for (const int v : component) {
             Vertex& record = vertices[static_cast<std::size_t>(v)];
@@ -114,11 +124,18 @@ void Graph::settle_component(int first, std::unique_ptr<combined_refinement>& as
         measure_component(first_ecc);
         return;
     }
-    if (!as_the_rest) as_the_rest = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
     // Counted as this phase's searches, not as the refinement's.
     const engine_stats before = stats_;
-    as_the_rest->take_component(component, farthest);
-    as_the_rest->run();
+    if (method_ == ecc_method::automatic) {
+        if (!methods.combined)
+            methods.combined = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
+        methods.combined->take_component(component, farthest);
+        methods.combined->run();
+    } else {
+        if (!methods.bounds) methods.bounds = std::make_unique<bound_refinement>(*this, bound_refinement::component_scope{});
+        methods.bounds->take_component(component, farthest);
+        methods.bounds->run();
+    }
     stats_.unreached_searches += stats_.searches - before.searches;
     stats_.bound_searches = before.bound_searches;
     stats_.measured_sources = before.measured_sources;
