@@ -8,14 +8,15 @@
 // one in rounds over the threads: each writes only its own vertices' bounds, and the
 // vertices are settled in order once a round is over.
 //
-// Measuring every vertex costs a search per vertex of a component, which is quadratic:
-// a grid or a road network of a hundred thousand vertices that no landmark reaches
-// would take hours. So a component of a thousand vertices or more is settled as the
-// method settles the rest of the graph, the first search's bounds to start from: by the
-// default method's bound-driven searches and measuring passes where they pay
-// (combined_refinement.h), or by the bound-driven searches alone (bound_refinement.h).
-// A lattice, a tree or a path then takes a few hundred searches at most. The groups,
-// which belong to the landmarks, measure every vertex.
+// Measuring every vertex costs a search per vertex of a component, which is quadratic: a
+// road network of 300,000 vertices that no landmark reaches would take 300,000 searches,
+// half an hour, where the bound-driven ones need a few thousand. So a component of a
+// thousand vertices or more is settled as the method settles the rest of the graph, the
+// first search's bounds to start from: by the default method's bound-driven searches and
+// measuring passes where they pay (combined_refinement.h), or by the bound-driven
+// searches alone (bound_refinement.h). A lattice, a tree or a path then takes a few
+// hundred searches at most. The groups, which belong to the landmarks, measure every
+// vertex.
 #include <algorithm>
 #include <memory>
 
