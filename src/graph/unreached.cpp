@@ -40,7 +40,7 @@ constexpr std::size_t searches_per_lane = 32;
 }  // namespace
 
 // What settles the large components: the default method, or the bound-driven one,
-// each made for the first component it settles (a few bytes a vertex of the graph).
+// each made for the first component it settles (some 40 bytes a vertex of the graph).
 struct Graph::component_methods {
     std::unique_ptr<combined_refinement> combined;
     std::unique_ptr<bound_refinement> bounds;
