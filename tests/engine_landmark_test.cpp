@@ -39,6 +39,15 @@ bounds bounds_of(const Graph& g) {
     return shown;
 }
 
+// Every vertex from first on holds its eccentricity as both bounds.
+void expect_settled_exactly(const Graph& g, const std::vector<int>& ecc, int first) {
+    const bounds got = bounds_of(g);
+    for (int v = first; v < g.vertex_num; ++v) {
+        const int e = ecc[static_cast<std::size_t>(v)];
+        ASSERT_EQ(got[static_cast<std::size_t>(v)], std::make_pair(e, e)) << "vertex " << v;
+    }
+}
+
 std::vector<pairs> order_rows(const Graph& g) {
     std::vector<pairs> shown;
     for (const auto& row : g.landmark_order) {
@@ -182,9 +191,7 @@ TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes
         g.set_threads(threads);
         g.create_landmark(1);
         ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
-        for (int v = 13; v < n; ++v)
-            ASSERT_EQ(bounds_of(g)[static_cast<std::size_t>(v)], std::make_pair(ecc[static_cast<std::size_t>(v)], ecc[static_cast<std::size_t>(v)]))
-                << "vertex " << v;
+        expect_settled_exactly(g, ecc, 13);
         EXPECT_EQ(g.stats().unreached_searches, n - 13);
     }
 }
@@ -231,10 +238,7 @@ TEST(create_landmark, settles_large_components_without_landmark_by_every_method_
             g.set_threads(threads);
             g.create_landmark(1);
             ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
-            const bounds got = bounds_of(g);
-            for (int v = 13; v < n; ++v)
-                ASSERT_EQ(got[static_cast<std::size_t>(v)], std::make_pair(ecc[static_cast<std::size_t>(v)], ecc[static_cast<std::size_t>(v)]))
-                    << "vertex " << v;
+            expect_settled_exactly(g, ecc, 13);
             if (method == ecc_method::groups)
                 EXPECT_EQ(g.stats().unreached_searches, n - 13);
             else
