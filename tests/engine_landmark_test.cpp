@@ -39,6 +39,16 @@ bounds bounds_of(const Graph& g) {
     return shown;
 }
 
+// The landmark phase with one landmark, in the given mode and method, on threads.
+Graph with_one_landmark(const pairs& list, refine_mode mode, ecc_method method, unsigned threads) {
+    Graph g = graph_of(list);
+    g.set_refine_mode(mode);
+    g.set_method(method);
+    g.set_threads(threads);
+    g.create_landmark(1);
+    return g;
+}
+
 // Every vertex from first on holds its eccentricity as both bounds.
 void expect_settled_exactly(const Graph& g, const std::vector<int>& ecc, int first) {
     const bounds got = bounds_of(g);
@@ -186,10 +196,7 @@ TEST(create_landmark, measures_components_without_landmark_exactly_in_both_modes
     for (const auto& [mode, threads] : runs) {
         SCOPED_TRACE(std::string(mode == refine_mode::plain ? "plain" : "batched") + ", " + std::to_string(threads) +
                      " threads");
-        Graph g = graph_of(list);
-        g.set_refine_mode(mode);
-        g.set_threads(threads);
-        g.create_landmark(1);
+        const Graph g = with_one_landmark(list, mode, ecc_method::automatic, threads);
         ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
         expect_settled_exactly(g, ecc, 13);
         EXPECT_EQ(g.stats().unreached_searches, n - 13);
@@ -233,10 +240,7 @@ TEST(create_landmark, settles_large_components_without_landmark_by_every_method_
         for (const unsigned threads : {1u, 2u, 3u, 8u}) {
             SCOPED_TRACE("method " + std::to_string(static_cast<int>(method)) + ", " + std::to_string(threads) +
                          " threads");
-            Graph g = graph_of(list);
-            g.set_method(method);
-            g.set_threads(threads);
-            g.create_landmark(1);
+            const Graph g = with_one_landmark(list, refine_mode::batched, method, threads);
             ASSERT_EQ(g.landmarks, (std::vector<int>{0}));
             expect_settled_exactly(g, ecc, 13);
             if (method == ecc_method::groups)
