@@ -1,13 +1,14 @@
 // Building a Graph from an edge list: one flat neighbour array with per-vertex views.
 // Writes the counts line; every vertex starts with the bounds 0 and the largest int.
 // A graph whose tables would not fit in what the process may still take is refused with
-// input_error before any of them is built.
+// input_error before any of them is built, the message naming the largest id.
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <ostream>
+#include <string>
 
 #include "csr.h"
 #include "error.h"
@@ -46,6 +47,14 @@ constexpr std::uint64_t run_bytes_per_vertex = 176;
 constexpr std::uint64_t run_bytes_per_pair = 8;
 constexpr std::uint64_t run_bytes_fixed = std::uint64_t{2} << 20;
 
+// A vertex is made for every id up to the largest, used or not, so a refusal names the
+// largest id: one far beyond the pairs explains a need that the file's size does not.
+std::string largest_id_clause(int vertex_count) {
+    if (vertex_count == 0) return "";
+    return " (the largest id, " + std::to_string(vertex_count - 1) + ", makes " + std::to_string(vertex_count) +
+           " vertices, one for each id from 0)";
+}
+
 std::uint64_t run_bytes(int vertex_count, std::size_t pair_count) {
     return bytes_plus(bytes_plus(bytes_for(static_cast<std::uint64_t>(vertex_count), run_bytes_per_vertex),
                                  bytes_for(pair_count, run_bytes_per_pair)),
@@ -57,12 +66,16 @@ std::uint64_t run_bytes(int vertex_count, std::size_t pair_count) {
 Graph::Graph(edge_list list, std::ostream& report) {
     const int vertex_count = list.vertex_num;
     const std::uint64_t needed = run_bytes(vertex_count, list.edges.size());
-    require_memory(needed);
+    try {
+        require_memory(needed);
+    } catch (const input_error& refusal) {
+        throw input_error(refusal.what() + largest_id_clause(vertex_count));
+    }
     try {
         build_adjacency(std::move(list.edges), vertex_count);
     } catch (const std::bad_alloc&) {
         // Another process took the memory since it was measured.
-        throw input_error(not_enough_memory_message(needed, memory_available()));
+        throw input_error(not_enough_memory_message(needed, memory_available()) + largest_id_clause(vertex_count));
     }
     std::int64_t degree_total = 0;
     for (const Vertex& v : vertices) degree_total += v.degree;
