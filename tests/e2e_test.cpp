@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,6 +78,8 @@ struct e2e_case {
     // A directory the run cannot write in: a relative one is made without write
     // permission, an absolute one is taken as it is; skipped where it can be written.
     std::string unwritable{};
+    std::vector<std::pair<std::string, std::string>> links{};  // symbolic links made in the working directory first, and their targets
+    unsigned min_cores = 0;  // skipped where this process may run on fewer cores
 };
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
@@ -156,9 +159,38 @@ std::string six_lines(const std::string& path, int vertices, int edges, int r, i
 
 std::string error_line(const std::string& message) { return "ecc: " + message + "\n"; }
 
-// The refusal of a graph needing about needed_gib ("3.3"), whatever is available.
-std::string memory_refusal(const std::string& needed_gib) {
-    return error_line("not enough memory: this graph needs about " + needed_gib + " GiB, " + gib + " GiB available");
+// The refusal of a graph needing about needed_gib ("3.3"), whatever is available; when
+// the vertex tables are refused, the largest id is named.
+std::string memory_refusal(const std::string& needed_gib, const std::string& largest_id = "") {
+    std::string message = "not enough memory: this graph needs about " + needed_gib + " GiB, " + gib + " GiB available";
+    if (!largest_id.empty())
+        message += " (the largest id, " + largest_id + ", makes " + std::to_string(std::stoll(largest_id) + 1) +
+                   " vertices, one for each id from 0)";
+    return error_line(message);
+}
+
+// The cores this process may run on, as the program counts them (a child inherits them).
+unsigned cores_here() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+// The note of --threads N beyond the cores, "" where there are that many.
+std::string threads_note(unsigned asked) {
+    const unsigned cores = cores_here();
+    if (asked <= cores) return "";
+    return error_line("--threads " + std::to_string(asked) + ": this process may run on " + std::to_string(cores) +
+                      (cores == 1 ? " core" : " cores") + "; using " + std::to_string(cores));
+}
+
+// The note of vertices without neighbours in a run without --largest-component.
+std::string isolated_note(int isolated, int vertices) {
+    const bool one = isolated == 1;
+    return error_line(std::to_string(isolated) + " of " + std::to_string(vertices) + " vertices " + (one ? "has" : "have") +
+                      " no neighbours (eccentricity 0, so r = 0); --largest-component leaves " + (one ? "it" : "them") +
+                      " out");
 }
 
 const rlim_t gib_bytes = rlim_t{1} << 30;
@@ -173,7 +205,7 @@ std::vector<e2e_case> all_cases() {
          .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
         {.name = "name_with_a_directory", .args = {"sub/g.txt"}, .file = "sub/g.txt", .content = path_graph,
          .out = matching(six_lines("data/sub/g.txt", 4, 3, 2, 3)), .err = exactly("")},
-        {.name = "arguments_after_the_first_ignored", .args = {"g.txt", "--help", "x"}, .file = "g.txt",
+        {.name = "arguments_after_the_first_ignored", .args = {"g.txt", "x", "-", "y"}, .file = "g.txt",
          .content = path_graph, .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
         {.name = "no_argument", .kind = file_kind::none, .status = 2, .out = exactly(""), .err = matching(usage_pattern)},
         {.name = "help_short", .args = {"-h"}, .kind = file_kind::none, .out = matching(usage_pattern), .err = exactly("")},
@@ -218,20 +250,20 @@ std::vector<e2e_case> all_cases() {
         // by any machine. Then 20,000,001 vertices, which fit a machine but not a 2 GiB
         // address space.
         {.name = "too_many_vertices_for_memory", .args = {"g.txt"}, .file = "g.txt", .content = "0 2147483646\n", .status = 1,
-         .out = exactly(started(g)), .err = matching(memory_refusal("352.1"))},
+         .out = exactly(started(g)), .err = matching(memory_refusal("352.1", "2147483646"))},
         {.name = "vertex_tables_beyond_the_address_space_limit", .args = {"g.txt"}, .file = "g.txt",
          .content = "0 1\n19999999 20000000\n", .status = 1, .out = exactly(started(g)),
-         .err = matching(memory_refusal("3.3")), .address_space = 2 * gib_bytes},
-        // 3,000,001 vertices fit a 2 GiB address space, but not the search spaces of 63
-        // more threads (68 bytes a vertex each): refused before they are taken, after the
-        // loading report.
-        {.name = "thread_working_storage_beyond_the_address_space_limit", .args = {"--threads", "64", "g.txt"},
-         .file = "g.txt", .content = "0 1\n2999999 3000000\n", .status = 1, .out = matching(loaded(g, 3000001, 2)),
-         .err = matching(memory_refusal("12.0")), .address_space = 2 * gib_bytes},
+         .err = matching(memory_refusal("3.3", "20000000")), .address_space = 2 * gib_bytes},
+        // 8,000,001 vertices fit a 2 GiB address space, but not the search spaces of 3
+        // more threads (68 bytes a vertex each, 1.6 GiB): refused before they are taken,
+        // after the loading report. Two more would fit, so this needs 4 cores.
+        {.name = "thread_working_storage_beyond_the_address_space_limit", .args = {"--threads", "4", "g.txt"},
+         .file = "g.txt", .content = "0 1\n7999999 8000000\n", .status = 1, .out = matching(loaded(g, 8000001, 2)),
+         .err = matching(memory_refusal("1.6")), .address_space = 2 * gib_bytes, .min_cores = 4},
         {.name = "output_full", .args = {"g.txt"}, .file = "g.txt", .content = path_graph, .status = 1, .out = exactly(""),
-         .err = exactly(error_line("cannot write output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
+         .err = exactly(error_line("cannot write standard output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
         {.name = "help_to_full_output", .args = {"--help"}, .kind = file_kind::none, .status = 1, .out = exactly(""),
-         .err = exactly(error_line("cannot write output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
+         .err = exactly(error_line("cannot write standard output: " + std::string(std::strerror(ENOSPC)))), .stdout_to_full = true},
         {.name = "byte_order_mark_and_lone_crs", .args = {"g.txt"}, .file = "g.txt",
          .content = "\xef\xbb\xbf# a path\r0 1\r1 2\r2 3\r", .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
         {.name = "line_number_after_lone_crs", .args = {"g.txt"}, .file = "g.txt", .content = "0 1\r1 2\r2 x\r", .status = 1,
@@ -275,7 +307,7 @@ std::vector<e2e_case> option_cases() {
          .content = path_graph, .out = matching(six + path_table), .err = exactly("")},
         {.name = "output_of_isolated_ids", .args = {"-o", "-", "g.txt"}, .file = "g.txt", .content = "1 2\n4 5\n2 2\n",
          .out = matching(six_lines(g, 6, 2, 0, 1) + "vertex\teccentricity\n0\t0\n1\t1\n2\t1\n3\t0\n4\t1\n5\t1\n"),
-         .err = exactly("")},
+         .err = exactly(isolated_note(2, 6))},
         {.name = "output_replaces_a_file_whole", .args = {"-o", "out.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
          .out = matching(six), .err = exactly(""), .before = {{"out.tsv", "old text, longer than the new table is\n"}},
          .files = {{"out.tsv", exactly(path_table)}}},
@@ -301,9 +333,10 @@ std::vector<e2e_case> option_cases() {
          .files = {{"out.tsv", exactly("old\n")}}},
         {.name = "no_edges_leaves_no_file", .args = {"-o", "out.tsv", "--plot", "p.svg", "g.txt"}, .file = "g.txt",
          .content = "# nothing\n", .status = 1, .out = matching(loaded(g, 0, 0)), .err = exactly(error_line(g + " holds no edges"))},
-        {.name = "failed_plot_keeps_the_table_written_before_it", .args = {"-o", "out.tsv", "--plot", "/dev/full", "g.txt"},
+        {.name = "failed_plot_keeps_the_table_written_before_it", .args = {"-o", "out.tsv", "--plot", "full.svg", "g.txt"},
          .file = "g.txt", .content = path_graph, .status = 1, .out = matching(six),
-         .err = exactly(error_line("cannot write /dev/full: " + no_space())), .files = {{"out.tsv", exactly(path_table)}}},
+         .err = exactly(error_line("cannot write full.svg: " + no_space())), .files = {{"out.tsv", exactly(path_table)}},
+         .links = {{"full.svg", "/dev/full"}}},
         // --plot (its content is checked against the oracle further down)
         {.name = "plot_file", .args = {"--plot", "p.svg", "g.txt"}, .file = "g.txt", .content = path_graph, .out = matching(six),
          .err = exactly(""), .files = {{"p.svg", matching(svg_pattern)}}},
@@ -311,7 +344,8 @@ std::vector<e2e_case> option_cases() {
          .out = matching(six + svg_pattern), .err = exactly("")},
         // --input
         {.name = "input_path", .args = {"-i", "elsewhere/g.txt", "ignored", "-o", "x"}, .kind = file_kind::none,
-         .out = matching(six_lines("elsewhere/g.txt", 4, 3, 2, 3)), .err = exactly(""), .before = {{"elsewhere/g.txt", path_graph}}},
+         .out = matching(six_lines("elsewhere/g.txt", 4, 3, 2, 3)), .err = exactly(""), .before = {{"elsewhere/g.txt", path_graph}},
+         .files = {{"x", exactly(path_table)}}},
         {.name = "input_from_a_pipe", .args = {"--input", "-", "-o", "-"}, .kind = file_kind::none,
          .out = matching(six_lines("-", 4, 3, 2, 3) + path_table), .err = exactly(""), .stdin_piped = true, .stdin_text = path_graph},
         {.name = "input_from_a_pipe_with_an_error", .args = {"-i", "-"}, .kind = file_kind::none, .status = 1,
@@ -323,7 +357,7 @@ std::vector<e2e_case> option_cases() {
          .err = exactly(error_line("cannot open nope.txt: " + std::string(std::strerror(ENOENT))))},
         // --largest-component
         {.name = "several_components_without_the_option", .args = {"g.txt"}, .file = "g.txt", .content = components,
-         .out = matching(six_lines(g, 11, 7, 0, 4)), .err = exactly("")},
+         .out = matching(six_lines(g, 11, 7, 0, 4)), .err = exactly(isolated_note(3, 11))},
         {.name = "largest_component", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt", .content = components,
          .out = matching(six_lines(g, 11, 7, 2, 4) + "vertex\teccentricity\n0\t4\n1\t3\n2\t2\n3\t3\n4\t4\n"),
          .err = exactly(error_line("largest component: 5 vertices, 4 edges"))},
@@ -339,7 +373,8 @@ std::vector<e2e_case> option_cases() {
         run_of("method_bounds", {"--method=bounds"}),
         run_of("threads_every_core", {"-t", "0"}),
         run_of("threads_three", {"--threads", "3"}),
-        run_of("threads_above_the_cores", {"--threads", "64"}),
+        {.name = "threads_above_the_cores", .args = {"--threads", "64", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(threads_note(64))},
         run_of("threads_with_equals", {"--threads=2"}),
         refused("method_unknown", {"--method", "fast", "g.txt"}, "unknown method 'fast' (auto, groups, bounds)"),
         refused("threads_not_a_number", {"-t", "many", "g.txt"}, "--threads needs a whole number"),
@@ -356,15 +391,62 @@ std::vector<e2e_case> option_cases() {
         refused("output_and_plot_to_one_file", {"-o", "x.svg", "--plot", "./x.svg", "g.txt"}, "--output and --plot name the same file"),
         refused("output_and_plot_both_to_standard_output", {"-o", "-", "--plot", "-", "g.txt"},
                 "--output and --plot cannot both go to standard output"),
-        {.name = "unknown_option_is_a_name", .args = {"-x", "-o", "out.tsv"}, .file = "-x", .content = path_graph,
-         .out = matching(six_lines("data/-x", 4, 3, 2, 3)), .err = exactly("")},
-        {.name = "unknown_long_option_is_a_name", .args = {"--fast"}, .kind = file_kind::none, .status = 1,
-         .out = exactly(started("data/--fast")),
-         .err = exactly(error_line("cannot open data/--fast: " + std::string(std::strerror(ENOENT))))},
-        {.name = "options_after_the_name_ignored", .args = {"g.txt", "-o", "out.tsv", "--plot", "p.svg", "--threads", "x", "--method", "x"},
-         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly("")},
+        {.name = "options_after_the_name_taken", .args = {"g.txt", "-o", "out.tsv", "extra", "--plot", "p.svg"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"out.tsv", exactly(path_table)}, {"p.svg", matching(svg_pattern)}}},
         {.name = "double_dash_ends_the_options", .args = {"-o", "out.tsv", "--", "--plot"}, .file = "--plot", .content = path_graph,
          .out = matching(six_lines("data/--plot", 4, 3, 2, 3)), .err = exactly(""), .files = {{"out.tsv", exactly(path_table)}}},
+        // the command line: unknown options, attached values, results onto the input, the
+        // threads cap, the clock, and the notes and hints on standard error
+        refused("unknown_long_option", {"--out", "x.tsv", "g.txt"}, "unknown option '--out'"),
+        refused("unknown_long_option_with_a_value", {"--out=x.tsv", "g.txt"}, "unknown option '--out'"),
+        refused("unknown_short_option", {"-x", "g.txt"}, "unknown option '-x'"),
+        refused("unknown_option_after_the_name", {"g.txt", "-o", "out.tsv", "--fast"}, "unknown option '--fast'"),
+        refused("option_after_the_name_without_its_value", {"g.txt", "--plot"}, "--plot needs a file name"),
+        {.name = "name_with_a_dash_after_double_dash", .args = {"--", "-x"}, .file = "-x", .content = path_graph,
+         .out = matching(six_lines("data/-x", 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "short_options_with_attached_values", .args = {"-t4", "-oout.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(threads_note(4)), .files = {{"out.tsv", exactly(path_table)}}},
+        refused("output_onto_the_input_by_another_spelling", {"-o", "data/../data/./g.txt", "g.txt"},
+                "--output data/../data/./g.txt would replace the input file data/g.txt"),
+        {.name = "output_onto_the_input_through_a_link", .args = {"g.txt", "--output", "link.tsv"}, .file = "g.txt",
+         .content = path_graph, .status = 2, .out = exactly(""),
+         .err = exactly(error_line("--output link.tsv would replace the input file data/g.txt")),
+         .links = {{"link.tsv", "data/g.txt"}}},
+        {.name = "plot_onto_the_input", .args = {"-i", "g.svg", "--plot", "./g.svg"}, .kind = file_kind::none, .status = 2,
+         .out = exactly(""), .err = exactly(error_line("--plot ./g.svg would replace the input file g.svg")),
+         .before = {{"g.svg", path_graph}}},
+        {.name = "output_and_plot_one_file_through_a_link", .args = {"-o", "p.svg", "--plot", "link.svg", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 2, .out = exactly(""), .err = exactly(error_line("--output and --plot name the same file")),
+         .before = {{"p.svg", "old\n"}}, .links = {{"link.svg", "p.svg"}}},
+        refused("plot_not_svg", {"--plot", "x.png", "g.txt"},
+                "--plot x.png: the picture is SVG, so its name must end in .svg (\"-\": standard output)"),
+        {.name = "plot_svg_in_capitals", .args = {"--plot", "P.SVG", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(""), .files = {{"P.SVG", matching(svg_pattern)}}},
+        {.name = "threads_far_above_the_cores", .args = {"g.txt", "--threads", "100000"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(threads_note(100000))},
+        {.name = "time_wall", .args = {"--time", "wall", "g.txt"}, .file = "g.txt", .content = path_graph, .out = matching(six),
+         .err = exactly("")},
+        run_of("time_cpu", {"--time=cpu"}),
+        run_of("time_processor", {"--time", "processor"}),
+        refused("time_unknown", {"--time", "user", "g.txt"}, "unknown clock 'user' (cpu, wall)"),
+        {.name = "one_vertex_without_neighbours", .args = {"g.txt"}, .file = "g.txt", .content = "0 1\n1 2\n2 4\n",
+         .out = matching(six_lines(g, 5, 3, 0, 3)), .err = exactly(isolated_note(1, 5))},
+        {.name = "no_note_when_no_vertex_has_neighbours", .args = {"g.txt"}, .file = "g.txt", .content = "2 2\n1 1\n",
+         .out = matching(six_lines(g, 3, 0, 0, 0)), .err = exactly("")},
+        {.name = "hint_when_the_name_is_a_file_here", .args = {"g.txt"}, .kind = file_kind::none, .status = 1,
+         .out = exactly(started(g)),
+         .err = exactly(error_line("cannot open data/g.txt: " + std::string(std::strerror(ENOENT)) +
+                                   " (to read g.txt itself, use --input g.txt)")),
+         .before = {{"g.txt", path_graph}}},
+        {.name = "hint_quotes_a_name_for_the_shell", .args = {"my g.txt"}, .kind = file_kind::none, .status = 1,
+         .out = exactly(started("data/my g.txt")),
+         .err = exactly(error_line("cannot open data/my g.txt: " + std::string(std::strerror(ENOENT)) +
+                                   " (to read 'my g.txt' itself, use --input 'my g.txt')")),
+         .before = {{"my g.txt", path_graph}}},
+        {.name = "no_hint_for_a_directory_here", .args = {"sub"}, .kind = file_kind::none, .status = 1,
+         .out = exactly(started("data/sub")),
+         .err = exactly(error_line("cannot open data/sub: " + std::string(std::strerror(ENOENT)))), .before = {{"sub/x", ""}}},
     };
     return cases;
 }
@@ -589,7 +671,9 @@ TEST_P(e2e, exit_status_and_output) {
 #endif
     make_data_file(c);
 
+    if (c.min_cores > cores_here()) GTEST_SKIP() << "needs " << c.min_cores << " cores";
     for (const auto& [file, text] : c.before) write_file(dir_ / file, text);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, dir_ / link);
     if (!c.unwritable.empty()) {
         const fs::path locked = c.unwritable[0] == '/' ? fs::path(c.unwritable) : dir_ / c.unwritable;
         if (c.unwritable[0] != '/') {
@@ -724,7 +808,9 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
                                " edges\n")
             << context;
     } else {
-        EXPECT_EQ(got.err, "") << context;
+        const std::int64_t without_neighbours = std::count(degree.begin(), degree.end(), 0);
+        EXPECT_EQ(got.err, without_neighbours == 0 || without_neighbours == n ? "" : isolated_note(static_cast<int>(without_neighbours), n))
+            << context;
     }
 
     // The picture: each bar's count is the oracle's for its values, and every value held

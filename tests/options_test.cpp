@@ -1,6 +1,7 @@
 // The option table as the run receives it: what each command line sets, where the
-// options end, and that --help covers every option. The messages of command lines that
-// cannot run are checked end to end, in e2e_test.cpp.
+// options end, which arguments are refused as no option at all, the threads cap, and
+// that --help covers every option. The other messages of command lines that cannot run
+// are checked end to end, in e2e_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -46,6 +47,7 @@ TEST_P(option_table, sets_what_the_command_line_says) {
     EXPECT_EQ(got.largest_component, c.wanted.largest_component);
     EXPECT_EQ(got.method, c.wanted.method);
     EXPECT_EQ(got.threads, c.wanted.threads);
+    EXPECT_EQ(got.time, c.wanted.time);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,15 +85,38 @@ INSTANTIATE_TEST_SUITE_P(
                         o.output = "--help";
                         o.name = "g";
                     })},
-        parsed_case{"unknown_option_is_the_name", {"-o", "x", "-x", "--plot", "p"}, with([](options& o) {
-                        o.output = "x";
-                        o.name = "-x";
+        parsed_case{"options_after_the_name_taken_other_arguments_ignored", {"g", "-o", "a.tsv", "extra", "-t", "3", "more"},
+                    with([](options& o) {
+                        o.name = "g";
+                        o.output = "a.tsv";
+                        o.threads = 3;
                     })},
-        parsed_case{"unknown_long_option_with_a_value_is_the_name", {"--colour=red"}, with([](options& o) { o.name = "--colour=red"; })},
-        parsed_case{"after_the_name_ignored", {"g", "--threads", "x", "-o"}, with([](options& o) { o.name = "g"; })},
+        parsed_case{"short_options_with_attached_values", {"-t4", "-ofile", "-i-"}, with([](options& o) {
+                        o.threads = 4;
+                        o.output = "file";
+                        o.input = "-";
+                    })},
+        parsed_case{"dash_alone_is_a_name", {"-"}, with([](options& o) { o.name = "-"; })},
         parsed_case{"double_dash_ends_options", {"-t", "2", "--", "--plot"}, with([](options& o) {
                         o.threads = 2;
                         o.name = "--plot";
+                    })},
+        parsed_case{"after_double_dash_the_first_is_the_name_the_rest_ignored", {"--", "-x", "-o", "--bogus"},
+                    with([](options& o) { o.name = "-x"; })},
+        parsed_case{"double_dash_after_the_name", {"g", "--", "-t", "x"}, with([](options& o) { o.name = "g"; })},
+        parsed_case{"time_wall", {"--time", "wall", "g"}, with([](options& o) {
+                        o.time = options::timing::wall;
+                        o.name = "g";
+                    })},
+        parsed_case{"time_cpu_after_wall", {"--time=wall", "g", "--time", "cpu"}, with([](options& o) { o.name = "g"; })},
+        parsed_case{"time_processor", {"--time", "processor", "g"}, with([](options& o) { o.name = "g"; })},
+        parsed_case{"plot_name_in_capitals", {"--plot", "P.SVG", "g"}, with([](options& o) {
+                        o.plot = "P.SVG";
+                        o.name = "g";
+                    })},
+        parsed_case{"help_after_the_name", {"g", "--help"}, with([](options& o) {
+                        o.name = "g";
+                        o.what = options::action::help;
                     })},
         parsed_case{"input_needs_no_name", {"--input", "x.txt"}, with([](options& o) { o.input = "x.txt"; })},
         parsed_case{"help_ends_the_reading", {"-t", "2", "--help", "--threads", "x"}, with([](options& o) {
@@ -100,6 +125,58 @@ INSTANTIATE_TEST_SUITE_P(
                     })},
         parsed_case{"version", {"--version", "g"}, with([](options& o) { o.what = options::action::version; })}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct refused_case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const refused_case& c, std::ostream* os) { *os << c.name; }
+
+class refused_command_line : public ::testing::TestWithParam<refused_case> {};
+
+TEST_P(refused_command_line, says_why) {
+    const refused_case& c = GetParam();
+    try {
+        parse(c.args);
+        ADD_FAILURE() << "accepted";
+    } catch (const usage_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    options, refused_command_line,
+    ::testing::Values(refused_case{"unknown_long_option", {"--out", "x.tsv", "g"}, "unknown option '--out'"},
+                      refused_case{"unknown_long_option_with_a_value", {"--colour=red", "g"}, "unknown option '--colour'"},
+                      refused_case{"unknown_short_option", {"-x", "g"}, "unknown option '-x'"},
+                      refused_case{"short_flag_with_letters_after_it", {"-hv", "g"}, "unknown option '-hv'"},
+                      refused_case{"unknown_option_after_the_name", {"g", "--fast"}, "unknown option '--fast'"},
+                      refused_case{"unknown_option_before_help", {"--fast", "--help"}, "unknown option '--fast'"},
+                      refused_case{"option_after_the_name_without_its_value", {"g", "-o"}, "--output needs a file name"},
+                      refused_case{"time_unknown", {"--time", "user", "g"}, "unknown clock 'user' (cpu, wall)"},
+                      refused_case{"time_without_its_value", {"g", "--time"}, "--time needs a clock (cpu, wall)"},
+                      refused_case{"plot_not_svg", {"--plot", "x.png", "g"},
+                                   "--plot x.png: the picture is SVG, so its name must end in .svg (\"-\": standard output)"},
+                      refused_case{"plot_named_svg_only_in_its_directory", {"--plot", "svg", "g"},
+                                   "--plot svg: the picture is SVG, so its name must end in .svg (\"-\": standard output)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(option_table, threads_above_the_cores_are_capped_with_a_note) {
+    options asked;
+    asked.threads = 64;
+    EXPECT_EQ(cap_threads(asked, 15), "--threads 64: this process may run on 15 cores; using 15");
+    EXPECT_EQ(asked.threads, 15u);
+    asked.threads = 2;
+    EXPECT_EQ(cap_threads(asked, 1), "--threads 2: this process may run on 1 core; using 1");
+    EXPECT_EQ(asked.threads, 1u);
+    for (const unsigned kept : {0u, 1u, 15u}) {
+        asked.threads = kept;
+        EXPECT_EQ(cap_threads(asked, 15), "") << kept;
+        EXPECT_EQ(asked.threads, kept);
+    }
+}
 
 TEST(option_table, names_what_the_first_line_and_the_messages_show) {
     const options plain = parse({"sub/g.txt"});
@@ -119,7 +196,7 @@ TEST(option_table, names_what_the_first_line_and_the_messages_show) {
 TEST(option_table, help_covers_every_option_the_six_lines_and_an_example_in_80_columns) {
     const std::string help = help_text();
     for (const char* option : {"--input PATH", "-i,", "--output FILE", "-o,", "--plot FILE", "--largest-component",
-                               "--method NAME", "--threads N", "-t,", "--help", "--version", "--"})
+                               "--method NAME", "--threads N", "-t,", "--time CLOCK", "--help", "--version", "--"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const char* line : {"loading graph ...", "The number of vertices is N and the number of edges is M",
                              "loading graph time = SECONDS sec", "r = RADIUS, d = DIAMETER",

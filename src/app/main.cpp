@@ -1,6 +1,8 @@
 // Program entry: reads the command line (options.h), runs, and turns every failure into
 // one line on standard error, "ecc: " and the message: exit status 2 for a command line
 // that cannot run (no argument at all gets the short usage instead), 1 for the rest.
+// Notes on how the command line was taken (threads capped) go to standard error the
+// same way, before the run.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,14 +18,18 @@
 namespace {
 
 // One write, so that the line arrives whole even beside another writer.
-int report_failure(const std::string& message, int status = 1) {
+void write_line(const std::string& message) {
     const std::string line = "ecc: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int report_failure(const std::string& message, int status = 1) {
+    write_line(message);
     return status;
 }
 
 int report_output_failure(const ecc::output_error& e) {
-    const std::string what = e.file.empty() ? "output" : e.file;
+    const std::string what = e.file.empty() ? "standard output" : e.file;
     return report_failure("cannot write " + what + ": " + std::strerror(e.error_number));
 }
 
@@ -52,10 +58,11 @@ int main(int argc, char** argv) {
     }
     if (chosen.what == ecc::options::action::help) return print_or_fail(ecc::help_text());
     if (chosen.what == ecc::options::action::version) return print_or_fail(std::string("ecc ") + ECC_VERSION + "\n");
+    if (const std::string note = ecc::cap_threads(chosen, ecc::available_cores()); !note.empty()) write_line(note);
     try {
         ecc::run(chosen);
     } catch (const ecc::input_error& e) {
-        return report_failure(e.what());
+        return report_failure(e.what() + ecc::input_hint(chosen));
     } catch (const ecc::output_error& e) {
         return report_output_failure(e);
     } catch (const std::bad_alloc&) {

@@ -3,14 +3,19 @@
 #include "options.h"
 
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace ecc {
 
@@ -30,6 +35,12 @@ ecc_method method_named(const std::string& name) {
     if (name == "groups") return ecc_method::groups;
     if (name == "bounds") return ecc_method::bounds;
     throw usage_error("unknown method '" + name + "' (auto, groups, bounds)");
+}
+
+options::timing timing_named(const std::string& name) {
+    if (name == "cpu" || name == "processor") return options::timing::processor;
+    if (name == "wall") return options::timing::wall;
+    throw usage_error("unknown clock '" + name + "' (cpu, wall)");
 }
 
 unsigned whole_number(const std::string& text, const char* option) {
@@ -67,8 +78,14 @@ const option_entry option_table[] = {
      [](options& o, const std::string& v) { o.method = method_named(v); }},
     {"--threads", "-t", "N", "needs a whole number",
      "threads to compute with (default 1; 0: every core this\n"
-     "process may run on); the results never depend on it",
+     "process may run on, which also caps N); the results\n"
+     "never depend on it",
      [](options& o, const std::string& v) { o.threads = whole_number(v, "--threads"); }},
+    {"--time", nullptr, "CLOCK", "needs a clock (cpu, wall)",
+     "what the two time lines count: cpu, processor time\n"
+     "summed over the threads (the default; also\n"
+     "\"processor\"), or wall, wall-clock time",
+     [](options& o, const std::string& v) { o.time = timing_named(v); }},
     {"--help", "-h", nullptr, "", "print this text", [](options& o, const std::string&) { o.what = options::action::help; }},
     {"--version", nullptr, nullptr, "", "print the version",
      [](options& o, const std::string&) { o.what = options::action::version; }},
@@ -84,19 +101,96 @@ const char* const summary =
     "Reads the edge list data/NAME (relative to the working directory) and prints the\n"
     "radius and diameter of the graph, from the exact eccentricity of every vertex.\n";
 
+// Where a file is, whatever the spelling: device and inode, links followed. Missing
+// for a name that is no file yet.
+struct file_identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const file_identity&) const = default;
+};
+
+std::optional<file_identity> identity_of(const struct stat& info) { return file_identity{info.st_dev, info.st_ino}; }
+
+std::optional<file_identity> identity_of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return identity_of(info);
+}
+
+// The file the run reads, when it is one that writing a result could replace: a
+// regular file (a device or a pipe is not replaced by a rename).
+std::optional<file_identity> input_identity(const options& o) {
+    struct stat info {};
+    const bool found = o.input == "-" ? ::fstat(STDIN_FILENO, &info) == 0 : ::stat(o.input_path().c_str(), &info) == 0;
+    if (!found || !S_ISREG(info.st_mode)) return std::nullopt;
+    return identity_of(info);
+}
+
 // Two output names are one file when they are the same path once made absolute and
-// normal; links are not followed, since the files need not exist yet.
+// normal (the files need not exist yet), or name one existing file by other paths: a
+// link, a hard link, "..".
 bool same_file(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     std::error_code ignored;
-    return fs::absolute(a, ignored).lexically_normal() == fs::absolute(b, ignored).lexically_normal();
+    if (fs::absolute(a, ignored).lexically_normal() == fs::absolute(b, ignored).lexically_normal()) return true;
+    const std::optional<file_identity> first = identity_of(a);
+    return first && first == identity_of(b);
 }
 
+bool ends_in_svg(const std::string& name) {
+    constexpr std::string_view suffix = ".svg";
+    if (name.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
+}
+
+// A name that is a result file, not "" (none) or "-" (standard output).
+bool names_a_file(const std::string& name) { return !name.empty() && name != "-"; }
+
 void check(const options& o) {
+    if (names_a_file(o.plot) && !ends_in_svg(o.plot))
+        throw usage_error("--plot " + o.plot + ": the picture is SVG, so its name must end in .svg (\"-\": standard output)");
     if (!o.output.empty() && o.output == o.plot && o.output == "-")
         throw usage_error("--output and --plot cannot both go to standard output");
-    if (!o.output.empty() && !o.plot.empty() && o.output != "-" && o.plot != "-" && same_file(o.output, o.plot))
+    if (names_a_file(o.output) && names_a_file(o.plot) && same_file(o.output, o.plot))
         throw usage_error("--output and --plot name the same file");
+    const std::optional<file_identity> input = input_identity(o);
+    if (!input) return;
+    const std::string input_named = o.input == "-" ? "the file on standard input" : "the input file " + o.input_path();
+    for (const auto& [option, name] : {std::pair{"--output", &o.output}, std::pair{"--plot", &o.plot}})
+        if (names_a_file(*name) && identity_of(*name) == input)
+            throw usage_error(std::string(option) + " " + *name + " would replace " + input_named);
+}
+
+// An argument that is an option: it starts with '-', but "-" alone is a name.
+bool is_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// "--output=FILE" is the key "--output" and the value "FILE"; "-ofile" is "-o" and "file".
+struct option_argument {
+    std::string key;
+    std::optional<std::string> attached;
+};
+
+option_argument split_option(const std::string& arg) {
+    if (arg.starts_with("--")) {
+        const std::size_t equals = arg.find('=');
+        if (equals == std::string::npos) return {arg, std::nullopt};
+        return {arg.substr(0, equals), arg.substr(equals + 1)};
+    }
+    if (arg.size() == 2) return {arg, std::nullopt};
+    return {arg.substr(0, 2), arg.substr(2)};
+}
+
+// Single quotes where a shell would split or expand the name, so that a hint can be
+// pasted as it stands.
+std::string shell_quoted(const std::string& text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("._-/+,:@%=").find(c) != std::string_view::npos;
+    });
+    if (plain) return text;
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 }  // namespace
@@ -110,26 +204,30 @@ std::string options::data_set_name() const {
 
 options parse_options(int argc, const char* const* argv) {
     options o;
-    int at = 1;
-    for (; at < argc; ++at) {
+    bool options_ended = false;
+    bool named = false;
+    for (int at = 1; at < argc; ++at) {
         const std::string arg = argv[at];
-        if (arg == "--") {
-            ++at;
-            break;
+        if (!options_ended && arg == "--") {
+            options_ended = true;
+            continue;
         }
-        std::string key = arg;
-        std::optional<std::string> attached;  // --output=FILE
-        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
-            key = arg.substr(0, equals);
-            attached = arg.substr(equals + 1);
+        if (options_ended || !is_option(arg)) {
+            if (!named) o.name = arg;  // arguments after the name are ignored
+            named = true;
+            continue;
         }
-        const option_entry* entry = find_option(key);
-        if (entry == nullptr) break;  // the data set name
+        const option_argument given = split_option(arg);
+        const option_entry* entry = find_option(given.key);
+        const bool short_form = !arg.starts_with("--");
+        // A short flag with more letters after it ("-hx") is no option of the table.
+        if (entry == nullptr || (short_form && entry->value == nullptr && given.attached))
+            throw usage_error("unknown option '" + (short_form ? arg : given.key) + "'");
         std::string value;
         if (entry->value == nullptr) {
-            if (attached) throw usage_error(std::string(entry->long_name) + " takes no value");
-        } else if (attached) {
-            value = *attached;
+            if (given.attached) throw usage_error(std::string(entry->long_name) + " takes no value");
+        } else if (given.attached) {
+            value = *given.attached;
         } else if (at + 1 < argc) {
             value = argv[++at];
         }
@@ -137,10 +235,7 @@ options parse_options(int argc, const char* const* argv) {
         entry->apply(o, value);
         if (o.what != options::action::run) return o;
     }
-    if (at < argc)
-        o.name = argv[at];
-    else if (o.input.empty())
-        throw usage_error("no data set name after the options (see ecc --help)");
+    if (!named && o.input.empty()) throw usage_error("no data set name after the options (see ecc --help)");
     check(o);
     return o;
 }
@@ -148,7 +243,8 @@ options parse_options(int argc, const char* const* argv) {
 std::string help_text() {
     constexpr std::size_t help_column = 25;
     std::string text = std::string("usage: ecc [OPTIONS] NAME\n") + summary +
-                       "\nOptions come before NAME; \"--\" ends them, and arguments after NAME are ignored.\n";
+                       "\nOptions may come before or after NAME; \"--\" ends them. Other arguments after\n"
+                       "NAME are ignored.\n";
     for (const option_entry& entry : option_table) {
         std::string head = entry.short_name != nullptr ? std::string("  ") + entry.short_name + ", " : "      ";
         head += entry.long_name;
@@ -166,7 +262,8 @@ std::string help_text() {
         text += '\n';
     }
     text +=
-        "\nStandard output is six lines, whatever the options (times in processor seconds):\n"
+        "\nStandard output is six lines, whatever the options (times in processor seconds,\n"
+        "or wall-clock seconds with --time wall):\n"
         "  data/NAME (or PATH)\n"
         "  loading graph ...\n"
         "  The number of vertices is N and the number of edges is M\n"
@@ -182,6 +279,26 @@ std::string help_text() {
 
 std::string short_usage() {
     return std::string("usage: ecc [OPTIONS] NAME\n") + summary + "ecc --help lists the options.\n";
+}
+
+std::string cap_threads(options& chosen, unsigned cores) {
+    if (chosen.threads <= cores) return "";
+    const std::string asked = std::to_string(chosen.threads);
+    chosen.threads = cores;
+    const std::string cores_text = std::to_string(cores) + (cores == 1 ? " core" : " cores");
+    return "--threads " + asked + ": this process may run on " + cores_text + "; using " + std::to_string(cores);
+}
+
+std::string input_hint(const options& chosen) {
+    if (!chosen.input.empty()) return "";
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Only for a data/NAME that is plainly not there: not for one that cannot be read.
+    if (fs::symlink_status(chosen.input_path(), error).type() != fs::file_type::not_found) return "";
+    const fs::file_status here = fs::status(chosen.name, error);
+    if (!fs::exists(here) || fs::is_directory(here)) return "";
+    const std::string name = shell_quoted(chosen.name);
+    return " (to read " + name + " itself, use --input " + name + ")";
 }
 
 unsigned available_cores() {

@@ -1,8 +1,11 @@
 // The command line, ecc [OPTIONS] NAME: read from argv in one place, against the one
 // table of options in options.cpp (which also makes the --help text), checked there,
-// and handed to the run as this struct. Options come before the name and "--" ends
-// them; the first argument that is no known option is the name, and every argument
-// after the name is ignored. A command line that cannot run throws usage_error.
+// and handed to the run as this struct. Options may stand before or after the name;
+// "--" ends them. An argument that starts with '-' (but "-" alone) is an option, and
+// one the table does not know is an error; the first other argument is the name, and
+// any later one is ignored. A command line that cannot run throws usage_error, and so
+// does one whose --output or --plot would replace the input file: that is checked
+// here, by the files' identity, before anything is read or written.
 #pragma once
 
 #include <stdexcept>
@@ -22,6 +25,8 @@ struct options {
     bool largest_component = false;
     ecc_method method = ecc_method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
+    enum class timing { processor, wall };
+    timing time = timing::processor;  // what the two time lines measure
 
     // The first output line: the file read, as given.
     std::string input_path() const { return input.empty() ? "data/" + name : input; }
@@ -46,5 +51,14 @@ std::string short_usage();
 
 // The cores in this process's affinity mask (at least 1): what --threads 0 means.
 unsigned available_cores();
+
+// More threads than cores only wait for one another, and each takes working arrays
+// of its own: threads above cores become cores. Returns the note that says so
+// ("--threads 64: this process may run on 15 cores; using 15"), "" when nothing changed.
+std::string cap_threads(options& chosen, unsigned cores);
+
+// For a failure to read data/NAME when that is missing and NAME is a file here: how to
+// read NAME itself (" (to read g.txt itself, use --input g.txt)"); "" otherwise.
+std::string input_hint(const options& chosen);
 
 }  // namespace ecc

@@ -1,15 +1,14 @@
 // The run: outputs opened, the path line, the timed loading with its counts line, the
 // largest component taken out when asked, the timed landmark phase and refinement, the
-// radius and diameter, and then the eccentricity table and the picture. Times are
-// processor time; taking out the component counts as computing, since it is done only
-// so that less is computed.
+// radius and diameter, a note on isolated vertices, and then the eccentricity table and
+// the picture. Times are processor time, or wall-clock time with --time wall; taking out
+// the component counts as computing, since it is done only so that less is computed.
 #include "run.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include "output_file.h"
 #include "plot.h"
 #include "progress.h"
+#include "stopwatch.h"
 
 namespace ecc {
 
@@ -33,10 +33,10 @@ void check_output() {
 }
 
 // The seconds go out only after the clock is read, the label already written.
-void write_elapsed(const char* label, std::clock_t start) {
+void write_elapsed(const char* label, const stopwatch& since_start) {
     std::cout << label;
-    const std::clock_t end = std::clock();
-    std::cout << static_cast<double>(end - start) / 1000000.0 << " sec" << std::endl;
+    const double seconds = since_start.seconds();
+    std::cout << seconds << " sec" << std::endl;
     check_output();
 }
 
@@ -65,6 +65,19 @@ private:
     std::optional<output_file> file_;
 };
 
+// Vertices without neighbours have eccentricity 0 and so make r 0, which surprises
+// whoever did not know that their file leaves ids unused: the note says how many there
+// are, and how to leave them out. "" when none or all are (then the counts line says it).
+std::string isolated_note(const Graph& graph) {
+    const auto isolated = static_cast<std::int64_t>(
+        std::count_if(graph.vertices.begin(), graph.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
+    if (isolated == 0 || isolated == graph.vertex_num) return "";
+    const bool one = isolated == 1;
+    return "ecc: " + std::to_string(isolated) + " of " + std::to_string(graph.vertex_num) + " vertices " +
+           (one ? "has" : "have") + " no neighbours (eccentricity 0, so r = 0); --largest-component leaves " +
+           (one ? "it" : "them") + " out\n";
+}
+
 // ids[i] is the file's id of vertex i; empty when they are the same.
 void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
     out.put("vertex\teccentricity\n");
@@ -88,7 +101,7 @@ void run(const options& chosen) {
     std::cout << path << std::endl;
     check_output();
 
-    const std::clock_t load_start = std::clock();
+    const stopwatch load_start(chosen.time);
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
     std::optional<Graph> graph;
     if (chosen.input == "-") {
@@ -107,7 +120,7 @@ void run(const options& chosen) {
     const std::int64_t file_vertices = graph->vertex_num;
     const std::int64_t file_edges = graph->edge_count();
 
-    const std::clock_t compute_start = std::clock();
+    const stopwatch compute_start(chosen.time);
     std::vector<int> ids;
     if (chosen.largest_component) {
         component_graph part = largest_component(*graph);
@@ -135,6 +148,10 @@ void run(const options& chosen) {
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
+    if (const std::string note = chosen.largest_component ? "" : isolated_note(g); !note.empty()) {
+        progress.clear();
+        write_to_stderr(note);
+    }
 
     table.write([&](buffered_writer& out) { write_table(out, g, ids); });
     picture.write([&](buffered_writer& out) {
