@@ -305,6 +305,7 @@ TEST(loader_memory, refuses_a_graph_beyond_the_budget_before_building_it) {
     const std::string refusal =
         refusal_of([&] { Graph::from_edges(edge_list{{{0, 2147483646}}, 2147483647}, report); });
     EXPECT_EQ(refusal.rfind("not enough memory: this graph needs about 352.1 GiB, ", 0), 0u) << refusal;
+    EXPECT_TRUE(refusal.ends_with(" (the largest id, 2147483646, makes 2147483647 vertices, one for each id from 0)")) << refusal;
     EXPECT_EQ(report.str(), "");
 }
 

@@ -4,6 +4,11 @@
 // are checked end to end, in e2e_test.cpp.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +181,58 @@ TEST(option_table, threads_above_the_cores_are_capped_with_a_note) {
         EXPECT_EQ(cap_threads(asked, 15), "") << kept;
         EXPECT_EQ(asked.threads, kept);
     }
+}
+
+// The refusal of a result onto the input goes by the file, not the name: a hard link
+// and the file behind standard input count (the links and other spellings are checked
+// end to end).
+class results_onto_the_input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ecc-options-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        input_ = (dir_ / "g.txt").string();
+        std::ofstream(input_) << "0 1\n";
+        std::filesystem::create_hard_link(input_, dir_ / "h.svg");
+        hard_link_ = (dir_ / "h.svg").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string refusal(std::vector<std::string> args) {
+        try {
+            parse(std::move(args));
+        } catch (const usage_error& e) {
+            return e.what();
+        }
+        return "accepted";
+    }
+
+    std::filesystem::path dir_;
+    std::string input_;
+    std::string hard_link_;
+};
+
+TEST_F(results_onto_the_input, a_hard_link_of_the_input_is_refused) {
+    EXPECT_EQ(refusal({"-i", input_, "-o", hard_link_}), "--output " + hard_link_ + " would replace the input file " + input_);
+    EXPECT_EQ(refusal({"-i", input_, "--plot", hard_link_}), "--plot " + hard_link_ + " would replace the input file " + input_);
+    EXPECT_EQ(refusal({"-i", "other.txt", "-o", input_, "--plot", hard_link_}), "--output and --plot name the same file");
+    EXPECT_EQ(refusal({"-i", "other.txt", "-o", input_}), "accepted");
+}
+
+TEST_F(results_onto_the_input, the_file_behind_standard_input_is_refused) {
+    const int saved = ::dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    const int file = ::open(input_.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::dup2(file, STDIN_FILENO), STDIN_FILENO);
+    ::close(file);
+    const std::string onto_it = refusal({"-i", "-", "-o", hard_link_});
+    const std::string elsewhere = refusal({"-i", "-", "-o", (dir_ / "out.tsv").string()});
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_EQ(onto_it, "--output " + hard_link_ + " would replace the file on standard input");
+    EXPECT_EQ(elsewhere, "accepted");
 }
 
 TEST(option_table, names_what_the_first_line_and_the_messages_show) {
