@@ -6,7 +6,7 @@
 // stream's default double format, a size in GiB with one decimal, and "anything from
 // here on". A case that needs an address-space limit of its own runs under it; the
 // others run under a 4 GiB one, so that a runaway allocation fails instead of filling
-// the machine. After the table, the results for every vertex (--output, --plot, with
+// the machine. A case that needs more cores than this process may run on is skipped. After the table, the results for every vertex (--output, --plot, with
 // and without --largest-component) are checked against the naive oracle on the random
 // graph families, and a run ended by a signal is checked to leave no temporary file.
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ struct e2e_case {
     // A directory the run cannot write in: a relative one is made without write
     // permission, an absolute one is taken as it is; skipped where it can be written.
     std::string unwritable{};
-    std::vector<std::pair<std::string, std::string>> links{};  // symbolic links made in the working directory first, and their targets
+    std::vector<std::pair<std::string, std::string>> links{};  // symbolic links made there first, and their targets
     unsigned min_cores = 0;  // skipped where this process may run on fewer cores
 };
 
@@ -405,8 +405,8 @@ std::vector<e2e_case> option_cases() {
         refused("option_after_the_name_without_its_value", {"g.txt", "--plot"}, "--plot needs a file name"),
         {.name = "name_with_a_dash_after_double_dash", .args = {"--", "-x"}, .file = "-x", .content = path_graph,
          .out = matching(six_lines("data/-x", 4, 3, 2, 3)), .err = exactly("")},
-        {.name = "short_options_with_attached_values", .args = {"-t4", "-oout.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
-         .out = matching(six), .err = exactly(threads_note(4)), .files = {{"out.tsv", exactly(path_table)}}},
+        {.name = "short_options_with_attached_values", .args = {"-t4", "-oout.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly(threads_note(4)), .files = {{"out.tsv", exactly(path_table)}}},
         refused("output_onto_the_input_by_another_spelling", {"-o", "data/../data/./g.txt", "g.txt"},
                 "--output data/../data/./g.txt would replace the input file data/g.txt"),
         {.name = "output_onto_the_input_through_a_link", .args = {"g.txt", "--output", "link.tsv"}, .file = "g.txt",
@@ -416,9 +416,9 @@ std::vector<e2e_case> option_cases() {
         {.name = "plot_onto_the_input", .args = {"-i", "g.svg", "--plot", "./g.svg"}, .kind = file_kind::none, .status = 2,
          .out = exactly(""), .err = exactly(error_line("--plot ./g.svg would replace the input file g.svg")),
          .before = {{"g.svg", path_graph}}},
-        {.name = "output_and_plot_one_file_through_a_link", .args = {"-o", "p.svg", "--plot", "link.svg", "g.txt"}, .file = "g.txt",
-         .content = path_graph, .status = 2, .out = exactly(""), .err = exactly(error_line("--output and --plot name the same file")),
-         .before = {{"p.svg", "old\n"}}, .links = {{"link.svg", "p.svg"}}},
+        {.name = "output_and_plot_one_file_through_a_link", .args = {"-o", "p.svg", "--plot", "link.svg", "g.txt"},
+         .file = "g.txt", .content = path_graph, .status = 2, .out = exactly(""),
+         .err = exactly(error_line("--output and --plot name the same file")), .before = {{"p.svg", "old\n"}}, .links = {{"link.svg", "p.svg"}}},
         refused("plot_not_svg", {"--plot", "x.png", "g.txt"},
                 "--plot x.png: the picture is SVG, so its name must end in .svg (\"-\": standard output)"),
         {.name = "plot_svg_in_capitals", .args = {"--plot", "P.SVG", "g.txt"}, .file = "g.txt", .content = path_graph,
@@ -809,8 +809,8 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
             << context;
     } else {
         const std::int64_t without_neighbours = std::count(degree.begin(), degree.end(), 0);
-        EXPECT_EQ(got.err, without_neighbours == 0 || without_neighbours == n ? "" : isolated_note(static_cast<int>(without_neighbours), n))
-            << context;
+        const bool noted = without_neighbours != 0 && without_neighbours != n;
+        EXPECT_EQ(got.err, noted ? isolated_note(static_cast<int>(without_neighbours), n) : "") << context;
     }
 
     // The picture: each bar's count is the oracle's for its values, and every value held

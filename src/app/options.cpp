@@ -184,8 +184,9 @@ option_argument split_option(const std::string& arg) {
 // Single quotes where a shell would split or expand the name, so that a hint can be
 // pasted as it stands.
 std::string shell_quoted(const std::string& text) {
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("._-/+,:@%=").find(c) != std::string_view::npos;
+    constexpr std::string_view safe_marks = "._-/+,:@%=";
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || safe_marks.find(c) != std::string_view::npos;
     });
     if (plain) return text;
     std::string quoted = "'";
