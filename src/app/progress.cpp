@@ -1,7 +1,8 @@
-// Progress display: see progress.h. Every line is one write ending in "erase to end of
-// line", so a shorter text never leaves the tail of a longer one behind. A write that
-// fails (the terminal went away) turns the display off for the rest of the run instead
-// of failing it: the display is a courtesy, the results are on standard output.
+// Progress display: see progress.h. Every line is one write ending in "erase to the end
+// of the screen", so a shorter text never leaves the tail of a longer one behind, nor
+// the rows of a line that a narrower terminal wrapped. A write that fails (the terminal
+// went away) turns the display off for the rest of the run instead of failing it: the
+// display is a courtesy, the results are on standard output.
 #include "progress.h"
 
 #include <sys/ioctl.h>
@@ -17,7 +18,18 @@ namespace ecc {
 
 namespace {
 
-constexpr const char* erase_line = "\r\x1b[K";
+// From the start of the line, where every line leaves the cursor (progress.h says why).
+constexpr const char* erase_line = "\r\x1b[J";
+
+// The text's bytes on the terminal: it replaces whatever the line showed before.
+std::string line_bytes(const std::string& text) { return "\r" + text + "\x1b[J\r"; }
+
+// Characters of a line on a terminal this wide: one short of the width, so that the
+// line never fills the last column, past which a terminal wraps, and never more than
+// max_width.
+std::size_t line_width(std::size_t columns) {
+    return std::clamp<std::size_t>(columns, 2, progress_display::max_width + 1) - 1;
+}
 
 // done / total in units of 1 / scale, rounded down; exact for any counts that fit.
 std::uint64_t share(std::uint64_t done, std::uint64_t total, std::uint64_t scale) {
@@ -66,7 +78,7 @@ std::string elapsed_time(std::chrono::nanoseconds elapsed) {
     return std::to_string(seconds / 3600) + "h" + two_digits(seconds / 60 % 60) + "m";
 }
 
-// The width of the terminal on standard error, 80 when it does not say.
+// The width of the terminal on standard error now, 80 when it does not say.
 std::size_t stderr_columns() {
     winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -76,13 +88,13 @@ std::size_t stderr_columns() {
 }  // namespace
 
 progress_display::progress_display()
-    : progress_display(std::cerr, ::isatty(STDERR_FILENO) == 1, steady_now, stderr_columns()) {}
+    : progress_display(std::cerr, ::isatty(STDERR_FILENO) == 1, steady_now, stderr_columns) {}
 
-progress_display::progress_display(std::ostream& out, bool is_terminal, clock now, std::size_t columns)
+progress_display::progress_display(std::ostream& out, bool is_terminal, clock now, columns width)
     : out_(out),
       active_(is_terminal),
       now_(std::move(now)),
-      width_(std::clamp<std::size_t>(columns, 2, max_width + 1) - 1),
+      width_(std::move(width)),
       line_buffer_(*this),
       line_stream_(&line_buffer_) {
     const time_point start = now_();
@@ -159,9 +171,9 @@ void progress_display::check(const progress_event& e) {
 
     if (!active_ || now - last_draw_ < redraw_interval) return;
     std::string text = describe(e, now - stage_start_);
-    if (text.size() > width_) text.resize(width_);
+    text.resize(std::min(text.size(), line_width(width_())));
     if (shown_ && text == shown_text_) return;
-    write("\r" + text + "\x1b[K");
+    write(line_bytes(text));
     if (!active_) return;
     shown_ = true;
     shown_text_ = std::move(text);
