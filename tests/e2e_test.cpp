@@ -750,8 +750,9 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
     // The bars of r and d are seen however few vertices they hold: a pale top stands on
     // one that its count alone would draw lower than a few pixels.
     std::vector<const ecc::testing::xml_element*> raised;
-    svg.collect([](const auto& e) { return e.name == "rect" && e.attribute("class") != nullptr && *e.attribute("class") == "raised"; },
-                raised);
+    svg.collect(
+        [](const auto& e) { return e.name == "rect" && e.attribute("class") != nullptr && *e.attribute("class") == "raised"; },
+        raised);
     for (const auto* bar : bars) {
         const std::string& values = *bar->attribute("data-eccentricity");
         const std::size_t dash = values.find('-');

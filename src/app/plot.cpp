@@ -273,7 +273,8 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         if (b.shown_top < b.top)
             svg += "<rect class=\"raised\" x=\"" + number(b.x) + "\" y=\"" + number(b.shown_top) + "\" width=\"" +
                    number(b.width) + "\" height=\"" + number(b.top - b.shown_top) + "\" fill=\"" + mark_colour +
-                   "\" fill-opacity=\"0.4\" stroke=\"" + mark_colour + "\" stroke-width=\"1\"><title>drawn taller than its count, to be seen</title></rect>\n";
+                   "\" fill-opacity=\"0.4\" stroke=\"" + mark_colour +
+                   "\" stroke-width=\"1\"><title>drawn taller than its count, to be seen</title></rect>\n";
     }
     if (bars.empty())
         text_element(svg, (plot_left + plot_right) / 2, middle, 14, "middle", "no vertex has a neighbour", " fill=\"#666666\"");
@@ -308,7 +309,8 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         const double y = std::max(plot_top - 6, clear - 6);
         text_element(svg, x, y, tick_font, anchor, label,
                      std::string(" fill=\"") + mark_colour + "\" font-weight=\"bold\" class=\"mark\"");
-        const auto own = std::find_if(bars.begin(), bars.end(), [&](const bar& b) { return b.first <= value && value <= b.last; });
+        const auto own =
+            std::find_if(bars.begin(), bars.end(), [&](const bar& b) { return b.first <= value && value <= b.last; });
         if (own != bars.end() && own->shown_top - y > 12) {
             const double middle_of_bar = own->x + own->width / 2;
             line_element(svg, middle_of_bar, y + 4, middle_of_bar, own->shown_top - 2, mark_colour);
@@ -321,7 +323,8 @@ std::string distribution_svg(const eccentricity_distribution& d) {
     } else {
         // Kept off the axis line, which a narrow first bar all but touches.
         place_mark("r = " + std::to_string(d.radius), d.radius, std::max(slot_left(d.radius), plot_left + 4), "start");
-        place_mark("d = " + std::to_string(d.diameter), d.diameter, std::min(slot_left(d.diameter) + bar_width, plot_right - 2), "end");
+        place_mark("d = " + std::to_string(d.diameter), d.diameter,
+                   std::min(slot_left(d.diameter) + bar_width, plot_right - 2), "end");
     }
 
     // What the pale tops stand for, at the foot of the chart.
@@ -330,12 +333,14 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         if (b.shown_top < b.top)
             raised.push_back(std::string(b.first <= d.radius && d.radius <= b.last ? "r" : "d") + " (" +
                              plural(b.count, "vertex", "vertices") + ")");
-    if (!raised.empty())
-        text_element(svg, 24, canvas_height - 10, 11, "start",
-                     raised.size() == 1 ? "The bar of " + raised[0] + " is drawn taller than its count, pale above it, so that it shows."
-                                        : "The bars of " + raised[0] + " and " + raised[1] +
-                                              " are drawn taller than their counts, pale above them, so that they show.",
-                     " fill=\"#666666\" class=\"note\"");
+    if (!raised.empty()) {
+        const std::string note =
+            raised.size() == 1
+                ? "The bar of " + raised[0] + " is drawn taller than its count, pale above it, so that it shows."
+                : "The bars of " + raised[0] + " and " + raised[1] +
+                      " are drawn taller than their counts, pale above them, so that they show.";
+        text_element(svg, 24, canvas_height - 10, 11, "start", note, " fill=\"#666666\" class=\"note\"");
+    }
     svg += "</svg>\n";
     return svg;
 }
