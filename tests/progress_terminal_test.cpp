@@ -77,17 +77,19 @@ void PrintTo(stderr_to where, std::ostream* os) { *os << name_of(where); }
 
 struct run_result {
     int status = -1;  // the exit status, or -1 when the run did not end normally
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
-// Called with each piece read from the terminal, and the terminal's master side.
-using watcher = std::function<void(std::string_view piece, int terminal)>;
+// Called with each piece read from the terminal, the terminal's master side and the
+// program's process.
+using watcher = std::function<void(std::string_view piece, int terminal, pid_t program)>;
 
 // Collects everything written to fd until the writing side is closed everywhere (a
 // pipe reads 0, a pseudo-terminal's master fails with EIO), showing each piece to
 // watch; false past the deadline.
-bool drain(int fd, std::string& into, std::chrono::steady_clock::time_point deadline, const watcher& watch) {
+bool drain(int fd, std::string& into, std::chrono::steady_clock::time_point deadline, const watcher& watch, pid_t program) {
     char block[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -100,7 +102,7 @@ bool drain(int fd, std::string& into, std::chrono::steady_clock::time_point dead
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return true;
         into.append(block, static_cast<std::size_t>(got));
-        if (watch) watch(std::string_view(block, static_cast<std::size_t>(got)), fd);
+        if (watch) watch(std::string_view(block, static_cast<std::size_t>(got)), fd, program);
     }
 }
 
@@ -200,7 +202,7 @@ protected:
 
     // Runs ecc on the graph from the temporary directory; on a terminal, starting_columns
     // wide, each piece written to it is shown to watch.
-    static run_result run_ecc(stderr_to where, const watcher& watch = {}) {
+    static run_result run_ecc(stderr_to where, const watcher& watch = {}, const std::vector<std::string>& options = {}) {
         run_result result;
         const fs::path out_file = dir / "stdout.txt";
         const fs::path err_file = dir / "stderr.txt";
@@ -238,12 +240,18 @@ protected:
         }
 
         const std::string work_dir = dir.string();
+        std::vector<std::string> args = {"ecc", "--method", "groups"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.emplace_back(graph_name);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_write, STDERR_FILENO) < 0 ||
                 ::chdir(work_dir.c_str()) != 0)
                 ::_exit(126);
-            ::execl(ECC_EXECUTABLE, "ecc", "--method", "groups", graph_name, static_cast<char*>(nullptr));
+            ::execv(ECC_EXECUTABLE, argv.data());
             ::_exit(127);
         }
         ::close(out_fd);
@@ -256,7 +264,7 @@ protected:
 
         bool ended = true;
         if (err_read >= 0) {
-            ended = drain(err_read, result.err, std::chrono::steady_clock::now() + run_deadline, watch);
+            ended = drain(err_read, result.err, std::chrono::steady_clock::now() + run_deadline, watch, child);
             ::close(err_read);
         }
         if (!ended) {
@@ -267,6 +275,7 @@ protected:
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
         result.out = read_file(out_file);
         if (where == stderr_to::file) result.err = read_file(err_file);
         return result;
@@ -382,7 +391,7 @@ TEST_F(progress_terminal, a_terminal_made_narrower_keeps_no_stale_rows) {
     std::vector<std::size_t> resized_at;  // bytes read by then
     rewrapping_terminal screen(starting_columns);
     std::string seen;
-    const watcher watch = [&](std::string_view piece, int terminal) {
+    const watcher watch = [&](std::string_view piece, int terminal, pid_t) {
         if (const auto refused = screen.feed(piece)) ADD_FAILURE() << *refused;
         seen += piece;
         const std::optional<std::string> text = last_text(seen);
@@ -416,6 +425,28 @@ TEST_F(progress_terminal, a_terminal_made_narrower_keeps_no_stale_rows) {
         if (at < resized_at.back() || text.empty() || ++since_resize == 1) continue;
         EXPECT_LT(text.size(), width) << "wider than the terminal's " << width << " columns";
     }
+}
+
+// An interrupt while a line shows ends the run as an interrupt does, the line erased
+// first, and the unfinished output file removed as without a terminal.
+TEST_F(progress_terminal, an_interrupt_erases_the_line_and_the_unfinished_file) {
+    rewrapping_terminal screen(starting_columns);
+    std::string seen;
+    bool interrupted = false;
+    const watcher watch = [&](std::string_view piece, int, pid_t program) {
+        if (const auto refused = screen.feed(piece)) ADD_FAILURE() << *refused;
+        seen += piece;
+        const std::optional<std::string> text = last_text(seen);
+        if (interrupted || !text || text->empty() || screen.inside_escape()) return;
+        interrupted = true;
+        ASSERT_EQ(::kill(program, SIGINT), 0) << std::strerror(errno);
+    };
+    const run_result run = run_ecc(stderr_to::terminal, watch, {"-o", "table.tsv"});
+    ASSERT_TRUE(interrupted) << "no line to interrupt: " << run.err;
+    EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.status << ", " << run.err;
+    EXPECT_EQ(screen.shown(), std::vector<std::string>{}) << "left on screen by the interrupt";
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().find("table.tsv") != std::string::npos) << "left behind: " << entry.path();
 }
 
 class progress_off_terminal : public progress_terminal, public ::testing::WithParamInterface<stderr_to> {};

@@ -5,6 +5,7 @@
 // display is a courtesy, the results are on standard output.
 #include "progress.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -78,6 +79,42 @@ std::string elapsed_time(std::chrono::nanoseconds elapsed) {
     return std::to_string(seconds / 3600) + "h" + two_digits(seconds / 60 % 60) + "m";
 }
 
+// A signal that ends the program, an interrupt from the keyboard most often, would leave
+// the line standing with the cursor at its start, under the "^C" the terminal echoes.
+// So once a line has been drawn on standard error these signals erase the line, if one
+// shows, and then do what they did before: end the program, or run the handler that
+// was there (the one removing unfinished output files), which ends it.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction before_erasing[std::size(ending_signals)];
+volatile sig_atomic_t line_on_stderr = 0;
+
+void erase_then_go_on(int signal_number) {
+    if (line_on_stderr != 0) {
+        line_on_stderr = 0;
+        const ssize_t written = ::write(STDERR_FILENO, erase_line, std::char_traits<char>::length(erase_line));
+        (void)written;  // nothing more to be done about it here
+    }
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+        if (ending_signals[i] == signal_number) ::sigaction(signal_number, &before_erasing[i], nullptr);
+    ::raise(signal_number);
+}
+
+void erase_on_ending_signals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        struct sigaction current {};
+        if (::sigaction(ending_signals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        before_erasing[i] = current;
+        struct sigaction action {};
+        action.sa_handler = erase_then_go_on;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;  // so that the raise above is delivered at once
+        sigemptyset(&action.sa_mask);
+        ::sigaction(ending_signals[i], &action, nullptr);
+    }
+}
+
 // The width of the terminal on standard error now, 80 when it does not say.
 std::size_t stderr_columns() {
     winsize size{};
@@ -88,7 +125,9 @@ std::size_t stderr_columns() {
 }  // namespace
 
 progress_display::progress_display()
-    : progress_display(std::cerr, ::isatty(STDERR_FILENO) == 1, steady_now, stderr_columns) {}
+    : progress_display(std::cerr, ::isatty(STDERR_FILENO) == 1, steady_now, stderr_columns) {
+    on_stderr_ = true;
+}
 
 progress_display::progress_display(std::ostream& out, bool is_terminal, clock now, columns width)
     : out_(out),
@@ -115,6 +154,7 @@ void progress_display::clear() {
     if (!shown_) return;
     shown_ = false;
     shown_text_.clear();
+    if (on_stderr_) line_on_stderr = 0;
     write(erase_line);
 }
 
@@ -173,8 +213,10 @@ void progress_display::check(const progress_event& e) {
     std::string text = describe(e, now - stage_start_);
     text.resize(std::min(text.size(), line_width(width_())));
     if (shown_ && text == shown_text_) return;
+    if (on_stderr_) erase_on_ending_signals();
     write(line_bytes(text));
     if (!active_) return;
+    if (on_stderr_) line_on_stderr = 1;
     shown_ = true;
     shown_text_ = std::move(text);
     last_draw_ = now;
@@ -202,6 +244,7 @@ void progress_display::write(const std::string& bytes) {
     }
     active_ = false;
     shown_ = false;
+    if (on_stderr_) line_on_stderr = 0;
 }
 
 progress_display::erasing_buffer::int_type progress_display::erasing_buffer::overflow(int_type c) {

@@ -12,7 +12,8 @@
 // its end: a terminal that rewraps keeps the cursor on the same character, the line's
 // first, and one that does not keeps it on the same row, so either way "\r" and "erase
 // to the end of the screen" remove every row of the line and nothing above it. A line
-// is "\r" + text + "\x1b[J\r"; the erase is "\r\x1b[J".
+// is "\r" + text + "\x1b[J\r"; the erase is "\r\x1b[J". SIGINT, SIGTERM and SIGHUP
+// erase the line too before they end the program.
 //
 // Cost: the listener is called after every search. Its usual path is two comparisons
 // and a decrement; the clock is read only once every `stride` calls, the stride adapting
@@ -98,6 +99,7 @@ private:
     void write(const std::string& bytes);
 
     std::ostream& out_;
+    bool on_stderr_ = false;  // the process's standard error, erased on the signals that end it
     bool active_;
     clock now_;
     columns width_;
