@@ -1,8 +1,8 @@
 // The real program on a graph that takes about a second, standard output to a file and
 // standard error on a pseudo-terminal, a pipe or a file: on the terminal progress lines
-// come and are erased at the end, and a terminal made narrower while a line shows is
-// left with no stale rows; anywhere else standard error stays empty; standard output
-// holds the six result lines in every case.
+// come and are erased at the end, a terminal made narrower while a line shows is left
+// with no stale rows, and an interrupt erases the line; anywhere else standard error
+// stays empty; standard output holds the six result lines in every run left to end.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
