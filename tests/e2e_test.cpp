@@ -833,6 +833,23 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
         covered += count;
     }
     EXPECT_EQ(covered, static_cast<std::int64_t>(ids.size()) - isolated) << context;
+    // The bars of r and d are seen however few vertices they hold: a pale top stands on
+    // one that its count alone would draw lower than a few pixels.
+    std::vector<const ecc::testing::xml_element*> raised;
+    svg.collect(
+        [](const auto& e) { return e.name == "rect" && e.attribute("class") != nullptr && *e.attribute("class") == "raised"; },
+        raised);
+    for (const auto* bar : bars) {
+        const std::string& values = *bar->attribute("data-eccentricity");
+        const std::size_t dash = values.find('-');
+        const int first = std::stoi(values.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(values.substr(dash + 1));
+        if (!(first <= r && r <= last) && !(first <= d && d <= last)) continue;
+        double height = std::stod(*bar->attribute("height"));
+        for (const auto* top : raised)
+            if (*top->attribute("x") == *bar->attribute("x")) height += std::stod(*top->attribute("height"));
+        EXPECT_GE(height, 6) << "the bar of r or d, " << values << ", is not seen" << context;
+    }
     if (d - r < 100) {
         EXPECT_EQ(bars.size(), held.size()) << "one bar per value held" << context;
     }

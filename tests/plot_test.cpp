@@ -1,11 +1,14 @@
 // The eccentricity bar chart: for a table of distributions, the SVG is well-formed XML,
 // has one bar per eccentricity value held (or runs of values past max_bars) with the
 // counts as data and heights in the counts' order on one baseline, the axis the counts'
-// span calls for, r and d marked, the data set in the title, and the note of isolated
-// vertices when there are any. The XML checker is checked first on what it must refuse.
+// span calls for, r and d marked and their bars seen however few vertices they hold
+// (raised by a pale top, and a note saying so, only where they would not be), the data
+// set in the title, and the note of isolated vertices when there are any. The XML
+// checker is checked first on what it must refuse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -52,6 +55,7 @@ struct plot_case {
     eccentricity_distribution shown;
     bool logarithmic;
     std::string title_holds;  // what the title must contain, "" for the data set itself
+    std::size_t raised = 0;   // bars of r and d too low to be seen at their counts
 };
 
 void PrintTo(const plot_case& c, std::ostream* os) { *os << c.name; }
@@ -76,6 +80,16 @@ std::vector<std::int64_t> each_value_twice(int from, int to) {
     return counts;
 }
 
+// A road network's shape: values r to d in runs, a hump of 10,000 a run in between,
+// 12 vertices in r's run and 11 in d's, on a linear axis (10,000 < 1000 x 11).
+std::vector<std::int64_t> thin_ends_in_runs() {
+    std::vector<std::int64_t> counts(838, 0);
+    for (int e = 450; e < 835; ++e) counts[static_cast<std::size_t>(e)] = 2000;
+    counts[446] = 12;
+    counts[837] = 11;
+    return counts;
+}
+
 std::vector<plot_case> plot_cases() {
     eccentricity_distribution component = distribution("web.txt", {0, 0, 4, 6}, 2, 3);
     component.component_only = true;
@@ -86,7 +100,7 @@ std::vector<plot_case> plot_cases() {
         {"gaps_and_isolated_vertices", distribution("g.txt", {0, 3, 0, 5, 1}, 0, 4, 2), false, ""},
         {"one_value", distribution("cycle.txt", {0, 0, 0, 0, 9}, 4, 4), false, ""},
         {"every_vertex_isolated", distribution("iso.txt", {0}, 0, 0, 4), false, ""},
-        {"span_of_exactly_a_thousand", distribution("s.txt", {0, 1, 1000}, 1, 2), false, ""},
+        {"span_of_exactly_a_thousand", distribution("s.txt", {0, 1, 1000}, 1, 2), false, "", 1},
         {"span_past_a_thousand", distribution("s.txt", {0, 1, 1001}, 1, 2), true, ""},
         {"large_counts", distribution("big.txt", {0, 0, 7, 2'500'000, 40'000'000, 90}, 2, 5), true, ""},
         {"component_only", component, false, ""},
@@ -94,6 +108,9 @@ std::vector<plot_case> plot_cases() {
         {"name_not_utf8", distribution("g\xff\x01.txt", {0, 2}, 1, 1), false, ".txt"},
         {"long_name_keeps_its_end", distribution(std::string(150, 'd') + "/graph.txt", {0, 2}, 1, 1), false, "/graph.txt"},
         {"values_in_runs", distribution("long_path.txt", each_value_twice(1000, 2000), 1000, 2000), false, ""},
+        {"thin_r_and_d_beside_a_large_count", distribution("t.txt", {0, 0, 0, 12, 10237, 5000, 11}, 3, 6), false, "", 2},
+        {"thin_r_and_d_in_runs", distribution("road.txt", thin_ends_in_runs(), 446, 837), false, "", 2},
+        {"thin_d_only", distribution("d.txt", {0, 0, 900, 700, 1}, 2, 4), false, "", 1},
     };
 }
 
@@ -199,6 +216,42 @@ TEST_P(plot, is_well_formed_and_shows_the_distribution) {
             EXPECT_LT(low->second, high->second);
         }
     }
+
+    // Raised bars: r's and d's bars stand at least a few pixels high; where their counts
+    // would draw them lower, a pale top sits on the bar, which keeps its true height and
+    // count, and a note names the bar and its count.
+    std::string note;
+    for (const xml_element* t : elements(root, "text", "note")) note += t->text;
+    EXPECT_EQ(note.empty(), c.raised == 0) << note;
+    const std::vector<const xml_element*> raised = elements(root, "rect", "raised");
+    EXPECT_EQ(raised.size(), c.raised);
+    std::size_t raised_found = 0;
+    for (const xml_element* b : bars) {
+        const std::string& values = *b->attribute("data-eccentricity");
+        const std::size_t dash = values.find('-');
+        const int first = std::stoi(values.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(values.substr(dash + 1));
+        const bool holds_r = first <= d.radius && d.radius <= last;
+        const bool marked = holds_r || (first <= d.diameter && d.diameter <= last);
+        double seen_height = number_attribute(*b, "height");
+        for (const xml_element* top : raised) {
+            if (std::abs(number_attribute(*top, "x") - number_attribute(*b, "x")) > 0.02) continue;
+            ++raised_found;
+            EXPECT_TRUE(marked) << "a raised bar that holds neither r nor d: " << values;
+            EXPECT_EQ(number_attribute(*top, "width"), number_attribute(*b, "width"));
+            EXPECT_NEAR(number_attribute(*top, "y") + number_attribute(*top, "height"), number_attribute(*b, "y"), 0.02)
+                << "the pale top must stand on the bar";
+            EXPECT_EQ(top->attribute("data-count"), nullptr) << "a pale top stands for no vertices";
+            seen_height += number_attribute(*top, "height");
+            const std::string named = std::string(holds_r ? "r (" : "d (") + *b->attribute("data-count") + " vert";
+            EXPECT_NE(note.find(named), std::string::npos) << note;
+            EXPECT_NE(note.find("drawn taller than"), std::string::npos) << note;
+        }
+        if (marked) {
+            EXPECT_GE(seen_height, 6) << "the bar of r or d is too low to be seen: " << values;
+        }
+    }
+    EXPECT_EQ(raised_found, raised.size()) << "a pale top on no bar";
 
     EXPECT_EQ(any_text_holds(root, "logarithmic"), c.logarithmic);
     const std::string r = "r = " + std::to_string(d.radius);

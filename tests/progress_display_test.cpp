@@ -8,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "progress.h"
 
@@ -18,9 +19,10 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 using phase = progress_event::phase;
 
-const std::string erase = "\r\x1b[K";
+const std::string erase = "\r\x1b[J";
 
-std::string drawn(const std::string& text) { return "\r" + text + "\x1b[K"; }
+// The cursor is left at the line's start, so that erasing reaches every row of it.
+std::string drawn(const std::string& text) { return "\r" + text + "\x1b[J\r"; }
 
 progress_event loading(std::uint64_t done, std::uint64_t total) { return {phase::loading, done, total, 0, 0, 0}; }
 progress_event landmarks(std::uint64_t done, std::uint64_t total) { return {phase::landmarks, done, total, 0, 0, 0}; }
@@ -81,7 +83,7 @@ TEST_F(progress_display_on_terminal, redraws_at_most_once_an_interval_and_only_w
         at(milliseconds(t));
         listen(landmarks(static_cast<std::uint64_t>(t), 10000));
     }
-    EXPECT_EQ(count_of(out.str(), "\x1b[K"), 5u) << out.str();
+    EXPECT_EQ(count_of(out.str(), "\x1b[J"), 5u) << out.str();
     EXPECT_TRUE(out.str().ends_with(drawn("landmark searches: 1000 of 10000, 1s")));
 
     // the same count for the next second: the text stays "1s" until 2000 ms
@@ -181,14 +183,35 @@ TEST(progress_display, destruction_erases_a_shown_line_and_nothing_else) {
     EXPECT_EQ(untouched.str(), "");
 }
 
-TEST(progress_display, a_narrow_terminal_gets_a_line_one_column_short_of_its_width) {
+TEST(progress_display, each_line_is_cut_one_column_short_of_the_width_the_terminal_has_then) {
     progress_display::time_point now{};
+    std::size_t columns = 20;
+    int asked = 0;
     std::ostringstream out;
-    progress_display display(out, true, [&now] { return now; }, 20);
+    progress_display display(out, true, [&now] { return now; }, [&] {
+        ++asked;
+        return columns;
+    });
     auto listen = display.listener();
-    now += milliseconds(200);
+    now += milliseconds(100);
+    listen(loading(1, 10));
+    EXPECT_EQ(asked, 0) << "the width is asked only when a line is due";
+    now += milliseconds(100);
     listen(landmarks(3, 10));
     EXPECT_EQ(out.str(), drawn("landmark searches: ")) << "a wrapped line could not be rewritten in place";
+
+    // narrower, wider, then narrow down to one column: every line follows at once
+    std::string expected = out.str();
+    for (const auto& [width, text] : {std::pair<std::size_t, std::string>{12, "landmark se"},
+                                      {200, "landmark searches: 3 of 10, 0s"},
+                                      {1, "l"}}) {
+        columns = width;
+        now += milliseconds(200);
+        listen(landmarks(3, 10));
+        expected += drawn(text);
+        EXPECT_EQ(out.str(), expected) << "at " << width << " columns";
+    }
+    EXPECT_EQ(asked, 4);
 }
 
 TEST(progress_display, off_a_terminal_it_does_nothing) {

@@ -1,9 +1,11 @@
 // The real program on a graph that takes about a second, standard output to a file and
 // standard error on a pseudo-terminal, a pipe or a file: on the terminal progress lines
-// come and are erased at the end; anywhere else standard error stays empty; standard
-// output holds the six result lines in every case.
+// come and are erased at the end, a terminal made narrower while a line shows is left
+// with no stale rows, and an interrupt erases the line; anywhere else standard error
+// stays empty; standard output holds the six result lines in every run left to end.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,15 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,6 +38,7 @@ constexpr int cube_dimension = 13;
 constexpr int cube_count = 10;
 constexpr int vertices_per_cube = (1 << cube_dimension) + 1;  // with the pendant vertex
 constexpr auto run_deadline = std::chrono::seconds(120);
+constexpr unsigned short starting_columns = 100;
 
 // Ten 13-dimensional hypercubes, each with a pendant vertex on its vertex 0. The ten
 // degree-14 vertices become the ten landmarks, one per component, and the groups
@@ -70,13 +77,19 @@ void PrintTo(stderr_to where, std::ostream* os) { *os << name_of(where); }
 
 struct run_result {
     int status = -1;  // the exit status, or -1 when the run did not end normally
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
+// Called with each piece read from the terminal, the terminal's master side and the
+// program's process.
+using watcher = std::function<void(std::string_view piece, int terminal, pid_t program)>;
+
 // Collects everything written to fd until the writing side is closed everywhere (a
-// pipe reads 0, a pseudo-terminal's master fails with EIO); false past the deadline.
-bool drain(int fd, std::string& into, std::chrono::steady_clock::time_point deadline) {
+// pipe reads 0, a pseudo-terminal's master fails with EIO), showing each piece to
+// watch; false past the deadline.
+bool drain(int fd, std::string& into, std::chrono::steady_clock::time_point deadline, const watcher& watch, pid_t program) {
     char block[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -89,8 +102,92 @@ bool drain(int fd, std::string& into, std::chrono::steady_clock::time_point dead
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return true;
         into.append(block, static_cast<std::size_t>(got));
+        if (watch) watch(std::string_view(block, static_cast<std::size_t>(got)), fd, program);
     }
 }
+
+// A terminal that rewraps its lines when its width changes, as tmux, VTE and most
+// terminals in use do, reduced to what the progress line may use: printable text, "\r",
+// "\x1b[K" (erase to the end of the row) and "\x1b[J" (to the end of the screen). A line
+// is kept unwrapped, and the cursor as a line and an offset into it, which a change of
+// width keeps (the rewrap moves the cursor with its character), while "\r" goes to the
+// start of the row the cursor is on at the width of the moment. This is where a line
+// drawn at the old width leaves its first rows behind when "\r" is all that erases it.
+class rewrapping_terminal {
+public:
+    explicit rewrapping_terminal(std::size_t width) : width_(width) {}
+
+    void resize(std::size_t width) {
+        width_ = width;
+        wrap_pending_ = false;
+    }
+
+    // Takes the bytes in; returns what it could not take, or nothing.
+    std::optional<std::string> feed(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (!escape_.empty()) {
+                escape_ += c;
+                if (escape_ == "\x1b[") continue;
+                if (escape_ == "\x1b[K" || escape_ == "\x1b[J") {
+                    erase(escape_.back() == 'J');
+                    escape_.clear();
+                    continue;
+                }
+                return "an escape sequence it does not know: " + escape_.substr(1);
+            }
+            if (c == '\x1b') {
+                escape_ = c;
+            } else if (c == '\r') {
+                const std::size_t row_start = offset_ - offset_ % width_;
+                offset_ = wrap_pending_ ? row_start - width_ : row_start;
+                wrap_pending_ = false;
+            } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+                std::string& line = lines_[row_];
+                if (line.size() < offset_) line.resize(offset_, ' ');
+                if (line.size() == offset_)
+                    line += c;
+                else
+                    line[offset_] = c;
+                ++offset_;
+                wrap_pending_ = offset_ % width_ == 0;  // the last column: wraps with the next character
+            } else {
+                return "a control character it does not take: " + std::to_string(static_cast<unsigned char>(c));
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool inside_escape() const { return !escape_.empty(); }
+
+    // What the screen shows, line by line, trailing blanks dropped and blank lines left out.
+    std::vector<std::string> shown() const {
+        std::vector<std::string> lines;
+        for (std::string line : lines_) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    void erase(bool to_end_of_screen) {
+        std::string& line = lines_[row_];
+        const std::size_t row_end = to_end_of_screen ? std::string::npos : (offset_ / width_ + 1) * width_;
+        if (row_end >= line.size()) {
+            if (line.size() > offset_) line.resize(offset_);
+        } else if (row_end > offset_) {
+            line.replace(offset_, row_end - offset_, row_end - offset_, ' ');
+        }
+        if (to_end_of_screen) lines_.resize(row_ + 1);
+    }
+
+    std::vector<std::string> lines_{std::string()};
+    std::size_t row_ = 0;
+    std::size_t offset_ = 0;
+    std::size_t width_;
+    bool wrap_pending_ = false;
+    std::string escape_;  // begun in one piece, ended in another
+};
 
 class progress_terminal : public ::testing::Test {
 protected:
@@ -103,8 +200,9 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
-    // Runs ecc on the graph from the temporary directory.
-    static run_result run_ecc(stderr_to where) {
+    // Runs ecc on the graph from the temporary directory; on a terminal, starting_columns
+    // wide, each piece written to it is shown to watch.
+    static run_result run_ecc(stderr_to where, const watcher& watch = {}, const std::vector<std::string>& options = {}) {
         run_result result;
         const fs::path out_file = dir / "stdout.txt";
         const fs::path err_file = dir / "stderr.txt";
@@ -118,7 +216,10 @@ protected:
         if (where == stderr_to::terminal) {
             termios raw{};
             ::cfmakeraw(&raw);  // bytes as written: no "\n" to "\r\n"
-            if (::openpty(&err_read, &err_write, nullptr, &raw, nullptr) != 0) {
+            winsize size{};
+            size.ws_col = starting_columns;
+            size.ws_row = 30;
+            if (::openpty(&err_read, &err_write, nullptr, &raw, &size) != 0) {
                 ADD_FAILURE() << "openpty: " << std::strerror(errno);
                 ::close(out_fd);
                 return result;
@@ -139,12 +240,18 @@ protected:
         }
 
         const std::string work_dir = dir.string();
+        std::vector<std::string> args = {"ecc", "--method", "groups"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.emplace_back(graph_name);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_write, STDERR_FILENO) < 0 ||
                 ::chdir(work_dir.c_str()) != 0)
                 ::_exit(126);
-            ::execl(ECC_EXECUTABLE, "ecc", "--method", "groups", graph_name, static_cast<char*>(nullptr));
+            ::execv(ECC_EXECUTABLE, argv.data());
             ::_exit(127);
         }
         ::close(out_fd);
@@ -157,7 +264,7 @@ protected:
 
         bool ended = true;
         if (err_read >= 0) {
-            ended = drain(err_read, result.err, std::chrono::steady_clock::now() + run_deadline);
+            ended = drain(err_read, result.err, std::chrono::steady_clock::now() + run_deadline, watch, child);
             ::close(err_read);
         }
         if (!ended) {
@@ -168,6 +275,7 @@ protected:
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
         result.out = read_file(out_file);
         if (where == stderr_to::file) result.err = read_file(err_file);
         return result;
@@ -198,26 +306,69 @@ void expect_six_result_lines(const std::string& out) {
     EXPECT_EQ(out.find_first_of("\r\x1b"), std::string::npos) << "progress bytes on standard output";
 }
 
+// One write of the display: a line of text ("\r" + text + "\x1b[J\r", the cursor left at
+// the line's start) or an erase ("\r\x1b[J", held as an empty text).
+struct progress_write {
+    std::size_t at;  // where in the bytes it begins
+    std::string text;
+};
+
+// The writes the bytes hold; fails the test on anything else.
+std::vector<progress_write> progress_writes(const std::string& err) {
+    const std::string erase = "\r\x1b[J";
+    const std::string line_end = "\x1b[J\r";
+    std::vector<progress_write> writes;
+    for (std::size_t at = 0; at < err.size();) {
+        if (err.compare(at, erase.size(), erase) == 0) {
+            writes.push_back({at, ""});
+            at += erase.size();
+            continue;
+        }
+        const std::size_t end = err[at] == '\r' ? err.find(line_end, at) : std::string::npos;
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "not a progress line: " << err.substr(at);
+            break;
+        }
+        writes.push_back({at, err.substr(at + 1, end - at - 1)});
+        EXPECT_EQ(writes.back().text.find_first_of("\r\n\x1b"), std::string::npos) << writes.back().text;
+        at = end + line_end.size();
+    }
+    return writes;
+}
+
+// The text of the last write in the bytes, whatever its form: the printable characters
+// after the last "\r" before the trailing controls ("\r" and "ESC [ letter"), or empty
+// when those controls hold an erase ("\r" then "ESC [ letter"). nullopt when the bytes
+// do not end in controls, inside a write.
+std::optional<std::string> last_text(std::string_view bytes) {
+    std::size_t end = bytes.size();
+    for (;;) {
+        if (end >= 1 && bytes[end - 1] == '\r') {
+            --end;
+        } else if (end >= 3 && bytes[end - 3] == '\x1b' && bytes[end - 2] == '[' &&
+                   std::isalpha(static_cast<unsigned char>(bytes[end - 1]))) {
+            end -= 3;
+        } else {
+            break;
+        }
+    }
+    if (end == bytes.size()) return std::nullopt;
+    if (bytes.substr(end).find("\r\x1b[") != std::string_view::npos) return std::string();
+    const std::size_t start = end == 0 ? std::string_view::npos : bytes.rfind('\r', end - 1);
+    const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+    return std::string(bytes.substr(from, end - from));
+}
+
 TEST_F(progress_terminal, lines_come_while_it_runs_and_are_erased_at_the_end) {
     const run_result run = run_ecc(stderr_to::terminal);
     ASSERT_EQ(run.status, 0) << run.err;
     expect_six_result_lines(run.out);
 
-    // Everything on the terminal is "\r" + text + "\x1b[K" (a line) or "\r\x1b[K" (an
-    // erase), and the run ends with an erase.
-    const std::string clear_to_end = "\x1b[K";
     ASSERT_FALSE(run.err.empty()) << "nothing drawn in a run whose computation took "
                                   << lines_of(run.out).back().substr(33);
-    ASSERT_TRUE(run.err.starts_with('\r')) << run.err;
     std::vector<std::string> texts;
     std::string previous;
-    for (std::size_t at = 0; at < run.err.size();) {
-        const std::size_t next = run.err.find('\r', at + 1);
-        const std::string piece = run.err.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-        at = next == std::string::npos ? run.err.size() : next;
-        ASSERT_TRUE(piece.ends_with(clear_to_end)) << "not a progress line: " << piece;
-        const std::string text = piece.substr(0, piece.size() - clear_to_end.size());
-        EXPECT_EQ(text.find_first_of("\n\x1b"), std::string::npos) << text;
+    for (const auto& [at, text] : progress_writes(run.err)) {
         EXPECT_LE(text.size(), 79u) << text;
         if (!text.empty()) {
             EXPECT_NE(text, previous) << "drawn again without a change";
@@ -225,11 +376,77 @@ TEST_F(progress_terminal, lines_come_while_it_runs_and_are_erased_at_the_end) {
         }
         previous = text;
     }
-    EXPECT_TRUE(run.err.ends_with("\r" + clear_to_end)) << "the last line is left standing: " << run.err;
+    EXPECT_TRUE(run.err.ends_with("\r\x1b[J")) << "the last line is left standing: " << run.err;
 
     bool settling_shown = false;
     for (const std::string& text : texts) settling_shown = settling_shown || text.starts_with("settling vertices: ");
     EXPECT_TRUE(settling_shown) << "no progress line in a run of " << lines_of(run.out).back() << ":\n" << run.err;
+}
+
+// The terminal is made narrower twice while a line shows, as a window dragged narrower
+// is: after every line and every erase the screen shows that line and nothing else, and
+// nothing at the end; lines drawn once the program could see the new width fit it.
+TEST_F(progress_terminal, a_terminal_made_narrower_keeps_no_stale_rows) {
+    const std::vector<unsigned short> narrower = {30, 12};
+    std::vector<std::size_t> resized_at;  // bytes read by then
+    rewrapping_terminal screen(starting_columns);
+    std::string seen;
+    const watcher watch = [&](std::string_view piece, int terminal, pid_t) {
+        if (const auto refused = screen.feed(piece)) ADD_FAILURE() << *refused;
+        seen += piece;
+        const std::optional<std::string> text = last_text(seen);
+        if (!text || screen.inside_escape()) return;  // a piece may end inside a write
+        const std::vector<std::string> shown = screen.shown();
+        if (text->empty()) {
+            EXPECT_EQ(shown, std::vector<std::string>{}) << "left on screen after an erase";
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{*text}) << "after " << resized_at.size() << " resizes";
+        }
+        if (resized_at.size() < narrower.size() && text->size() > narrower[resized_at.size()]) {
+            const unsigned short width = narrower[resized_at.size()];
+            winsize size{};
+            size.ws_col = width;
+            size.ws_row = 30;
+            ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0) << std::strerror(errno);
+            screen.resize(width);
+            resized_at.push_back(seen.size());
+        }
+    };
+    const run_result run = run_ecc(stderr_to::terminal, watch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_six_result_lines(run.out);
+    ASSERT_FALSE(resized_at.empty()) << "no line to resize under: " << run.err;
+    EXPECT_EQ(screen.shown(), std::vector<std::string>{}) << "left on screen at the end";
+
+    // The line after a resize may have asked the width just before it changed.
+    const std::size_t width = narrower[resized_at.size() - 1];
+    std::size_t since_resize = 0;
+    for (const auto& [at, text] : progress_writes(run.err)) {
+        if (at < resized_at.back() || text.empty() || ++since_resize == 1) continue;
+        EXPECT_LT(text.size(), width) << "wider than the terminal's " << width << " columns";
+    }
+}
+
+// An interrupt while a line shows ends the run as an interrupt does, the line erased
+// first, and the unfinished output file removed as without a terminal.
+TEST_F(progress_terminal, an_interrupt_erases_the_line_and_the_unfinished_file) {
+    rewrapping_terminal screen(starting_columns);
+    std::string seen;
+    bool interrupted = false;
+    const watcher watch = [&](std::string_view piece, int, pid_t program) {
+        if (const auto refused = screen.feed(piece)) ADD_FAILURE() << *refused;
+        seen += piece;
+        const std::optional<std::string> text = last_text(seen);
+        if (interrupted || !text || text->empty() || screen.inside_escape()) return;
+        interrupted = true;
+        ASSERT_EQ(::kill(program, SIGINT), 0) << std::strerror(errno);
+    };
+    const run_result run = run_ecc(stderr_to::terminal, watch, {"-o", "table.tsv"});
+    ASSERT_TRUE(interrupted) << "no line to interrupt: " << run.err;
+    EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.status << ", " << run.err;
+    EXPECT_EQ(screen.shown(), std::vector<std::string>{}) << "left on screen by the interrupt";
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().find("table.tsv") != std::string::npos) << "left behind: " << entry.path();
 }
 
 class progress_off_terminal : public progress_terminal, public ::testing::WithParamInterface<stderr_to> {};

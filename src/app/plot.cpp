@@ -19,6 +19,10 @@ constexpr double plot_right = 772;
 constexpr double plot_top = 104;
 constexpr double plot_bottom = 404;
 constexpr double tick_font = 12;
+// The bars of r and d are never drawn lower than this, so that they show beside counts a
+// thousand times theirs (a road network's few central and peripheral vertices); what is
+// added above the count is drawn pale and said in a note.
+constexpr double least_marked_height = 8;
 constexpr std::size_t longest_shown_name = 48;  // characters, so the title fits its line
 const char* const bar_colour = "#4c78a8";
 const char* const mark_colour = "#c8374a";
@@ -122,8 +126,9 @@ struct bar {
     std::int64_t count;
     double x;  // left edge and width on the canvas
     double width;
-    double top;
-    bool marked;  // holds r or d
+    double top;        // of the count
+    double shown_top;  // of what is drawn: above top when the bar is raised to be seen
+    bool marked;       // holds r or d
 };
 
 // 1, 2, 5, 10, 20, 50, ...: the k-th step of the usual sequence of round numbers.
@@ -212,7 +217,7 @@ std::string distribution_svg(const eccentricity_distribution& d) {
             count += d.counts[static_cast<std::size_t>(e)];
         if (count == 0) continue;
         const bool marked = (first <= d.radius && d.radius <= last) || (first <= d.diameter && d.diameter <= last);
-        bars.push_back({first, last, count, plot_left + slot * slot_width + (slot_width - bar_width) / 2, bar_width, 0, marked});
+        bars.push_back({first, last, count, plot_left + slot * slot_width + (slot_width - bar_width) / 2, bar_width, 0, 0, marked});
     }
     std::int64_t smallest = 1;
     std::int64_t largest = 1;
@@ -222,7 +227,10 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         largest = high->count;
     }
     const count_axis axis(smallest, largest);
-    for (bar& b : bars) b.top = plot_bottom - axis.height(b.count);
+    for (bar& b : bars) {
+        b.top = plot_bottom - axis.height(b.count);
+        b.shown_top = b.marked ? std::min(b.top, plot_bottom - least_marked_height) : b.top;
+    }
 
     const std::string name = xml_text(d.data_set, longest_shown_name);
     std::string svg;
@@ -262,6 +270,11 @@ std::string distribution_svg(const eccentricity_distribution& d) {
                number(plot_bottom - b.top) + "\" fill=\"" + (b.marked ? mark_colour : bar_colour) + "\"><title>eccentricity " +
                (b.first == b.last ? values : std::to_string(b.first) + " to " + std::to_string(b.last)) + ": " +
                plural(b.count, "vertex", "vertices") + "</title></rect>\n";
+        if (b.shown_top < b.top)
+            svg += "<rect class=\"raised\" x=\"" + number(b.x) + "\" y=\"" + number(b.shown_top) + "\" width=\"" +
+                   number(b.width) + "\" height=\"" + number(b.top - b.shown_top) + "\" fill=\"" + mark_colour +
+                   "\" fill-opacity=\"0.4\" stroke=\"" + mark_colour +
+                   "\" stroke-width=\"1\"><title>drawn taller than its count, to be seen</title></rect>\n";
     }
     if (bars.empty())
         text_element(svg, (plot_left + plot_right) / 2, middle, 14, "middle", "no vertex has a neighbour", " fill=\"#666666\"");
@@ -284,25 +297,49 @@ std::string distribution_svg(const eccentricity_distribution& d) {
                  run == 1 ? std::string("eccentricity") : "eccentricity (each bar: " + std::to_string(run) + " values)");
 
     // r and d, above their bars and clear of every bar the label passes over: r at the
-    // left end of the values, d at the right, so the two never meet.
+    // left end of the values, d at the right, so the two never meet. A label that the
+    // bars beside lift well above its own bar gets a line down to it.
     const auto slot_left = [&](int value) { return plot_left + ((value - base) / run) * slot_width + (slot_width - bar_width) / 2; };
-    const auto place_mark = [&](const std::string& label, double x, const char* anchor) {
+    const auto place_mark = [&](const std::string& label, int value, double x, const char* anchor) {
         const double label_width = text_width(label, tick_font);
         const double from = std::string_view(anchor) == "start" ? x : std::string_view(anchor) == "end" ? x - label_width : x - label_width / 2;
         double clear = plot_bottom;
         for (const bar& b : bars)
-            if (b.x < from + label_width && b.x + b.width > from) clear = std::min(clear, b.top);
-        text_element(svg, x, std::max(plot_top - 6, clear - 6), tick_font, anchor, label,
+            if (b.x < from + label_width && b.x + b.width > from) clear = std::min(clear, b.shown_top);
+        const double y = std::max(plot_top - 6, clear - 6);
+        text_element(svg, x, y, tick_font, anchor, label,
                      std::string(" fill=\"") + mark_colour + "\" font-weight=\"bold\" class=\"mark\"");
+        const auto own =
+            std::find_if(bars.begin(), bars.end(), [&](const bar& b) { return b.first <= value && value <= b.last; });
+        if (own != bars.end() && own->shown_top - y > 12) {
+            const double middle_of_bar = own->x + own->width / 2;
+            line_element(svg, middle_of_bar, y + 4, middle_of_bar, own->shown_top - 2, mark_colour);
+        }
     };
     if ((d.radius - base) / run == (d.diameter - base) / run) {
         place_mark(d.radius == d.diameter ? "r = d = " + std::to_string(d.radius)
                                           : "r = " + std::to_string(d.radius) + ", d = " + std::to_string(d.diameter),
-                   slot_left(d.radius) + bar_width / 2, "middle");
+                   d.radius, slot_left(d.radius) + bar_width / 2, "middle");
     } else {
         // Kept off the axis line, which a narrow first bar all but touches.
-        place_mark("r = " + std::to_string(d.radius), std::max(slot_left(d.radius), plot_left + 4), "start");
-        place_mark("d = " + std::to_string(d.diameter), std::min(slot_left(d.diameter) + bar_width, plot_right - 2), "end");
+        place_mark("r = " + std::to_string(d.radius), d.radius, std::max(slot_left(d.radius), plot_left + 4), "start");
+        place_mark("d = " + std::to_string(d.diameter), d.diameter,
+                   std::min(slot_left(d.diameter) + bar_width, plot_right - 2), "end");
+    }
+
+    // What the pale tops stand for, at the foot of the chart.
+    std::vector<std::string> raised;
+    for (const bar& b : bars)
+        if (b.shown_top < b.top)
+            raised.push_back(std::string(b.first <= d.radius && d.radius <= b.last ? "r" : "d") + " (" +
+                             plural(b.count, "vertex", "vertices") + ")");
+    if (!raised.empty()) {
+        const std::string note =
+            raised.size() == 1
+                ? "The bar of " + raised[0] + " is drawn taller than its count, pale above it, so that it shows."
+                : "The bars of " + raised[0] + " and " + raised[1] +
+                      " are drawn taller than their counts, pale above them, so that they show.";
+        text_element(svg, 24, canvas_height - 10, 11, "start", note, " fill=\"#666666\" class=\"note\"");
     }
     svg += "</svg>\n";
     return svg;

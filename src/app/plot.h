@@ -4,13 +4,17 @@
 // One bar per eccentricity value held by some vertex with neighbours, the number of such
 // vertices as its height, on a linear axis, or a logarithmic one where the counts span
 // more than three orders of magnitude (the largest over 1000 times the smallest). The
-// bars of r and d are drawn in another colour and labelled. Isolated vertices, whose
-// eccentricity 0 says nothing of the graph's shape, are left out of the bars and counted
-// in a note. Past max_bars values (a long path has thousands), each bar covers a run of
-// 2, 5, 10, 20, ... values, so that bars keep their gaps and the file stays small.
+// bars of r and d are drawn in another colour and labelled, and never lower than a few
+// pixels: where its count would draw one lower (a road network's dozen central vertices
+// beside ten thousand), a pale top raises it and a note at the foot says so, the bar
+// itself keeping the height of its count. Isolated vertices, whose eccentricity 0 says
+// nothing of the graph's shape, are left out of the bars and counted in a note. Past
+// max_bars values (a long path has thousands), each bar covers a run of 2, 5, 10, 20,
+// ... values, so that bars keep their gaps and the file stays small.
 //
 // For tests and tools each bar is a <rect class="bar"> carrying data-eccentricity (the
-// value, or "FIRST-LAST" for a run) and data-count.
+// value, or "FIRST-LAST" for a run) and data-count; a pale top is a <rect class="raised">
+// standing on its bar, with no count of its own.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,11 @@
-// Progress display: see progress.h. Every line is one write ending in "erase to end of
-// line", so a shorter text never leaves the tail of a longer one behind. A write that
-// fails (the terminal went away) turns the display off for the rest of the run instead
-// of failing it: the display is a courtesy, the results are on standard output.
+// Progress display: see progress.h. Every line is one write ending in "erase to the end
+// of the screen", so a shorter text never leaves the tail of a longer one behind, nor
+// the rows of a line that a narrower terminal wrapped. A write that fails (the terminal
+// went away) turns the display off for the rest of the run instead of failing it: the
+// display is a courtesy, the results are on standard output.
 #include "progress.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,7 +19,18 @@ namespace ecc {
 
 namespace {
 
-constexpr const char* erase_line = "\r\x1b[K";
+// From the start of the line, where every line leaves the cursor (progress.h says why).
+constexpr const char* erase_line = "\r\x1b[J";
+
+// The text's bytes on the terminal: it replaces whatever the line showed before.
+std::string line_bytes(const std::string& text) { return "\r" + text + "\x1b[J\r"; }
+
+// Characters of a line on a terminal this wide: one short of the width, so that the
+// line never fills the last column, past which a terminal wraps, and never more than
+// max_width.
+std::size_t line_width(std::size_t columns) {
+    return std::clamp<std::size_t>(columns, 2, progress_display::max_width + 1) - 1;
+}
 
 // done / total in units of 1 / scale, rounded down; exact for any counts that fit.
 std::uint64_t share(std::uint64_t done, std::uint64_t total, std::uint64_t scale) {
@@ -66,7 +79,43 @@ std::string elapsed_time(std::chrono::nanoseconds elapsed) {
     return std::to_string(seconds / 3600) + "h" + two_digits(seconds / 60 % 60) + "m";
 }
 
-// The width of the terminal on standard error, 80 when it does not say.
+// A signal that ends the program, an interrupt from the keyboard most often, would leave
+// the line standing with the cursor at its start, under the "^C" the terminal echoes.
+// So once a line has been drawn on standard error these signals erase the line, if one
+// shows, and then do what they did before: end the program, or run the handler that
+// was there (the one removing unfinished output files), which ends it.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction before_erasing[std::size(ending_signals)];
+volatile sig_atomic_t line_on_stderr = 0;
+
+void erase_then_go_on(int signal_number) {
+    if (line_on_stderr != 0) {
+        line_on_stderr = 0;
+        const ssize_t written = ::write(STDERR_FILENO, erase_line, std::char_traits<char>::length(erase_line));
+        (void)written;  // nothing more to be done about it here
+    }
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+        if (ending_signals[i] == signal_number) ::sigaction(signal_number, &before_erasing[i], nullptr);
+    ::raise(signal_number);
+}
+
+void erase_on_ending_signals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        struct sigaction current {};
+        if (::sigaction(ending_signals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        before_erasing[i] = current;
+        struct sigaction action {};
+        action.sa_handler = erase_then_go_on;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;  // so that the raise above is delivered at once
+        sigemptyset(&action.sa_mask);
+        ::sigaction(ending_signals[i], &action, nullptr);
+    }
+}
+
+// The width of the terminal on standard error now, 80 when it does not say.
 std::size_t stderr_columns() {
     winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -76,13 +125,15 @@ std::size_t stderr_columns() {
 }  // namespace
 
 progress_display::progress_display()
-    : progress_display(std::cerr, ::isatty(STDERR_FILENO) == 1, steady_now, stderr_columns()) {}
+    : progress_display(std::cerr, ::isatty(STDERR_FILENO) == 1, steady_now, stderr_columns) {
+    on_stderr_ = true;
+}
 
-progress_display::progress_display(std::ostream& out, bool is_terminal, clock now, std::size_t columns)
+progress_display::progress_display(std::ostream& out, bool is_terminal, clock now, columns width)
     : out_(out),
       active_(is_terminal),
       now_(std::move(now)),
-      width_(std::clamp<std::size_t>(columns, 2, max_width + 1) - 1),
+      width_(std::move(width)),
       line_buffer_(*this),
       line_stream_(&line_buffer_) {
     const time_point start = now_();
@@ -103,6 +154,7 @@ void progress_display::clear() {
     if (!shown_) return;
     shown_ = false;
     shown_text_.clear();
+    if (on_stderr_) line_on_stderr = 0;
     write(erase_line);
 }
 
@@ -159,10 +211,12 @@ void progress_display::check(const progress_event& e) {
 
     if (!active_ || now - last_draw_ < redraw_interval) return;
     std::string text = describe(e, now - stage_start_);
-    if (text.size() > width_) text.resize(width_);
+    text.resize(std::min(text.size(), line_width(width_())));
     if (shown_ && text == shown_text_) return;
-    write("\r" + text + "\x1b[K");
+    if (on_stderr_) erase_on_ending_signals();
+    write(line_bytes(text));
     if (!active_) return;
+    if (on_stderr_) line_on_stderr = 1;
     shown_ = true;
     shown_text_ = std::move(text);
     last_draw_ = now;
@@ -190,6 +244,7 @@ void progress_display::write(const std::string& bytes) {
     }
     active_ = false;
     shown_ = false;
+    if (on_stderr_) line_on_stderr = 0;
 }
 
 progress_display::erasing_buffer::int_type progress_display::erasing_buffer::overflow(int_type c) {

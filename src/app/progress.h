@@ -1,14 +1,25 @@
 // Progress display for a person at a terminal: one line on standard error, rewritten in
-// place ("\r" + text + "\x1b[K") at most five times a second, saying which phase the run
-// is in and how far it got; erased ("\r\x1b[K") before every result line, and at the
-// end. The first line waits one redraw interval, so a short run shows none. When
-// standard error is not a terminal the display does nothing at all: listener() is
-// empty, so the engine does not even call it, and line_stream() is the stream given.
+// place at most five times a second, saying which phase the run is in and how far it
+// got; erased before every result line, and at the end. The first line waits one redraw
+// interval, so a short run shows none. When standard error is not a terminal the display
+// does nothing at all: listener() is empty, so the engine does not even call it, and
+// line_stream() is the stream given.
+//
+// The terminal's width is asked at every redraw, and the line is cut one column short
+// of it, so it never wraps as drawn. A terminal made narrower between two redraws may
+// still wrap the line already shown over several rows, and "\r" reaches only the start
+// of the row the cursor is on. So the cursor is left at the start of the line, not at
+// its end: a terminal that rewraps keeps the cursor on the same character, the line's
+// first, and one that does not keeps it on the same row, so either way "\r" and "erase
+// to the end of the screen" remove every row of the line and nothing above it. A line
+// is "\r" + text + "\x1b[J\r"; the erase is "\r\x1b[J". SIGINT, SIGTERM and SIGHUP
+// erase the line too before they end the program.
 //
 // Cost: the listener is called after every search. Its usual path is two comparisons
 // and a decrement; the clock is read only once every `stride` calls, the stride adapting
 // so that the clock is read about every 10 ms, and starting over at 1 whenever the phase
-// or the group changes (the pace of calls changes with them).
+// or the group changes (the pace of calls changes with them). The width is asked only
+// when a line is due, an ioctl five times a second.
 #pragma once
 
 #include <chrono>
@@ -26,6 +37,7 @@ class progress_display {
 public:
     using time_point = std::chrono::steady_clock::time_point;
     using clock = std::function<time_point()>;
+    using columns = std::function<std::size_t()>;  // the terminal's width now
 
     static constexpr std::chrono::milliseconds redraw_interval{200};
     static constexpr std::chrono::milliseconds check_interval{10};
@@ -35,9 +47,9 @@ public:
     // Draws on standard error when it is a terminal, cut to the terminal's width.
     progress_display();
     // Draws on out when is_terminal; now is the monotonic clock throttling and elapsed
-    // times are read from; lines are cut to columns - 1 characters (and max_width), so
-    // that a narrow terminal never wraps them.
-    progress_display(std::ostream& out, bool is_terminal, clock now = steady_now, std::size_t columns = 80);
+    // times are read from; each line is cut to width() - 1 characters (and max_width),
+    // width asked anew for every line, so that a narrow terminal never wraps it.
+    progress_display(std::ostream& out, bool is_terminal, clock now = steady_now, columns width = eighty_columns);
     ~progress_display();
 
     // The listener and the line stream refer to this object.
@@ -59,6 +71,7 @@ public:
     static std::string describe(const progress_event& e, std::chrono::nanoseconds elapsed);
 
     static time_point steady_now() { return std::chrono::steady_clock::now(); }
+    static std::size_t eighty_columns() { return 80; }
 
 private:
     // Forwards every write to the target stream, erasing the progress line first.
@@ -86,9 +99,10 @@ private:
     void write(const std::string& bytes);
 
     std::ostream& out_;
+    bool on_stderr_ = false;  // the process's standard error, erased on the signals that end it
     bool active_;
     clock now_;
-    std::size_t width_;
+    columns width_;
     erasing_buffer line_buffer_;
     std::ostream line_stream_;
 
