@@ -8,8 +8,10 @@
 # batched path against their plain one over the same iterations, and prints markdown on
 # stdout: the machine and revision, the main table, any disagreement found, a loading
 # comparison (library loader against an fscanf transcription) and the isolated-ids
-# check (hub+chords with and without 100,000 ids that no pair joins). Progress goes to
-# stderr.
+# check (hub+chords with and without 100,000 ids that no pair joins), and, when igraph is
+# installed (igraph_ecc built), ecc against igraph on the files of ../shared/data in the
+# main table (igraph_eccentricity: a search from every vertex; the same eccentricities
+# are checked). Progress goes to stderr.
 #
 # --quick uses small graphs (seconds in all); the full run takes about two hours, most of
 # it the groups and the bounds where each is weak and the 1,000,000-vertex small worlds.
@@ -72,6 +74,8 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DECC_BUILD_TESTS=O
     exit 2
 fi
 targets=(ecc_generate ecc_bench ecc_prefix fscanf_load)
+# igraph_ecc exists only where pkg-config found igraph.
+cmake --build "$build" --target help 2>/dev/null | grep -q igraph_ecc && targets+=(igraph_ecc)
 if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$scratch/build.log" 2>&1; then
     grep -E 'error|Error' "$scratch/build.log" | head -n 20 >&2
     exit 2
@@ -437,6 +441,40 @@ echo "|---|--:|--:|--:|--:|--:|"
 for name in hub hub_isolated; do
     printf '| %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "$(get $name.auto vertices)" \
         "$(get $name.auto edges)" "$(cell $name auto)" "$(cell $name groups)" "$(mib "$(get $name.auto peak_rss_kb)")"
+done
+echo
+fi
+
+peers=()
+for name in "${graphs[@]}"; do [[ ${file_of[$name]} == "$shared"/* ]] && peers+=("$name"); done
+if ((!threads_only)) && [[ -x $bin/igraph_ecc ]] && ((${#peers[@]} > 0)); then
+# ---- against igraph ----------------------------------------------------------------
+echo "ecc against igraph (igraph_eccentricity over every vertex, one search per vertex):"
+echo "compute seconds, processor time, one thread, and peak memory; \"same\" when both give"
+echo "the same eccentricity for every vertex (ecc_hash)."
+echo
+echo "| graph | vertices | edges | r | d | ecc s | igraph s | igraph / ecc | peak RSS MiB ecc | peak RSS MiB igraph | same |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|"
+for name in "${peers[@]}"; do
+    say "${label[$name]}: igraph_ecc"
+    capture "$name.igraph" "$bin/igraph_ecc" "${file_of[$name]}"
+    ref=$name.auto
+    same="-"
+    if [[ ${result[$name.igraph]} != @(timeout|error) && ${result[$ref]} != @(timeout|error|missing) ]]; then
+        if [[ $(get "$name.igraph" ecc_hash) == "$(get "$ref" ecc_hash)" ]]; then
+            same=yes
+        else
+            same=no
+            notes+=("${label[$name]}: igraph gives other eccentricities than ecc")
+            failed=1
+        fi
+    fi
+    igraph_s=$(get "$name.igraph" compute_s)
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
+        "$(get "$ref" vertices)" "$(get "$ref" edges)" "$(get "$ref" r)" "$(get "$ref" d)" \
+        "$(seconds "$(get "$ref" compute_s)")" "$(seconds "$igraph_s")" \
+        "$(ratio "$igraph_s" "$(get "$ref" compute_s)")" \
+        "$(mib "$(get "$ref" peak_rss_kb)")" "$(mib "$(get "$name.igraph" peak_rss_kb)")" "$same"
 done
 echo
 fi
