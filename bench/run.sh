@@ -11,7 +11,9 @@
 # check (hub+chords with and without 100,000 ids that no pair joins), and, when igraph is
 # installed (igraph_ecc built), ecc against igraph on the files of ../shared/data in the
 # main table (igraph_eccentricity: a search from every vertex; the same eccentricities
-# are checked). Progress goes to stderr.
+# are checked; where a plain search from every vertex would take over a tenth of the
+# limit, igraph runs on 1,000 evenly spaced vertices and its time is scaled to all).
+# Progress goes to stderr.
 #
 # --quick uses small graphs (seconds in all); the full run takes about two hours, most of
 # it the groups and the bounds where each is weak and the 1,000,000-vertex small worlds.
@@ -451,16 +453,25 @@ if ((!threads_only)) && [[ -x $bin/igraph_ecc ]] && ((${#peers[@]} > 0)); then
 # ---- against igraph ----------------------------------------------------------------
 echo "ecc against igraph (igraph_eccentricity over every vertex, one search per vertex):"
 echo "compute seconds, processor time, one thread, and peak memory; \"same\" when both give"
-echo "the same eccentricity for every vertex (ecc_hash)."
+echo "the same eccentricity for every vertex (ecc_hash); \"sampled\" where igraph ran on"
+echo "1,000 evenly spaced vertices, its time scaled to all (a plain search from every vertex"
+echo "would take over $((limit / 10)) s)."
 echo
 echo "| graph | vertices | edges | r | d | ecc s | igraph s | igraph / ecc | peak RSS MiB ecc | peak RSS MiB igraph | same |"
 echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|"
 for name in "${peers[@]}"; do
-    say "${label[$name]}: igraph_ecc"
-    capture "$name.igraph" "$bin/igraph_ecc" "${file_of[$name]}"
     ref=$name.auto
-    same="-"
-    if [[ ${result[$name.igraph]} != @(timeout|error) && ${result[$ref]} != @(timeout|error|missing) ]]; then
+    every=$(get "$name.every" plain_all_s)
+    if is_number "$every" && awk -v e="$every" -v l="$limit" 'BEGIN { exit !(e < l / 10) }'; then
+        say "${label[$name]}: igraph_ecc"
+        capture "$name.igraph" "$bin/igraph_ecc" "${file_of[$name]}"
+        same="-"
+    else
+        say "${label[$name]}: igraph_ecc, sampled"
+        capture "$name.igraph" "$bin/igraph_ecc" "${file_of[$name]}" --sample 1000
+        same="sampled"
+    fi
+    if [[ $same != sampled && ${result[$name.igraph]} != @(timeout|error) && ${result[$ref]} != @(timeout|error|missing) ]]; then
         if [[ $(get "$name.igraph" ecc_hash) == "$(get "$ref" ecc_hash)" ]]; then
             same=yes
         else
