@@ -378,8 +378,10 @@ for name in "${thread_graphs[@]}"; do
         state() {  # the run's field, or its state when it did not finish
             case ${result[$1]} in timeout | error | skipped) echo "${result[$1]}" ;; *) "${@:3}" "$(get "$1" "$2")" ;; esac
         }
+        count=${vertices_of[$name]:-$(get "$one" vertices)}
+        is_number "$count" || count=$(get "$many" vertices)  # the one-thread run did not finish
         printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
-            "${vertices_of[$name]:-$(get "$one" vertices)}" "$method" \
+            "$count" "$method" \
             "$(state "$one" searches echo)" "$(state "$one" compute_wall_s seconds)" \
             "$(state "$many" searches echo)" "$(state "$many" compute_wall_s seconds)" \
             "$(state "$many" compute_s seconds)" \
