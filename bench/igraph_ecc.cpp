@@ -1,4 +1,4 @@
-// igraph_ecc FILE
+// igraph_ecc FILE [--sample K]
 //
 // The reference point: reads the same edge list with a reader of its own (pairs of
 // decimal ids, lines starting with '#' or '%' skipped), builds an undirected igraph graph
@@ -8,12 +8,18 @@
 // vertices 0, as ecc does. Prints one line of KEY=VALUE fields:
 //   vertices edges load_s compute_s r d peak_rss_kb ecc_hash
 // Seconds are processor time; ecc_hash is computed as ecc_bench computes it.
+// --sample K times igraph_eccentricity on K evenly spaced vertices instead and scales the
+// time to every vertex, as ecc_bench --plain-sample does (compute_s is then that
+// estimate, sampled=K is added, and r, d and ecc_hash are left out): where a search from
+// every vertex would take hours.
 // Exit status 0, or 2 with a message on stderr.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -78,11 +84,39 @@ long peak_rss_kb() {
 
 double seconds_since(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
+// The eccentricities of `count` evenly spaced vertices, their time scaled to all.
+int print_sampled(igraph_t& graph, igraph_integer_t count, double load_s) {
+    const igraph_integer_t n = igraph_vcount(&graph);
+    igraph_vector_int_t sources;
+    igraph_vector_int_init(&sources, count);
+    for (igraph_integer_t i = 0; i < count; ++i) VECTOR(sources)[i] = i * n / count;
+    igraph_vector_t eccentricity;
+    igraph_vector_init(&eccentricity, 0);
+    const std::clock_t compute_start = std::clock();
+    igraph_eccentricity(&graph, &eccentricity, igraph_vss_vector(&sources), IGRAPH_ALL);
+    const double sampled_s = seconds_since(compute_start);
+    const double compute_s = count > 0 ? sampled_s / static_cast<double>(count) * static_cast<double>(n) : 0;
+    std::cout << "program=igraph vertices=" << n << " edges=" << igraph_ecount(&graph) << " load_s=" << load_s
+              << " compute_s=" << compute_s << " sampled=" << count << " peak_rss_kb=" << peak_rss_kb() << std::endl;
+    igraph_vector_destroy(&eccentricity);
+    igraph_vector_int_destroy(&sources);
+    igraph_destroy(&graph);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: igraph_ecc FILE\n";
+    long long sample = 0;  // 0: every vertex
+    if (argc == 4 && std::string(argv[2]) == "--sample") {
+        try {
+            sample = std::stoll(argv[3]);
+        } catch (const std::exception&) {
+            sample = -1;
+        }
+    }
+    if ((argc != 2 && argc != 4) || sample < 0 || (argc == 4 && sample == 0)) {
+        std::cerr << "usage: igraph_ecc FILE [--sample K]\n";
         return 2;
     }
     const std::unique_ptr<std::FILE, file_closer> in(std::fopen(argv[1], "rb"));
@@ -103,6 +137,9 @@ int main(int argc, char** argv) {
     igraph_create(&graph, &pairs.ends, pairs.vertex_num, IGRAPH_UNDIRECTED);
     igraph_vector_int_destroy(&pairs.ends);
     const double load_s = seconds_since(load_start);
+
+    const igraph_integer_t vertex_count = igraph_vcount(&graph);
+    if (sample > 0) return print_sampled(graph, std::min<igraph_integer_t>(sample, vertex_count), load_s);
 
     igraph_vector_t eccentricity;
     igraph_vector_init(&eccentricity, 0);

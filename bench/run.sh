@@ -8,8 +8,12 @@
 # batched path against their plain one over the same iterations, and prints markdown on
 # stdout: the machine and revision, the main table, any disagreement found, a loading
 # comparison (library loader against an fscanf transcription) and the isolated-ids
-# check (hub+chords with and without 100,000 ids that no pair joins). Progress goes to
-# stderr.
+# check (hub+chords with and without 100,000 ids that no pair joins), and, when igraph is
+# installed (igraph_ecc built), ecc against igraph on the files of ../shared/data in the
+# main table (igraph_eccentricity: a search from every vertex; the same eccentricities
+# are checked; where a plain search from every vertex would take over a tenth of the
+# limit, igraph runs on 1,000 evenly spaced vertices and its time is scaled to all).
+# Progress goes to stderr.
 #
 # --quick uses small graphs (seconds in all); the full run takes about two hours, most of
 # it the groups and the bounds where each is weak and the 1,000,000-vertex small worlds.
@@ -72,6 +76,8 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DECC_BUILD_TESTS=O
     exit 2
 fi
 targets=(ecc_generate ecc_bench ecc_prefix fscanf_load)
+# igraph_ecc exists only where pkg-config found igraph.
+cmake --build "$build" --target help 2>/dev/null | grep -q igraph_ecc && targets+=(igraph_ecc)
 if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$scratch/build.log" 2>&1; then
     grep -E 'error|Error' "$scratch/build.log" | head -n 20 >&2
     exit 2
@@ -372,8 +378,10 @@ for name in "${thread_graphs[@]}"; do
         state() {  # the run's field, or its state when it did not finish
             case ${result[$1]} in timeout | error | skipped) echo "${result[$1]}" ;; *) "${@:3}" "$(get "$1" "$2")" ;; esac
         }
+        count=${vertices_of[$name]:-$(get "$one" vertices)}
+        is_number "$count" || count=$(get "$many" vertices)  # the one-thread run did not finish
         printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
-            "${vertices_of[$name]:-$(get "$one" vertices)}" "$method" \
+            "$count" "$method" \
             "$(state "$one" searches echo)" "$(state "$one" compute_wall_s seconds)" \
             "$(state "$many" searches echo)" "$(state "$many" compute_wall_s seconds)" \
             "$(state "$many" compute_s seconds)" \
@@ -437,6 +445,49 @@ echo "|---|--:|--:|--:|--:|--:|"
 for name in hub hub_isolated; do
     printf '| %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "$(get $name.auto vertices)" \
         "$(get $name.auto edges)" "$(cell $name auto)" "$(cell $name groups)" "$(mib "$(get $name.auto peak_rss_kb)")"
+done
+echo
+fi
+
+peers=()
+for name in "${graphs[@]}"; do [[ ${file_of[$name]} == "$shared"/* ]] && peers+=("$name"); done
+if ((!threads_only)) && [[ -x $bin/igraph_ecc ]] && ((${#peers[@]} > 0)); then
+# ---- against igraph ----------------------------------------------------------------
+echo "ecc against igraph (igraph_eccentricity over every vertex, one search per vertex):"
+echo "compute seconds, processor time, one thread, and peak memory; \"same\" when both give"
+echo "the same eccentricity for every vertex (ecc_hash); \"sampled\" where igraph ran on"
+echo "1,000 evenly spaced vertices, its time scaled to all (a plain search from every vertex"
+echo "would take over $((limit / 10)) s)."
+echo
+echo "| graph | vertices | edges | r | d | ecc s | igraph s | igraph / ecc | peak RSS MiB ecc | peak RSS MiB igraph | same |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|"
+for name in "${peers[@]}"; do
+    ref=$name.auto
+    every=$(get "$name.every" plain_all_s)
+    if is_number "$every" && awk -v e="$every" -v l="$limit" 'BEGIN { exit !(e < l / 10) }'; then
+        say "${label[$name]}: igraph_ecc"
+        capture "$name.igraph" "$bin/igraph_ecc" "${file_of[$name]}"
+        same="-"
+    else
+        say "${label[$name]}: igraph_ecc, sampled"
+        capture "$name.igraph" "$bin/igraph_ecc" "${file_of[$name]}" --sample 1000
+        same="sampled"
+    fi
+    if [[ $same != sampled && ${result[$name.igraph]} != @(timeout|error) && ${result[$ref]} != @(timeout|error|missing) ]]; then
+        if [[ $(get "$name.igraph" ecc_hash) == "$(get "$ref" ecc_hash)" ]]; then
+            same=yes
+        else
+            same=no
+            notes+=("${label[$name]}: igraph gives other eccentricities than ecc")
+            failed=1
+        fi
+    fi
+    igraph_s=$(get "$name.igraph" compute_s)
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
+        "$(get "$ref" vertices)" "$(get "$ref" edges)" "$(get "$ref" r)" "$(get "$ref" d)" \
+        "$(seconds "$(get "$ref" compute_s)")" "$(seconds "$igraph_s")" \
+        "$(ratio "$igraph_s" "$(get "$ref" compute_s)")" \
+        "$(mib "$(get "$ref" peak_rss_kb)")" "$(mib "$(get "$name.igraph" peak_rss_kb)")" "$same"
 done
 echo
 fi
