@@ -44,6 +44,7 @@ Graph with_one_landmark(const pairs& list, refine_mode mode, ecc_method method, 
     Graph g = graph_of(list);
     g.set_refine_mode(mode);
     g.set_method(method);
+    g.set_min_parallel_size(0);  // the threads even on these small graphs
     g.set_threads(threads);
     g.create_landmark(1);
     return g;
