@@ -137,7 +137,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method m
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t compute_start = std::clock();
         std::vector<int> old_id;
-        if (renumber == "on" || (renumber == "auto" && ecc::renumbering_pays(graph.vertex_num, graph.edge_count()))) {
+        if (renumber == "on" || (renumber == "auto" && ecc::renumbering_pays(graph.vertex_num, graph.edges))) {
             ecc::edge_list list{std::move(graph.edges), graph.vertex_num};
             graph = ecc::Graph::from_edges(ecc::edge_list{}, counts_line);  // the old graph freed first
             old_id = ecc::renumber_by_search(list);

@@ -255,7 +255,9 @@ const std::string tied_components = "1 2\n2 3\n3 1\n7 0\n7 8\n";
 
 // Graphs large enough to be renumbered inside: the table still lists the file's ids in
 // order. A path 5 - 100000 - 7 among 100,001 ids; and a path of 100,001 vertices beside
-// a pair of two more, as the largest component.
+// a pair of two more, as the largest component, its i-th vertex the id 7919 i mod 100,001
+// (ids in order along the path would not be renumbered).
+int long_path_id(int i) { return static_cast<int>(7919LL * i % 100001); }
 const std::string sparse_path = "5 100000\n100000 7\n";
 std::string sparse_path_table() {
     std::string table = "vertex\teccentricity\n";
@@ -265,12 +267,14 @@ std::string sparse_path_table() {
 }
 std::string long_path_and_a_pair() {
     std::string text;
-    for (int v = 0; v < 100000; ++v) text += std::to_string(v) + " " + std::to_string(v + 1) + "\n";
+    for (int i = 0; i < 100000; ++i) text += std::to_string(long_path_id(i)) + " " + std::to_string(long_path_id(i + 1)) + "\n";
     return text + "200000 200001\n";
 }
 std::string long_path_table() {
+    std::vector<int> ecc(100001);
+    for (int i = 0; i <= 100000; ++i) ecc[static_cast<std::size_t>(long_path_id(i))] = std::max(i, 100000 - i);
     std::string table = "vertex\teccentricity\n";
-    for (int v = 0; v <= 100000; ++v) table += std::to_string(v) + "\t" + std::to_string(std::max(v, 100000 - v)) + "\n";
+    for (int v = 0; v <= 100000; ++v) table += std::to_string(v) + "\t" + std::to_string(ecc[static_cast<std::size_t>(v)]) + "\n";
     return table;
 }
 

@@ -126,7 +126,7 @@ void run(const options& chosen) {
         write_to_stderr("ecc: largest component: " + std::to_string(ids.size()) + " vertices, " +
                         std::to_string(part.edges) + " edges\n");
     }
-    if (renumbering_pays(graph->vertex_num, graph->edge_count())) {
+    if (renumbering_pays(graph->vertex_num, graph->edges)) {
         edge_list list{std::move(graph->edges), graph->vertex_num};
         graph.reset();
         std::vector<int> old_id = renumber_by_search(list);

@@ -7,11 +7,18 @@
 
 namespace ecc {
 
-// The Bay Area road network (321,270 vertices) searched 1.2 to 1.5 times faster
-// renumbered; graphs of some tens of thousands of vertices fit the caches either way.
-bool renumbering_pays(std::int64_t vertices, std::int64_t pairs) {
-    constexpr std::int64_t min_vertices = 100000;
-    return vertices >= min_vertices && pairs > 0;
+// Plain searches renumbered against file order (best of 9, interleaved): the Bay Area
+// road network 1.41 times faster, a 100,000-vertex Barabasi-Albert graph 1.36, the
+// 1000 x 1000 cut grid 1.25, dblp 1.15; but a 100,000-vertex Watts-Strogatz graph, 90% of
+// whose pairs join ids at most 8 apart, 0.88 (the others: 61%, 0.05%, 50%, 58%).
+bool renumbering_pays(int vertex_num, std::span<const std::pair<int, int>> pairs) {
+    constexpr int min_vertices = 100000;
+    constexpr int near = 8;
+    constexpr double max_near_share = 0.8;
+    if (vertex_num < min_vertices || pairs.empty()) return false;
+    std::size_t near_pairs = 0;
+    for (const auto& [a, b] : pairs) near_pairs += a - b <= near && b - a <= near ? 1 : 0;
+    return static_cast<double>(near_pairs) < max_near_share * static_cast<double>(pairs.size());
 }
 
 std::vector<int> renumber_by_search(edge_list& list) {

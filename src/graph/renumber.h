@@ -10,15 +10,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "edge_list.h"
 
 namespace ecc {
 
-// Whether renumbering is worth its cost on a graph of this size: below it the whole
-// graph sits in the processor's caches and its order hardly matters.
-bool renumbering_pays(std::int64_t vertices, std::int64_t pairs);
+// Whether renumbering is worth its cost: not on a graph small enough to sit in the
+// processor's caches, whose order hardly matters, nor on one whose pairs nearly all join
+// ids a few apart already (a ring or a chain in order), which search order would scatter.
+bool renumbering_pays(int vertex_num, std::span<const std::pair<int, int>> pairs);
 
 // Rewrites the pairs of list in place on the new numbering and returns the old id of
 // each new one: old_id[new_id]. The pairs keep their order; vertex_num is unchanged.
