@@ -255,6 +255,9 @@ private:
         std::vector<std::size_t> settled_at;  // the source after which a member settled
     };
 
+    // The landmarks past the first in one bit-parallel pass, into their rows, when that
+    // is cheaper than a search each; false, having written nothing, when it is not.
+    bool distance_rest_in_one_pass();
     void settle_unreached();
     bool reached_by_landmark(int v) const;
     void settle_measured(int v, int eccentricity);
