@@ -219,6 +219,9 @@ private:
     // A search from source in the lane's space, not counted: the caller counts the
     // searches of a round once it is over.
     std::size_t search_in(unsigned lane, int source);
+    // The same into dist (not_reached wherever the search does not reach), with the
+    // lane's queue: the lane's own distances are left as they are.
+    std::size_t search_into(unsigned lane, int source, std::vector<int>& dist);
     // The bit-parallel search, with room for max_batch_ sources over every vertex.
     multi_search& bit_search();
     // The same search, its wide levels spread over the threads when there are several:

@@ -52,17 +52,7 @@ void Graph::distance_landmark() {
             listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
                        static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
     };
-    auto search_into_row = [this](std::size_t j, unsigned lane) {
-        const std::size_t reached = search_in(lane, landmarks[j]);
-        search_space& space = workspace(lane);
-        std::vector<int>& row = landmark_dist[j];
-        for (std::size_t i = 0; i < reached; ++i) {
-            const auto v = static_cast<std::size_t>(space.queue[i]);
-            row[v] = space.dist[v];
-            space.dist[v] = not_reached;
-        }
-        return reached;
-    };
+    auto search_into_row = [this](std::size_t j, unsigned lane) { search_into(lane, landmarks[j], landmark_dist[j]); };
     std::size_t first = 0;
     if (landmark_num > 1 && static_cast<std::size_t>(landmark_num - 1) <= max_batch_) {
         search_into_row(0, 0);
@@ -120,10 +110,13 @@ bool Graph::distance_rest_in_one_pass() {
 namespace {
 
 // All vertices by distance from the landmark, farthest first, ties by id, the
-// unreached last: the ranking order, by counting sort.
-std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
+// unreached last: the ranking order, by counting sort. start is scratch space, kept
+// from one landmark to the next. Each vertex is handed to tighten(i, d) as it is placed.
+template <typename Tighten>
+std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest, std::vector<std::size_t>& start,
+                                  Tighten&& tighten) {
     // bucket 0 holds the unreached, bucket d + 1 the vertices at distance d
-    std::vector<std::size_t> start(static_cast<std::size_t>(farthest) + 3, 0);
+    start.assign(static_cast<std::size_t>(farthest) + 3, 0);
     for (const int d : dist) ++start[static_cast<std::size_t>(d + 1) + 1];
     // place farthest buckets first: turn counts into starts in descending bucket order
     std::size_t position = 0;
@@ -136,6 +129,7 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
     for (std::size_t i = 0; i < dist.size(); ++i) {
         const int d = dist[i];
         order[start[static_cast<std::size_t>(d + 1) + 1]++] = Val(static_cast<int>(i), d);
+        tighten(i, d);
     }
     return order;
 }
@@ -144,18 +138,18 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
 
 void Graph::update_bound() {
     landmark_order.assign(static_cast<std::size_t>(landmark_num), {});
+    std::vector<std::size_t> start;
     for (int b = 0; b < landmark_num; ++b) {
         const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(b)];
         int farthest = 0;
         for (const int d : dist) farthest = std::max(farthest, d);
-        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest);
-        for (std::size_t i = 0; i < dist.size(); ++i) {
-            const int d = dist[i];
-            if (d == not_reached) continue;
+        // The bounds are tightened in the ranking's own pass over the row.
+        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest, start, [&](std::size_t i, int d) {
+            if (d == not_reached) return;
             Vertex& v = vertices[i];
             v.ecc_lower = std::max({v.ecc_lower, d, farthest - d});
             v.ecc_upper = std::min(v.ecc_upper, farthest + d);
-        }
+        });
     }
 }
 
