@@ -306,10 +306,12 @@ void expect_pass_as_plain_searches(unsigned threads) {
                 ASSERT_EQ(pass.vertices[i].ecc_lower, plain.vertices[i].ecc_lower) << where << " vertex " << v;
                 ASSERT_EQ(pass.vertices[i].ecc_upper, plain.vertices[i].ecc_upper) << where << " vertex " << v;
             }
-            for (int j = 1; j < k; ++j)
+            for (int j = 1; j < k; ++j) {
+                const int landmark = pass.landmarks[static_cast<std::size_t>(j)];
                 ASSERT_EQ(pass.landmark_dist[static_cast<std::size_t>(j)],
-                          testing::naive_distances(list.vertex_num, list.edges, pass.landmarks[static_cast<std::size_t>(j)]))
+                          testing::naive_distances(list.vertex_num, list.edges, landmark))
                     << where << " landmark " << j;
+            }
         }
 }
 

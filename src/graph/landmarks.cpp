@@ -2,11 +2,12 @@
 // each bounds every vertex it reaches (d, e - d below; e + d above, e being the
 // landmark's farthest distance), ranks all vertices farthest first, and puts each
 // vertex in the group of its nearest reaching landmark (ties to the lower number;
-// vertices no landmark reaches go to group 0). On a small world the searches past the
-// first run as one bit-parallel pass, with the same distances. Those unreached vertices are then
+// vertices no landmark reaches go to group 0). Those unreached vertices are then
 // settled at once (unreached.cpp), so that no group's refinement has to walk through
-// every landmark's "not reached" tail. Cost: one search per landmark, a linear counting
-// sort per landmark, and one search per unreached vertex over its component.
+// every landmark's "not reached" tail. Cost: one search per landmark (on a small world,
+// one for the first and one bit-parallel pass for the others, with the same distances),
+// a linear counting sort per landmark, and one search per unreached vertex over its
+// component.
 #include <algorithm>
 #include <stdexcept>
 
@@ -144,12 +145,13 @@ void Graph::update_bound() {
         int farthest = 0;
         for (const int d : dist) farthest = std::max(farthest, d);
         // The bounds are tightened in the ranking's own pass over the row.
-        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest, start, [&](std::size_t i, int d) {
+        auto tighten = [&](std::size_t i, int d) {
             if (d == not_reached) return;
             Vertex& v = vertices[i];
             v.ecc_lower = std::max({v.ecc_lower, d, farthest - d});
             v.ecc_upper = std::min(v.ecc_upper, farthest + d);
-        });
+        };
+        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest, start, tighten);
     }
 }
 
