@@ -1,4 +1,4 @@
-// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N]
+// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N] [--renumber auto|on|off]
 //
 // Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
 // nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() with the chosen
@@ -14,7 +14,10 @@
 // id order, so two runs (or another program) can be compared vertex for vertex.
 // --load-only stops after loading (compute fields are 0). --max-batch N caps the sources
 // of a bit-parallel pass (1 to 256; the library's default otherwise), which sets the
-// width of its per-vertex masks: for weighing memory against speed.
+// width of its per-vertex masks: for weighing memory against speed. --renumber: the
+// graph is renumbered in search order before the landmark phase, as the program does,
+// when that pays (auto, the default), always (on) or never (off); the time it takes
+// counts in compute_s, and ecc_hash is over the file's ids either way.
 //
 // With "both", each mode runs in its own forked child, so each peak RSS is that mode's
 // alone; the parent then checks that r, d and ecc_hash agree, and with --method groups
@@ -39,6 +42,7 @@
 
 #include "graph.h"
 #include "null_stream.h"
+#include "renumber.h"
 
 namespace {
 
@@ -87,16 +91,20 @@ long peak_rss_kb() {
     return usage.ru_maxrss;
 }
 
-std::uint64_t eccentricity_hash(const ecc::Graph& graph) {
+// old_id: the file's id of each vertex when the graph was renumbered, else empty.
+std::uint64_t eccentricity_hash(const ecc::Graph& graph, const std::vector<int>& old_id) {
+    std::vector<int> eccentricities;
+    for (const ecc::Vertex& v : graph.vertices) eccentricities.push_back(v.ecc_lower);
+    if (!old_id.empty()) eccentricities = ecc::in_old_numbering(eccentricities, old_id);
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const ecc::Vertex& v : graph.vertices) {
-        auto value = static_cast<std::uint32_t>(v.ecc_lower);
+    for (const int eccentricity : eccentricities) {
+        auto value = static_cast<std::uint32_t>(eccentricity);
         for (int byte = 0; byte < 4; ++byte, value >>= 8) hash = (hash ^ (value & 0xffU)) * 0x100000001b3ULL;
     }
     return hash;
 }
 
-void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
+void summarise_eccentricities(const ecc::Graph& graph, const std::vector<int>& old_id, run_result& result) {
     result.r = graph.vertex_num > 0 ? ecc::unbounded : 0;
     result.d = 0;
     for (const ecc::Vertex& v : graph.vertices) {
@@ -104,11 +112,11 @@ void summarise_eccentricities(const ecc::Graph& graph, run_result& result) {
         result.d = std::max(result.d, v.ecc_lower);
         result.unsettled += v.ecc_lower != v.ecc_upper ? 1 : 0;
     }
-    result.ecc_hash = eccentricity_hash(graph);
+    result.ecc_hash = eccentricity_hash(graph, old_id);
 }
 
 run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method method, bool load_only,
-               std::size_t max_batch, unsigned threads) {
+               std::size_t max_batch, unsigned threads, const std::string& renumber) {
     run_result result;
     result.method = ecc::method_name(method);
     result.mode = load_only ? "load" : mode == ecc::refine_mode::plain ? "plain" : "batched";
@@ -128,6 +136,17 @@ run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method m
         if (max_batch > 0) graph.set_max_batch(max_batch);
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t compute_start = std::clock();
+        std::vector<int> old_id;
+        if (renumber == "on" || (renumber == "auto" && ecc::renumbering_pays(graph.vertex_num, graph.edges))) {
+            ecc::edge_list list{std::move(graph.edges), graph.vertex_num};
+            graph = ecc::Graph::from_edges(ecc::edge_list{}, counts_line);  // the old graph freed first
+            old_id = ecc::renumber_by_search(list);
+            graph = ecc::Graph::from_edges(std::move(list), counts_line);
+            graph.set_refine_mode(mode);
+            graph.set_method(method);
+            graph.set_threads(threads);
+            if (max_batch > 0) graph.set_max_batch(max_batch);
+        }
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         graph.compute_ecc();
         result.compute_s = seconds_since(compute_start);
@@ -142,7 +161,7 @@ run_result run(const std::string& path, ecc::refine_mode mode, ecc::ecc_method m
         result.discarded = stats.discarded_sources;
         result.iterations = stats.refinement_iterations;
         result.iterations_per_group = stats.iterations_per_group;
-        summarise_eccentricities(graph, result);
+        summarise_eccentricities(graph, old_id, result);
     }
     result.peak_rss_kb = peak_rss_kb();
     return result;
@@ -189,7 +208,7 @@ bool write_all(int fd, const std::string& text) {
 
 // Runs one mode in a child and returns its line; throws if the child fails.
 std::string run_in_child(const std::string& path, ecc::refine_mode mode, ecc::ecc_method method,
-                         std::size_t max_batch, unsigned threads) {
+                         std::size_t max_batch, unsigned threads, const std::string& renumber) {
     int channel[2];
     if (::pipe(channel) != 0) throw std::runtime_error("cannot create a pipe");
     std::cout.flush();
@@ -200,7 +219,7 @@ std::string run_in_child(const std::string& path, ecc::refine_mode mode, ecc::ec
         ::close(channel[0]);
         int status = 0;
         try {
-            const std::string line = format(run(path, mode, method, false, max_batch, threads)) + "\n";
+            const std::string line = format(run(path, mode, method, false, max_batch, threads, renumber)) + "\n";
             status = write_all(channel[1], line) ? 0 : 2;
         } catch (const std::exception& e) {
             std::cerr << "ecc_bench: " << e.what() << std::endl;
@@ -288,6 +307,7 @@ struct arguments {
     std::size_t plain_sample = 0;  // searches timed to estimate a plain search from every vertex
     std::size_t max_batch = 0;  // the library's default
     unsigned threads = 1;
+    std::string renumber = "auto";
 };
 
 // The count after option argv[i], 1 to most; i moves onto it.
@@ -319,6 +339,11 @@ arguments parse_arguments(int argc, char** argv) {
             args.threads = static_cast<unsigned>(count_after(argc, argv, i, 999));
         } else if (arg == "--plain-sample") {
             args.plain_sample = count_after(argc, argv, i, 999999);
+        } else if (arg == "--renumber") {
+            if (++i >= argc) throw usage_error("--renumber needs a value");
+            args.renumber = argv[i];
+            if (args.renumber != "auto" && args.renumber != "on" && args.renumber != "off")
+                throw usage_error("unknown --renumber '" + args.renumber + "'");
         } else if (arg == "--load-only") {
             args.load_only = true;
         } else if (arg == "--max-batch") {
@@ -335,10 +360,11 @@ arguments parse_arguments(int argc, char** argv) {
     return args;
 }
 
-int run_both(const std::string& path, ecc::ecc_method method, std::size_t max_batch, unsigned threads) {
-    const std::string batched = run_in_child(path, ecc::refine_mode::batched, method, max_batch, threads);
+int run_both(const std::string& path, ecc::ecc_method method, std::size_t max_batch, unsigned threads,
+             const std::string& renumber) {
+    const std::string batched = run_in_child(path, ecc::refine_mode::batched, method, max_batch, threads, renumber);
     std::cout << batched << std::endl;
-    const std::string plain = run_in_child(path, ecc::refine_mode::plain, method, max_batch, threads);
+    const std::string plain = run_in_child(path, ecc::refine_mode::plain, method, max_batch, threads, renumber);
     std::cout << plain << std::endl;
     const auto batched_fields = parse_fields(batched);
     const auto plain_fields = parse_fields(plain);
@@ -356,9 +382,9 @@ int main(int argc, char** argv) {
     try {
         const arguments args = parse_arguments(argc, argv);
         if (args.plain_sample > 0) return sample_plain_searches(args.path, args.plain_sample);
-        if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch, args.threads);
+        if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch, args.threads, args.renumber);
         const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
-        const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch, args.threads);
+        const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch, args.threads, args.renumber);
         std::cout << format(result) << std::endl;
         if (result.unsettled != 0) {
             std::cerr << "ecc_bench: " << result.unsettled << " vertices left unsettled\n";
@@ -366,7 +392,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const usage_error& e) {
-        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N]\n";
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N] [--renumber auto|on|off]\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "ecc_bench: " << e.what() << '\n';

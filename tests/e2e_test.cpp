@@ -285,6 +285,31 @@ const std::string components =
 // centre) holds id 0 and wins the tie.
 const std::string tied_components = "1 2\n2 3\n3 1\n7 0\n7 8\n";
 
+// Graphs large enough to be renumbered inside: the table still lists the file's ids in
+// order. A path 5 - 100000 - 7 among 100,001 ids; and a path of 100,001 vertices beside
+// a pair of two more, as the largest component, its i-th vertex the id 7919 i mod 100,001
+// (ids in order along the path would not be renumbered).
+int long_path_id(int i) { return static_cast<int>(7919LL * i % 100001); }
+const std::string sparse_path = "5 100000\n100000 7\n";
+std::string sparse_path_table() {
+    std::string table = "vertex\teccentricity\n";
+    for (int v = 0; v <= 100000; ++v)
+        table += std::to_string(v) + "\t" + (v == 5 || v == 7 ? "2" : v == 100000 ? "1" : "0") + "\n";
+    return table;
+}
+std::string long_path_and_a_pair() {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += std::to_string(long_path_id(i)) + " " + std::to_string(long_path_id(i + 1)) + "\n";
+    return text + "200000 200001\n";
+}
+std::string long_path_table() {
+    std::vector<int> ecc(100001);
+    for (int i = 0; i <= 100000; ++i) ecc[static_cast<std::size_t>(long_path_id(i))] = std::max(i, 100000 - i);
+    std::string table = "vertex\teccentricity\n";
+    for (int v = 0; v <= 100000; ++v) table += std::to_string(v) + "\t" + std::to_string(ecc[static_cast<std::size_t>(v)]) + "\n";
+    return table;
+}
+
 // --output, --plot, --input, --largest-component, and the option table end to end.
 std::vector<e2e_case> option_cases() {
     const std::string g = "data/g.txt";
@@ -364,6 +389,15 @@ std::vector<e2e_case> option_cases() {
         {.name = "largest_component_tie_to_the_smallest_id", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt",
          .content = tied_components, .out = matching(six_lines(g, 9, 5, 1, 2) + "vertex\teccentricity\n0\t2\n7\t1\n8\t2\n"),
          .err = exactly(error_line("largest component: 3 vertices, 2 edges"))},
+        {.name = "table_of_a_renumbered_graph_in_file_order", .args = {"-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = sparse_path, .out = matching(six_lines(g, 100001, 2, 0, 2)),
+         .err = exactly(error_line("99998 of 100001 vertices have no neighbours (eccentricity 0, so r = 0); "
+                                   "--largest-component leaves them out")),
+         .files = {{"out.tsv", exactly(sparse_path_table())}}},
+        {.name = "largest_component_renumbered_in_file_order", .args = {"--largest-component", "-o", "out.tsv", "g.txt"},
+         .file = "g.txt", .content = long_path_and_a_pair(), .out = matching(six_lines(g, 200002, 100001, 50000, 100000)),
+         .err = exactly(error_line("largest component: 100001 vertices, 100000 edges")),
+         .files = {{"out.tsv", exactly(long_path_table())}}},
         {.name = "largest_component_of_isolated_ids_only", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt",
          .content = "2 2\n1 1\n", .out = matching(six_lines(g, 3, 0, 0, 0) + "vertex\teccentricity\n0\t0\n"),
          .err = exactly(error_line("largest component: 1 vertices, 0 edges"))},

@@ -2,6 +2,7 @@
 # families, and known answers on real data
 ecc_test(test_engine_units engine_load_test.cpp engine_landmark_test.cpp engine_refine_test.cpp)
 ecc_test(test_engine_oracle engine_oracle_test.cpp)
+ecc_test(test_engine_renumber engine_renumber_test.cpp)
 ecc_test(test_engine_methods engine_methods_test.cpp)
 
 # Reads data/ and the shared collection beside the repository.

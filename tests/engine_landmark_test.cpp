@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "families.h"
 #include "graph.h"
 #include "oracle.h"
 
@@ -44,6 +46,7 @@ Graph with_one_landmark(const pairs& list, refine_mode mode, ecc_method method, 
     Graph g = graph_of(list);
     g.set_refine_mode(mode);
     g.set_method(method);
+    g.set_min_parallel_size(0);  // the threads even on these small graphs
     g.set_threads(threads);
     g.create_landmark(1);
     return g;
@@ -269,6 +272,51 @@ TEST(create_landmark, runs_once_per_graph) {
     EXPECT_EQ(g.landmarks, (std::vector<int>{1, 2}));
     EXPECT_EQ(bounds_of(g), (bounds{{2, 4}, {3, 3}, {2, 2}, {2, 3}, {3, 4}}));
 }
+
+}  // namespace
+}  // namespace ecc
+
+namespace ecc {
+namespace {
+
+// The landmark rows from one bit-parallel pass (small worlds) are those of a search
+// each: a batch of one source forces a search each. Every family, many seeds, on one
+// thread and spread over three.
+void expect_pass_as_plain_searches(unsigned threads) {
+    for (const auto& family : testing::all_families())
+        for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+            const edge_list list = family.make(seed);
+            const int k = std::min(10, list.vertex_num);
+            std::ostringstream ignored;
+            Graph pass = Graph::from_edges(list, ignored);
+            Graph plain = Graph::from_edges(list, ignored);
+            plain.set_max_batch(1);
+            for (Graph* g : {&pass, &plain}) {
+                g->set_min_parallel_size(0);
+                g->set_threads(threads);
+                g->set_spread_limits({1, 1});
+                g->create_landmark(k);
+            }
+            const std::string where = family.name + " seed " + std::to_string(seed);
+            ASSERT_EQ(pass.landmarks, plain.landmarks) << where;
+            ASSERT_EQ(pass.landmark_dist, plain.landmark_dist) << where;
+            ASSERT_EQ(pass.groups, plain.groups) << where;
+            for (int v = 0; v < list.vertex_num; ++v) {
+                const auto i = static_cast<std::size_t>(v);
+                ASSERT_EQ(pass.vertices[i].ecc_lower, plain.vertices[i].ecc_lower) << where << " vertex " << v;
+                ASSERT_EQ(pass.vertices[i].ecc_upper, plain.vertices[i].ecc_upper) << where << " vertex " << v;
+            }
+            for (int j = 1; j < k; ++j) {
+                const int landmark = pass.landmarks[static_cast<std::size_t>(j)];
+                ASSERT_EQ(pass.landmark_dist[static_cast<std::size_t>(j)],
+                          testing::naive_distances(list.vertex_num, list.edges, landmark))
+                    << where << " landmark " << j;
+            }
+        }
+}
+
+TEST(landmark_pass, gives_the_rows_of_a_search_each) { expect_pass_as_plain_searches(1); }
+TEST(landmark_pass, gives_the_rows_of_a_search_each_on_3_threads) { expect_pass_as_plain_searches(3); }
 
 }  // namespace
 }  // namespace ecc

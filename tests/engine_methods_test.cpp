@@ -71,6 +71,7 @@ TEST_P(methods, every_method_gives_the_naive_eccentricities) {
     Graph g = load(list);
     g.set_method(c.method);
     g.set_refine_mode(c.mode);
+    g.set_min_parallel_size(0);  // the threads even on these small graphs
     g.set_threads(c.threads);
     if (c.threads > 2) g.set_spread_limits(spread_everything);
     g.create_landmark(std::min(10, g.vertex_num));
@@ -102,6 +103,7 @@ TEST_P(bound_searches, groups_hold_the_same_bounds_after_every_group_on_any_thre
         for (const unsigned threads : {1u, 2u, 3u, 8u, 3u, 8u}) {
             runs.push_back(load(list));
             runs.back().set_method(ecc_method::groups);
+            runs.back().set_min_parallel_size(0);  // the threads even on these small graphs
             runs.back().set_threads(threads);
             if (runs.size() > 4) runs.back().set_spread_limits(spread_everything);
             runs.back().create_landmark(std::min(10, list.vertex_num));
@@ -126,6 +128,7 @@ TEST_P(bound_searches, keep_true_bounds_after_every_search) {
         const edge_list list = testing::family_named(GetParam()).make(seed);
         const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
         Graph g = load(list);
+        g.set_min_parallel_size(0);  // the threads even on these small graphs
         g.set_threads(threads);
         g.create_landmark(std::min(10, g.vertex_num));
         bound_refinement phase(g);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "output_file.h"
 #include "plot.h"
 #include "progress.h"
+#include "renumber.h"
 #include "stopwatch.h"
 
 namespace ecc {
@@ -78,10 +80,15 @@ std::string isolated_note(const Graph& graph) {
            (one ? "it" : "them") + " out\n";
 }
 
-// ids[i] is the file's id of vertex i; empty when they are the same.
+// ids[i] is the file's id of vertex i; empty when they are the same. Rows go in the
+// file's id order.
 void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
     out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
+    std::vector<std::size_t> rows(graph.vertices.size());
+    std::iota(rows.begin(), rows.end(), std::size_t{0});
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(rows.begin(), rows.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    for (const std::size_t v : rows) {
         out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
         out.put('\t');
         out.put_number(graph.vertices[v].ecc_lower);
@@ -131,6 +138,16 @@ void run(const options& chosen) {
         progress.clear();
         write_to_stderr("ecc: largest component: " + std::to_string(ids.size()) + " vertices, " +
                         std::to_string(part.edges) + " edges\n");
+    }
+    if (renumbering_pays(graph->vertex_num, graph->edges)) {
+        edge_list list{std::move(graph->edges), graph->vertex_num};
+        graph.reset();
+        std::vector<int> old_id = renumber_by_search(list);
+        if (!ids.empty())
+            for (int& id : old_id) id = ids[static_cast<std::size_t>(id)];  // to the file's ids
+        ids = std::move(old_id);
+        std::ostringstream unused_counts;
+        graph.emplace(Graph::from_edges(std::move(list), unused_counts));
     }
     Graph& g = *graph;
     g.set_method(chosen.method);

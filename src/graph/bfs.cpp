@@ -119,6 +119,11 @@ std::size_t Graph::search_in(unsigned lane, int source) {
                                 space.entries);
 }
 
+std::size_t Graph::search_into(unsigned lane, int source, std::vector<int>& dist) {
+    search_space& space = workspace(lane);
+    return breadth_first<false>(graph_view(), source, dist.data(), space.queue.data(), nullptr, 0, space.entries);
+}
+
 std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {
     search_space& space = workspace();
     const adjacency_view graph = graph_view();

@@ -103,6 +103,15 @@ using progress_listener = std::function<void(const progress_event&)>;
 // vertex at more distinct distances and discard more sources when a group stops.
 inline constexpr std::size_t default_max_batch = 128;
 
+// Below this many vertices and edges together, more threads cost wall-clock rather than
+// save it: a run takes a few hundred milliseconds at most, its rounds are too small to
+// share, and the one-thread order of searches is the cheapest. Measured on 8 threads
+// against 1, with 2 of 4 cores kept busy by other processes: facebook_combined (92,273)
+// 0.018 s against 0.012, a 20,000-vertex Barabasi-Albert graph (119,985) 0.34 against
+// 0.28, p2p-Gnutella08 (27,078) 0.052 against 0.044; a 100,000-vertex one (599,985)
+// 2.7 s against 5.6 with 4 of 8 cores busy.
+inline constexpr std::int64_t default_min_parallel_size = 200000;
+
 class Graph {
 public:
     // Loads the edge list at path and writes the counts line to report. Throws
@@ -137,9 +146,20 @@ public:
 
     void set_method(ecc_method method) { method_ = method; }
     ecc_method get_method() const { return method_; }
-    // Threads the engine may use (1 or more); results never depend on it.
-    void set_threads(unsigned threads) { threads_ = std::max(1u, threads); }
+    // Threads the engine may use (1 or more); results never depend on it. A graph of
+    // fewer vertices and edges together than set_min_parallel_size runs on one thread
+    // whatever is asked.
+    void set_threads(unsigned threads) {
+        threads_asked_ = std::max(1u, threads);
+        choose_threads();
+    }
+    // The threads the engine uses: those asked for, or one on a small graph.
     unsigned get_threads() const { return threads_; }
+    // Tests lower it to 0 to run the threads on small graphs.
+    void set_min_parallel_size(std::int64_t size) {
+        min_parallel_size_ = size;
+        choose_threads();
+    }
     void set_refine_mode(refine_mode mode) { mode_ = mode; }
     // Most sources a batch may search together (1 .. 256); tests use it to reach every
     // width of the bit-parallel search.
@@ -199,6 +219,9 @@ private:
     // A search from source in the lane's space, not counted: the caller counts the
     // searches of a round once it is over.
     std::size_t search_in(unsigned lane, int source);
+    // The same into dist (not_reached wherever the search does not reach), with the
+    // lane's queue: the lane's own distances are left as they are.
+    std::size_t search_into(unsigned lane, int source, std::vector<int>& dist);
     // The bit-parallel search, with room for max_batch_ sources over every vertex.
     multi_search& bit_search();
     // The same search, its wide levels spread over the threads when there are several:
@@ -235,6 +258,9 @@ private:
         std::vector<std::size_t> settled_at;  // the source after which a member settled
     };
 
+    // The landmarks past the first in one bit-parallel pass, into their rows, when that
+    // is cheaper than a search each; false, having written nothing, when it is not.
+    bool distance_rest_in_one_pass();
     void settle_unreached();
     bool reached_by_landmark(int v) const;
     void settle_measured(int v, int eccentricity);
@@ -351,6 +377,9 @@ private:
     refine_mode mode_ = refine_mode::batched;
     ecc_method method_ = ecc_method::automatic;
     unsigned threads_ = 1;
+    unsigned threads_asked_ = 1;
+    std::int64_t min_parallel_size_ = default_min_parallel_size;
+    void choose_threads() { threads_ = vertex_num + edge_count() >= min_parallel_size_ ? threads_asked_ : 1; }
     std::size_t max_batch_ = default_max_batch;
     bool members_forced_ = false;
     bool spread_memory_checked_ = false;

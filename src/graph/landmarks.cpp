@@ -4,12 +4,15 @@
 // vertex in the group of its nearest reaching landmark (ties to the lower number;
 // vertices no landmark reaches go to group 0). Those unreached vertices are then
 // settled at once (unreached.cpp), so that no group's refinement has to walk through
-// every landmark's "not reached" tail. Cost: one search per landmark, a linear counting
-// sort per landmark, and one search per unreached vertex over its component.
+// every landmark's "not reached" tail. Cost: one search per landmark (on a small world,
+// one for the first and one bit-parallel pass for the others, with the same distances),
+// a linear counting sort per landmark, and one search per unreached vertex over its
+// component.
 #include <algorithm>
 #include <stdexcept>
 
 #include "graph.h"
+#include "memory_budget.h"
 
 namespace ecc {
 
@@ -22,6 +25,20 @@ void Graph::select_landmark() {
     landmarks.clear();
     for (auto it = ranking.begin(); it != chosen; ++it) landmarks.push_back(it->id);
 }
+
+namespace {
+
+// Past the first landmark, the others go in one bit-parallel pass when the first one's
+// farthest distance is at most this: a small world, whose hubs lie close together, so
+// that the pass reaches each vertex at few distinct distances. On a path, a grid or a
+// road network it reaches most vertices at as many distances as there are landmarks,
+// and costs more than the plain searches. Ten landmarks, plain against the pass: dblp
+// 106 ms against 28, a 100,000-vertex Barabasi-Albert graph 68 against 12, a
+// Watts-Strogatz one 65 against 21, facebook_combined 1.8 against 0.5; the 50,000-vertex
+// path 2.5 against 6.0, the 100 x 100 grid 0.70 against 1.45, minnesota 0.32 against 0.54.
+constexpr int pass_max_farthest = 30;
+
+}  // namespace
 
 void Graph::distance_landmark() {
     landmark_dist.assign(static_cast<std::size_t>(landmark_num),
@@ -36,27 +53,71 @@ void Graph::distance_landmark() {
             listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
                        static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
     };
-    for_each_in_lanes(static_cast<std::size_t>(landmark_num), [&](std::size_t j, unsigned lane) {
-        const std::size_t reached = search_in(lane, landmarks[j]);
-        search_space& space = workspace(lane);
-        std::vector<int>& row = landmark_dist[j];
-        for (std::size_t i = 0; i < reached; ++i) {
-            const auto v = static_cast<std::size_t>(space.queue[i]);
-            row[v] = space.dist[v];
-            space.dist[v] = not_reached;
+    auto search_into_row = [this](std::size_t j, unsigned lane) { search_into(lane, landmarks[j], landmark_dist[j]); };
+    std::size_t first = 0;
+    if (landmark_num > 1 && static_cast<std::size_t>(landmark_num - 1) <= max_batch_) {
+        search_into_row(0, 0);
+        count(1);
+        first = 1;
+        if (distance_rest_in_one_pass()) {
+            count(landmark_num - 1);
+            return;
         }
+    }
+    const std::size_t rest = static_cast<std::size_t>(landmark_num) - first;
+    for_each_in_lanes(rest, [&](std::size_t i, unsigned lane) {
+        search_into_row(first + i, lane);
         if (one_by_one) count(1);
     });
-    if (!one_by_one) count(landmark_num);
+    if (!one_by_one) count(static_cast<int>(rest));
+}
+
+bool Graph::distance_rest_in_one_pass() {
+    const std::vector<int>& row0 = landmark_dist[0];
+    int farthest = 0;
+    for (const int d : row0) farthest = std::max(farthest, d);
+    if (farthest > pass_max_farthest) return false;
+    // The other landmarks must lie in the first one's component: then no distance they
+    // have exceeds twice its farthest, and the component lists every vertex they reach.
+    for (int j = 1; j < landmark_num; ++j)
+        if (row0[static_cast<std::size_t>(landmarks[static_cast<std::size_t>(j)])] == not_reached) return false;
+    const auto n = static_cast<std::size_t>(vertex_num);
+    const auto sources = static_cast<std::size_t>(landmark_num - 1);
+    // The pass's distances, two bytes a vertex and landmark, and its slots, four.
+    const std::uint64_t needed = bytes_for(n, 2 * sources + sizeof(int));
+    if (const auto available = memory_available(); available && *available < needed) return false;
+    std::vector<int> component;
+    std::int64_t component_edges = 0;
+    for (std::size_t v = 0; v < n; ++v)
+        if (row0[v] != not_reached) {
+            component.push_back(static_cast<int>(v));
+            component_edges += static_cast<std::int64_t>(offsets_[v + 1] - offsets_[v]);
+        }
+    std::vector<int> slot(n);
+    for (std::size_t v = 0; v < n; ++v) slot[v] = static_cast<int>(v);
+    std::vector<std::uint16_t> distances(sources * n, multi_search::unreached);
+    std::vector<int> farthest_of(sources);
+    const std::span<const int> rest(landmarks.data() + 1, sources);
+    spread_bit_search().run(graph_view(), rest, component, component_edges, slot.data(), n, distances.data(),
+                            farthest_of.data());
+    for (std::size_t j = 0; j < sources; ++j) {
+        std::vector<int>& row = landmark_dist[j + 1];
+        const std::uint16_t* const from = distances.data() + j * n;
+        for (const int v : component) row[static_cast<std::size_t>(v)] = from[v];
+    }
+    return true;
 }
 
 namespace {
 
 // All vertices by distance from the landmark, farthest first, ties by id, the
-// unreached last: the ranking order, by counting sort.
-std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
+// unreached last: the ranking order, by counting sort. start is scratch space, kept
+// from one landmark to the next. Each vertex is handed to tighten(i, d) as it is placed.
+template <typename Tighten>
+std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest, std::vector<std::size_t>& start,
+                                  Tighten&& tighten) {
     // bucket 0 holds the unreached, bucket d + 1 the vertices at distance d
-    std::vector<std::size_t> start(static_cast<std::size_t>(farthest) + 3, 0);
+    start.assign(static_cast<std::size_t>(farthest) + 3, 0);
     for (const int d : dist) ++start[static_cast<std::size_t>(d + 1) + 1];
     // place farthest buckets first: turn counts into starts in descending bucket order
     std::size_t position = 0;
@@ -69,6 +130,7 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
     for (std::size_t i = 0; i < dist.size(); ++i) {
         const int d = dist[i];
         order[start[static_cast<std::size_t>(d + 1) + 1]++] = Val(static_cast<int>(i), d);
+        tighten(i, d);
     }
     return order;
 }
@@ -77,18 +139,19 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
 
 void Graph::update_bound() {
     landmark_order.assign(static_cast<std::size_t>(landmark_num), {});
+    std::vector<std::size_t> start;
     for (int b = 0; b < landmark_num; ++b) {
         const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(b)];
         int farthest = 0;
         for (const int d : dist) farthest = std::max(farthest, d);
-        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest);
-        for (std::size_t i = 0; i < dist.size(); ++i) {
-            const int d = dist[i];
-            if (d == not_reached) continue;
+        // The bounds are tightened in the ranking's own pass over the row.
+        auto tighten = [&](std::size_t i, int d) {
+            if (d == not_reached) return;
             Vertex& v = vertices[i];
             v.ecc_lower = std::max({v.ecc_lower, d, farthest - d});
             v.ecc_upper = std::min(v.ecc_upper, farthest + d);
-        }
+        };
+        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest, start, tighten);
     }
 }
 

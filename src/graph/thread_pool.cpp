@@ -1,5 +1,7 @@
 #include "thread_pool.h"
 
+#include <sched.h>
+
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,9 +39,21 @@ void spin_while(Condition keep_spinning) {
 // its own pool gets a plain loop rather than waiting for workers that wait for it.
 thread_local const thread_pool* serving = nullptr;
 
+// The processors this process may run on; 0 when that cannot be told.
+unsigned usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 }  // namespace
 
 thread_pool::thread_pool(unsigned threads) {
+    // More threads than processors take turns on them: a spinning worker then holds a
+    // processor that the thread it waits for needs.
+    const unsigned processors = usable_processors();
+    may_spin_ = processors == 0 || threads <= processors;
     for (unsigned w = 1; w < threads; ++w) workers_.emplace_back([this, w] { serve(w); });
 }
 
@@ -67,7 +81,7 @@ void thread_pool::take_tasks(unsigned worker) {
 }
 
 bool thread_pool::await_round(std::uint64_t& seen) {
-    if (warm_.load(std::memory_order_relaxed))
+    if (may_spin_ && warm_.load(std::memory_order_relaxed))
         spin_while([&] {
             return !stopping_.load(std::memory_order_acquire) && round_.load(std::memory_order_acquire) == seen;
         });
@@ -113,7 +127,7 @@ void thread_pool::run(std::size_t count, const task& work) {
     }
     start_.notify_all();
     take_tasks(0);
-    if (warm_.load(std::memory_order_relaxed)) spin_while([&] { return busy_.load(std::memory_order_acquire) != 0; });
+    if (may_spin_ && warm_.load(std::memory_order_relaxed)) spin_while([&] { return busy_.load(std::memory_order_acquire) != 0; });
     std::exception_ptr failure;
     {
         std::unique_lock<std::mutex> lock(mutex_);

@@ -8,7 +8,8 @@
 // Rounds may be a few microseconds apart (the levels of one search); while the caller
 // keeps the pool warm, a worker between rounds first spins for a short while and only
 // then sleeps, since waking a sleeping thread costs tens of microseconds, more than such
-// a round's share of work. Otherwise it sleeps at once and takes no processor time.
+// a round's share of work. Otherwise it sleeps at once and takes no processor time; so
+// it does, warm or not, in a pool of more threads than the processors it may run on.
 #pragma once
 
 #include <atomic>
@@ -52,6 +53,7 @@ private:
     std::atomic<std::size_t> busy_{0};     // workers still in the current round
     std::atomic<bool> stopping_{false};
     std::atomic<bool> warm_{false};
+    bool may_spin_ = true;
     const task* work_ = nullptr;  // the current round's task and size, published by round_
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
