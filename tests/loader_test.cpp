@@ -18,6 +18,7 @@
 
 #include "edge_list.h"
 #include "error.h"
+#include "gzip.h"
 
 namespace ecc {
 namespace {
@@ -430,6 +431,105 @@ TEST_F(reader, reports_a_failing_read) {
     const std::string link = (dir_ / "mem").string();
     std::filesystem::create_symlink("/proc/self/mem", link);
     EXPECT_EQ(failure_of([&] { read_edge_list(link); }), "cannot read " + link + ": " + std::strerror(EIO));
+}
+
+// ---- gzip ---------------------------------------------------------------------
+
+using ecc::testing::gzipped;
+
+edge_list read_bytes_in_pieces(const std::vector<std::string>& pieces) {
+    edge_list_reader reader(source);
+    for (const auto& piece : pieces) reader.feed(piece);
+    return reader.finish();
+}
+
+TEST(gzip, gives_what_the_text_gives_however_the_bytes_are_cut) {
+    const std::string text = "# weighted\n0 1 0.5\n1 2 0.25\n2 3 1\n";
+    const edge_list expected = parse_edge_list(text, source);
+    // Two members too, meeting inside a line.
+    for (const std::string& bytes : {gzipped(text), gzipped(text.substr(0, 15)) + gzipped(text.substr(15))}) {
+        for (const auto& pieces : ways_to_cut(bytes)) {
+            const edge_list got = read_bytes_in_pieces(pieces);
+            ASSERT_EQ(got.edges, expected.edges) << describe(pieces);
+            ASSERT_EQ(got.vertex_num, expected.vertex_num) << describe(pieces);
+            ASSERT_EQ(got.columns, 3) << describe(pieces);
+        }
+    }
+}
+
+TEST(gzip, plain_text_goes_through_the_same_reader) {
+    for (const std::string text : {"", "0", "0 1\n", "\x1f 1\n"}) {
+        EXPECT_EQ(failure_of([&] { read_bytes_in_pieces({text}); }), failure_of([&] { parse_edge_list(text, source); }))
+            << text;
+    }
+    EXPECT_EQ(read_bytes_in_pieces({"0", " 1\n"}).edges, (pairs{{0, 1}}));
+}
+
+TEST(gzip, every_cut_is_one_clear_error) {
+    const std::string bytes = gzipped("0 1\n1 2\n2 3\n");
+    for (std::size_t length = 2; length < bytes.size(); ++length)
+        ASSERT_EQ(failure_of([&] { read_bytes_in_pieces({bytes.substr(0, length)}); }), "g.txt is a gzip file cut short")
+            << length << " of " << bytes.size() << " bytes";
+}
+
+TEST(gzip, damage_and_what_follows_the_data_are_named) {
+    const std::string bytes = gzipped("0 1\n1 2\n2 3\n");
+    const auto flipped = [&](std::size_t from_end) {
+        std::string damaged = bytes;
+        damaged[damaged.size() - from_end] = static_cast<char>(damaged[damaged.size() - from_end] ^ 0x55);
+        return damaged;
+    };
+    struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } const cases[] = {
+        {"checksum", flipped(8), "g.txt is not a valid gzip file: incorrect data check"},
+        {"length", flipped(4), "g.txt is not a valid gzip file: incorrect length check"},
+        {"method", bytes.substr(0, 2) + '\x07' + bytes.substr(3), "g.txt is not a valid gzip file: unknown compression method"},
+        {"text_after_the_end", bytes + "4 5\n", "g.txt is not a valid gzip file: unexpected data after the end of the compressed stream"},
+        {"zeros_after_the_end", bytes + std::string(4, '\0'),
+         "g.txt is not a valid gzip file: unexpected data after the end of the compressed stream"},
+        {"a_second_member_that_is_no_gzip", bytes + std::string("\x1f\x00junk", 6), "g.txt is not a valid gzip file: incorrect header check"},
+        {"parse_error_inside", gzipped("0 1\n1 x\n"), "g.txt:2: expected a vertex id, found 'x'"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& pieces : ways_to_cut(c.bytes))
+            ASSERT_EQ(failure_of([&] { read_bytes_in_pieces(pieces); }), c.message) << c.name << ", " << describe(pieces);
+    }
+}
+
+TEST_F(reader, reads_a_gzip_file_in_blocks_and_counts_its_compressed_bytes) {
+    // Enough text for several decompressed pieces, and compressed bytes for two blocks:
+    // the ids follow a random walk, which compresses poorly.
+    std::string text;
+    std::uint64_t state = 12345;
+    while (text.size() < 3 * block) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        text += std::to_string((state >> 33) % 1000000) + ' ' + std::to_string((state >> 13) % 1000000) + '\n';
+    }
+    const std::string bytes = gzipped(text);
+    ASSERT_GT(bytes.size(), block);
+    const std::string path = write("g.txt.gz", bytes);
+    std::vector<std::uint64_t> reported;
+    const edge_list got = read_edge_list(path, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, bytes.size());
+        reported.push_back(done);
+    });
+    const edge_list expected = parse_edge_list(text, path);
+    EXPECT_EQ(got.edges, expected.edges);
+    EXPECT_EQ(got.vertex_num, expected.vertex_num);
+    ASSERT_GE(reported.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), bytes.size());
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0) << std::strerror(errno);
+    const std::string small = gzipped("0 1\n");
+    ASSERT_EQ(::write(ends[1], small.data(), small.size()), static_cast<ssize_t>(small.size()));
+    ::close(ends[1]);
+    EXPECT_EQ(read_edge_list(ends[0], "standard input").edges, (pairs{{0, 1}}));
+    ::close(ends[0]);
 }
 
 }  // namespace
