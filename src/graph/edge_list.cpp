@@ -25,9 +25,9 @@ namespace ecc {
 namespace {
 
 constexpr std::int64_t largest_id = 2147483646;  // id + 1 must still fit in an int
-// A token's value stops growing here: far past any id, and still exact for any size a
-// MatrixMarket size line may give.
-constexpr std::int64_t saturated_value = std::int64_t{1} << 60;
+// A token's value stops growing once past this, far past any id and still exact for any
+// size a MatrixMarket size line may give; ten times it stays well inside 64 bits.
+constexpr std::int64_t saturated_value = 100000000000000000;  // 10^17
 constexpr std::size_t shown_token_length = 40;
 constexpr std::size_t banner_kept = 256;  // of the first line, enough for any banner
 constexpr std::size_t block_size = std::size_t{4} << 20;
@@ -491,7 +491,7 @@ edge_list parse_edge_list(std::string_view text, const std::string& source_name)
 namespace {
 
 // Room for the text of a gzip file is guessed from its size: edge lists shrink about
-// four times (dblp 3.9, the Bay Area 4.3, at gzip -6). The guess only takes address
+// four times (dblp 4.8, the Bay Area 3.8, at gzip -6). The guess only takes address
 // space; a file that shrank more grows the pairs as they come.
 constexpr std::uint64_t gzip_ratio_guess = 8;
 

@@ -56,7 +56,7 @@ private:
     // What is known of a token from the bytes seen so far.
     struct token_scan {
         std::uint64_t length = 0;
-        std::int64_t value = 0;  // saturates far past the largest id, so sizes fit too
+        std::int64_t value = 0;  // saturates far past the largest id (and any size)
         bool negative = false;
         bool has_digit = false;
         bool malformed = false;

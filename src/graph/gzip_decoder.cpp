@@ -55,11 +55,13 @@ void gzip_decoder::feed(std::string_view compressed) {
         const int status = inflate(&z, Z_NO_FLUSH);
         const std::size_t produced = text_.size() - z.avail_out;
         if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        // The text before damage is parsed first, so that its own errors come first
+        // however the compressed bytes were cut: from a pipe, reads come in any sizes.
+        if (produced != 0) take_text_(std::string_view(text_.data(), produced));
         if (status == Z_NEED_DICT) fail("it needs a preset dictionary");
         // Z_BUF_ERROR is no progress: with input and room left, the data is at fault.
         if (status != Z_OK && status != Z_STREAM_END && !(status == Z_BUF_ERROR && z.avail_in == 0))
             fail(z.msg != nullptr ? z.msg : "corrupt data");
-        if (produced != 0) take_text_(std::string_view(text_.data(), produced));
         if (status == Z_STREAM_END) {
             member_ended_ = true;
             continue;
