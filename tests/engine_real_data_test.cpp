@@ -46,6 +46,8 @@ const data_case data_cases[] = {
     // The same roads as a MatrixMarket file, plain and gzip-compressed.
     {"bundled_minnesota_matrix_market", "tests/data", "minnesota.mtx", true, 2642, 3303, 1, 99},
     {"bundled_minnesota_matrix_market_gzip", "tests/data", "minnesota.mtx.gz", true, 2642, 3303, 1, 99},
+    // One weighted edge a line: read as pairs across lines it would be 113 edges, r 2, d 3.
+    {"bundled_karate_club_weighted", "tests/data", "karate_club_weighted.txt", true, 34, 78, 3, 5},
 };
 
 fs::path path_of(const data_case& c) { return fs::path(ECC_SOURCE_DIR) / c.directory / c.file; }
