@@ -1,8 +1,10 @@
 // Edge-list parsing: tokens by hand rather than with scanf, so that every malformed
 // token can be named with its line, and so that a file of millions of pairs loads at
 // the speed of a memory scan. The file is read in fixed blocks handed straight to the
-// parser; a token or comment cut by a block's end is carried over in the parser's
-// state, so nothing is copied and no line has to fit in a block.
+// parser, or to the gzip decoder and then the parser in its pieces; a token or comment
+// cut by a piece's end is carried over in the parser's state, so nothing is copied and
+// no line has to fit in a piece. Counting values a line costs the common file nothing:
+// its first line settles the reading as pairs, and from then on no token is counted.
 #include "edge_list.h"
 
 #include <fcntl.h>
@@ -584,8 +586,8 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         bytes_total = static_cast<std::uint64_t>(left > 0 ? left : 0);
     }
 
-    edge_list_reader parser(name);
-    if (sized) parser.expect_bytes(bytes_total);
+    edge_list_reader reader(name);
+    if (sized) reader.expect_bytes(bytes_total);
     std::vector<char> block(block_size);
     std::uint64_t bytes_read = 0;
     for (;;) {
@@ -596,10 +598,10 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         }
         if (got == 0) break;
         bytes_read += static_cast<std::uint64_t>(got);
-        parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        reader.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
         if (progress) progress(bytes_read, sized ? std::max(bytes_total, bytes_read) : 0);
     }
-    return parser.finish();
+    return reader.finish();
 }
 
 }  // namespace ecc

@@ -40,6 +40,16 @@ void gzip_decoder::fail(const std::string& why) const {
 }
 
 void gzip_decoder::feed(std::string_view compressed) {
+    // zlib counts its input in 32 bits.
+    constexpr std::size_t most_at_once = std::size_t{1} << 30;
+    while (compressed.size() > most_at_once) {
+        feed_part(compressed.substr(0, most_at_once));
+        compressed.remove_prefix(most_at_once);
+    }
+    feed_part(compressed);
+}
+
+void gzip_decoder::feed_part(std::string_view compressed) {
     z_stream_s& z = *stream_;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     z.avail_in = static_cast<uInt>(compressed.size());

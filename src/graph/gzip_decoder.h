@@ -31,6 +31,7 @@ public:
     void finish();
 
 private:
+    void feed_part(std::string_view compressed);
     [[noreturn]] void fail(const std::string& why) const;
 
     std::string source_name_;
