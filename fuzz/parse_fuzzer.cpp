@@ -372,11 +372,41 @@ std::uint64_t fingerprint(std::string_view text) {
 
 }  // namespace
 
+// What the file reader gives for a text: a tar archive is named, anything else parsed.
+outcome reference_text(std::string_view text) {
+    if (text.size() >= 263 && text.substr(257, 5) == "ustar" && (text[262] == '\0' || text[262] == ' ')) {
+        outcome result;
+        result.message = source + " is a tar archive: take the edge list out of it first (tar -xf FILE)";
+        return result;
+    }
+    return parse_in_pieces({text});
+}
+
+// What the file reader gives for bytes that are not gzip.
+outcome reference_bytes(std::string_view bytes) {
+    const auto starts = [&](std::string_view magic) { return bytes.substr(0, magic.size()) == magic; };
+    const char* tool = nullptr;
+    if (starts(std::string_view("\xfd" "7zXZ\x00", 6))) tool = "xz";
+    if (starts("\x28\xb5\x2f\xfd")) tool = "zstd";
+    if (bytes.size() >= 4 && starts("BZh") && bytes[3] >= '1' && bytes[3] <= '9') tool = "bzip2";
+    outcome result;
+    if (tool != nullptr) {
+        result.message = source + " is compressed with " + tool + ", which is not read directly: decompress it first (" + tool +
+                         " -dc FILE | ecc -i -)";
+        return result;
+    }
+    if (starts("PK\x03\x04")) {
+        result.message = source + " is a zip archive: take the edge list out of it first (unzip FILE)";
+        return result;
+    }
+    return reference_text(bytes);
+}
+
 void check_gzip(std::string_view bytes, std::uint64_t choice) {
     const outcome whole = read_in_pieces({bytes});
     std::string text;
     if (reference_gunzip(bytes, text)) {
-        expect_same("gzip against its text", whole, parse_in_pieces({text}));
+        expect_same("gzip against its text", whole, reference_text(text));
     } else if (whole.accepted) {
         differ("gzip accepted that one-shot decompression refuses", whole, outcome{});
     }
@@ -394,7 +424,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const outcome whole = parse_in_pieces({text});
-    expect_same("file reader against the parser", read_in_pieces({text}), whole);
+    expect_same("file reader against its reference", read_in_pieces({text}), reference_bytes(text));
+    if (text.size() >= 2)
+        expect_same("file reader in two pieces", read_in_pieces({text.substr(0, 1), text.substr(1)}), reference_bytes(text));
     expect_same("whole text against the reference", whole, reference_parse(text));
 
     const std::uint64_t choice = fingerprint(text);

@@ -180,6 +180,14 @@ std::string columns_note(const std::string& source, int columns) {
 
 const std::string matrix_market_banner = "%%MatrixMarket matrix coordinate ";
 
+// A POSIX tar archive holding one file of this text (its header's checksum left out).
+std::string tar_of(const std::string& text) {
+    std::string header(512, '\0');
+    header.replace(0, 5, "g.txt");
+    header.replace(257, 6, std::string("ustar\0", 6));
+    return header + text + std::string(512 - text.size() % 512, '\0');
+}
+
 std::vector<e2e_case> all_cases() {
     const std::string g = "data/g.txt";
     const std::string gz = "data/g.txt.gz";
@@ -291,6 +299,13 @@ std::vector<e2e_case> all_cases() {
          .err = exactly(error_line(g + ":2: the size line gives 3 entries, but the file holds 2"))},
         {.name = "comments_after_pairs", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 # first\n1 2\t% second\n2 3 #\n",
          .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "tar_archive_inside_gzip", .args = {"g.tar.gz"}, .file = "g.tar.gz", .content = ecc::testing::gzipped(tar_of("0 1\n")),
+         .status = 1, .out = exactly(started("data/g.tar.gz")),
+         .err = exactly(error_line("data/g.tar.gz is a tar archive: take the edge list out of it first (tar -xf FILE)"))},
+        {.name = "compressed_with_xz", .args = {"-i", "-"}, .kind = file_kind::none, .status = 1, .out = exactly(started("-")),
+         .err = exactly(error_line("standard input is compressed with xz, which is not read directly: decompress it first "
+                                   "(xz -dc FILE | ecc -i -)")),
+         .stdin_piped = true, .stdin_text = std::string("\xfd" "7zXZ\x00\x00\x04", 8)},
         // ---- end of the downloaded files ----
         {.name = "empty_file", .args = {"g.txt"}, .file = "g.txt", .content = "", .status = 1, .out = matching(loaded(g, 0, 0)),
          .err = exactly(error_line(g + " holds no edges"))},

@@ -499,6 +499,36 @@ TEST(gzip, damage_and_what_follows_the_data_are_named) {
     }
 }
 
+// What is downloaded but not read is named, with what to do, however the bytes come.
+TEST(downloads, archives_and_other_compressions_are_named) {
+    std::string tar_header(512, '\0');
+    tar_header.replace(0, 8, "g.txt\0\0\0");
+    tar_header.replace(257, 6, std::string("ustar\0", 6));
+    std::string gnu_tar_header = tar_header;
+    gnu_tar_header.replace(257, 8, std::string("ustar  \0", 8));
+    const std::string decompress = ", which is not read directly: decompress it first (";
+    struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } const cases[] = {
+        {"xz", std::string("\xfd" "7zXZ\x00\x00\x04", 8), "g.txt is compressed with xz" + decompress + "xz -dc FILE | ecc -i -)"},
+        {"bzip2", "BZh91AY&SY", "g.txt is compressed with bzip2" + decompress + "bzip2 -dc FILE | ecc -i -)"},
+        {"zstd", "\x28\xb5\x2f\xfd\x00\x58", "g.txt is compressed with zstd" + decompress + "zstd -dc FILE | ecc -i -)"},
+        {"zip", "PK\x03\x04\x14\x00", "g.txt is a zip archive: take the edge list out of it first (unzip FILE)"},
+        {"tar", tar_header + "0 1\n", "g.txt is a tar archive: take the edge list out of it first (tar -xf FILE)"},
+        {"gnu_tar", gnu_tar_header, "g.txt is a tar archive: take the edge list out of it first (tar -xf FILE)"},
+        {"tar_inside_gzip", gzipped(tar_header + "0 1\n"), "g.txt is a tar archive: take the edge list out of it first (tar -xf FILE)"},
+        // Text that merely starts like one of them is text.
+        {"bzip2_without_its_level", "BZh 1\n", "g.txt:1: expected a vertex id, found 'BZh'"},
+        {"text_past_the_tar_magic", std::string(300, ' ') + "x\n", "g.txt:1: expected a vertex id, found 'x'"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& pieces : ways_to_cut(c.bytes))
+            ASSERT_EQ(failure_of([&] { read_bytes_in_pieces(pieces); }), c.message) << c.name << ", " << describe(pieces);
+    }
+}
+
 TEST_F(reader, reads_a_gzip_file_in_blocks_and_counts_its_compressed_bytes) {
     // Enough text for several decompressed pieces, and compressed bytes for two blocks:
     // the ids follow a random walk, which compresses poorly.

@@ -497,6 +497,29 @@ namespace {
 // space; a file that shrank more grows the pairs as they come.
 constexpr std::uint64_t gzip_ratio_guess = 8;
 
+// The magic bytes of what is downloaded but not read here. Six bytes tell them all, and
+// no edge list starts with any of them.
+constexpr std::size_t magic_bytes_kept = 6;
+constexpr std::string_view zip_magic("PK\x03\x04", 4);
+// A tar header holds "ustar" and a NUL or a blank at byte 257: POSIX and GNU archives.
+constexpr std::size_t tar_magic_at = 257;
+constexpr std::size_t tar_magic_length = 6;
+
+bool is_tar_header(std::string_view text) {
+    return text.size() >= tar_magic_at + tar_magic_length && text.substr(tar_magic_at, 5) == "ustar" &&
+           (text[tar_magic_at + 5] == '\0' || text[tar_magic_at + 5] == ' ');
+}
+
+bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+
+// The tool that compressed the bytes, when it is one not read here, or nullptr.
+const char* other_compression(std::string_view bytes) {
+    if (starts_with(bytes, std::string_view("\xfd" "7zXZ\x00", 6))) return "xz";
+    if (starts_with(bytes, "\x28\xb5\x2f\xfd")) return "zstd";
+    if (bytes.size() >= 4 && starts_with(bytes, "BZh") && bytes[3] >= '1' && bytes[3] <= '9') return "bzip2";
+    return nullptr;
+}
+
 }  // namespace
 
 edge_list_reader::edge_list_reader(std::string source_name)
@@ -511,36 +534,59 @@ void edge_list_reader::feed(std::string_view bytes) {
         if (gzip_)
             gzip_->feed(bytes);
         else
-            parser_.feed(bytes);
+            take_text(bytes);
         return;
     }
-    // Two bytes tell; a pipe may bring them one at a time.
-    if (head_.empty() && bytes.size() >= 2) {
+    // The first bytes tell; a pipe may bring them one at a time.
+    if (head_.empty() && bytes.size() >= magic_bytes_kept) {
         start(bytes);
         return;
     }
     head_.append(bytes);
-    if (head_.size() >= 2) start(std::exchange(head_, std::string()));
+    if (head_.size() >= magic_bytes_kept) start(std::exchange(head_, std::string()));
 }
 
 void edge_list_reader::start(std::string_view first_bytes) {
     started_ = true;
+    if (const char* tool = other_compression(first_bytes); tool != nullptr)
+        throw input_error(source_name_ + " is compressed with " + tool + ", which is not read directly: decompress it first (" +
+                          tool + " -dc FILE | ecc -i -)");
+    if (starts_with(first_bytes, zip_magic))
+        throw input_error(source_name_ + " is a zip archive: take the edge list out of it first (unzip FILE)");
     if (starts_like_gzip(first_bytes)) {
-        gzip_ = std::make_unique<gzip_decoder>(source_name_, [this](std::string_view text) { parser_.feed(text); });
+        gzip_ = std::make_unique<gzip_decoder>(source_name_, [this](std::string_view text) { take_text(text); });
         if (expected_bytes_ != 0) parser_.expect_bytes(expected_bytes_ * gzip_ratio_guess);
         gzip_->feed(first_bytes);
     } else {
         if (expected_bytes_ != 0) parser_.expect_bytes(expected_bytes_);
-        parser_.feed(first_bytes);
+        take_text(first_bytes);
     }
 }
 
-edge_list edge_list_reader::finish() {
-    if (!started_) {
-        started_ = true;
-        parser_.feed(head_);
+void edge_list_reader::take_text(std::string_view text) {
+    if (text_checked_) {
+        parser_.feed(text);
+        return;
     }
+    const std::size_t wanted = tar_magic_at + tar_magic_length - text_head_.size();
+    text_head_.append(text.substr(0, wanted));
+    text.remove_prefix(std::min(wanted, text.size()));
+    if (text_head_.size() < tar_magic_at + tar_magic_length) return;
+    check_text_head();
+    parser_.feed(text);
+}
+
+void edge_list_reader::check_text_head() {
+    text_checked_ = true;
+    if (is_tar_header(text_head_))
+        throw input_error(source_name_ + " is a tar archive: take the edge list out of it first (tar -xf FILE)");
+    parser_.feed(std::exchange(text_head_, std::string()));
+}
+
+edge_list edge_list_reader::finish() {
+    if (!started_) start(std::exchange(head_, std::string()));
     if (gzip_) gzip_->finish();
+    if (!text_checked_) check_text_head();
     return parser_.finish();
 }
 

@@ -144,7 +144,10 @@ edge_list parse_edge_list(std::string_view text, const std::string& source_name)
 
 // The bytes of a file, plain text or gzip-compressed (told by its first two bytes, not
 // by its name), in pieces split anywhere; the text is handed to the parser piece by
-// piece, never held whole. Messages name the file as source_name.
+// piece, never held whole. Messages name the file as source_name. What people download
+// but this does not read is named with what to do instead: data compressed otherwise
+// (xz, bzip2, zstd), a zip archive, and a tar archive (plain or inside gzip), as
+// SuiteSparse and KONECT ship their files.
 class edge_list_reader {
 public:
     explicit edge_list_reader(std::string source_name);
@@ -159,6 +162,8 @@ public:
 
 private:
     void start(std::string_view first_bytes);
+    void take_text(std::string_view text);
+    void check_text_head();
 
     std::string source_name_;
     edge_list_parser parser_;
@@ -166,6 +171,8 @@ private:
     bool started_ = false;
     std::string head_;  // the first bytes, until they tell what the file is
     std::unique_ptr<gzip_decoder> gzip_;  // null for plain text
+    bool text_checked_ = false;
+    std::string text_head_;  // the text's first bytes, until they tell whether it is a tar archive
 };
 
 // Reads and parses the file at path in large blocks, plain or gzip-compressed; messages
