@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "families.h"
+#include "gzip.h"
 #include "oracle.h"
 #include "under_asan.h"
 #include "version.h"
@@ -198,8 +199,31 @@ const rlim_t gib_bytes = rlim_t{1} << 30;
 // A path 0-1-2-3 written with comments, CRLF, a tab and no final newline.
 const std::string path_graph = "# a path\r\n0 1\r\n1\t2\r\n% last pair\n2 3";
 
+// Files as they are downloaded: gzip-compressed, weighted or timed columns, MatrixMarket.
+std::string with_byte_flipped(std::string bytes, std::size_t from_end) {
+    bytes[bytes.size() - from_end] = static_cast<char>(bytes[bytes.size() - from_end] ^ 0xff);
+    return bytes;
+}
+
+std::string columns_note(const std::string& source, int columns) {
+    return error_line(source + ": every line holds " + std::to_string(columns) +
+                      " values; each line is read as one edge from its first two (the rest ignored)");
+}
+
+const std::string matrix_market_banner = "%%MatrixMarket matrix coordinate ";
+
+// A POSIX tar archive holding one file of this text (its header's checksum left out).
+std::string tar_of(const std::string& text) {
+    std::string header(512, '\0');
+    header.replace(0, 5, "g.txt");
+    header.replace(257, 6, std::string("ustar\0", 6));
+    return header + text + std::string(512 - text.size() % 512, '\0');
+}
+
 std::vector<e2e_case> all_cases() {
     const std::string g = "data/g.txt";
+    const std::string gz = "data/g.txt.gz";
+    const std::string path_gz = ecc::testing::gzipped(path_graph);
     return {
         {.name = "good_run", .args = {"g.txt"}, .file = "g.txt", .content = path_graph,
          .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
@@ -240,8 +264,81 @@ std::vector<e2e_case> all_cases() {
          .status = 1, .out = exactly(started(g)),
          .err = exactly(error_line(g + ":1: vertex id 12345678901234567890 is out of range (0 to 2147483646)"))},
         {.name = "matrix_market", .args = {"g.txt"}, .file = "g.txt",
-         .content = "%%MatrixMarket matrix coordinate pattern symmetric\n4 4 3\n2 1\n3 2\n4 3\n", .status = 1,
-         .out = exactly(started(g)), .err = exactly(error_line(g + ":1: a MatrixMarket file, not an edge list"))},
+         .content = "%%MatrixMarket matrix coordinate pattern symmetric\n4 4 3\n2 1\n3 2\n4 3\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        // ---- files as people download them: gzip, columns, MatrixMarket, comments ----
+        {.name = "gzip_from_a_path", .args = {"g.txt.gz"}, .file = "g.txt.gz", .content = path_gz,
+         .out = matching(six_lines(gz, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "gzip_told_by_its_bytes_not_its_name", .args = {"g.txt"}, .file = "g.txt", .content = path_gz,
+         .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "plain_text_named_gz", .args = {"g.txt.gz"}, .file = "g.txt.gz", .content = path_graph,
+         .out = matching(six_lines(gz, 4, 3, 2, 3)), .err = exactly("")},
+        // The members meet inside the last pair.
+        {.name = "gzip_of_two_members", .args = {"g.txt.gz"}, .file = "g.txt.gz",
+         .content = ecc::testing::gzipped("0 1\n1 2\n2 ") + ecc::testing::gzipped("3\n"),
+         .out = matching(six_lines(gz, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "gzip_from_standard_input", .args = {"-i", "-"}, .kind = file_kind::none,
+         .out = matching(six_lines("-", 4, 3, 2, 3)), .err = exactly(""), .stdin_piped = true, .stdin_text = path_gz},
+        {.name = "gzip_cut_short", .args = {"g.txt.gz"}, .file = "g.txt.gz", .content = path_gz.substr(0, path_gz.size() - 6),
+         .status = 1, .out = exactly(started(gz)), .err = exactly(error_line(gz + " is a gzip file cut short"))},
+        {.name = "gzip_cut_short_on_standard_input", .args = {"-i", "-"}, .kind = file_kind::none, .status = 1,
+         .out = exactly(started("-")), .err = exactly(error_line("standard input is a gzip file cut short")),
+         .stdin_piped = true, .stdin_text = path_gz.substr(0, 12)},
+        {.name = "gzip_with_a_wrong_check", .args = {"g.txt.gz"}, .file = "g.txt.gz", .content = with_byte_flipped(path_gz, 8),
+         .status = 1, .out = exactly(started(gz)), .err = exactly(error_line(gz + " is not a valid gzip file: incorrect data check"))},
+        {.name = "gzip_with_data_after_its_end", .args = {"g.txt.gz"}, .file = "g.txt.gz", .content = path_gz + "4 5\n",
+         .status = 1, .out = exactly(started(gz)),
+         .err = exactly(error_line(gz + " is not a valid gzip file: unexpected data after the end of the compressed stream"))},
+        {.name = "gzip_with_a_parse_error", .args = {"g.txt.gz"}, .file = "g.txt.gz", .content = ecc::testing::gzipped("0 1\n1 x\n"),
+         .status = 1, .out = exactly(started(gz)), .err = exactly(error_line(gz + ":2: expected a vertex id, found 'x'"))},
+        {.name = "three_columns", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 0.5\n1 2 2\r\n2 3 -1e-3\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly(columns_note(g, 3))},
+        {.name = "konect_four_columns", .args = {"g.txt"}, .file = "g.txt",
+         .content = "% sym positive\n% 3 4 4\n1 2 1 1234567890\n2 3 1 1234567891\n3 4 2 1234567892\n",
+         .out = matching(six_lines(g, 5, 3, 0, 3)), .err = exactly(columns_note(g, 4))},
+        {.name = "three_columns_gzip_on_standard_input", .args = {"-i", "-"}, .kind = file_kind::none,
+         .out = matching(six_lines("-", 4, 3, 2, 3)), .err = exactly(columns_note("standard input", 3)), .stdin_piped = true,
+         .stdin_text = ecc::testing::gzipped("0 1 1\n1 2 1\n2 3 1\n")},
+        {.name = "mixed_columns_read_as_pairs", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 1\n2\n2 3\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "mixed_columns_with_a_weight", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 0.5\n1 2\n", .status = 1,
+         .out = exactly(started(g)), .err = exactly(error_line(g + ":1: expected a vertex id, found '0.5'"))},
+        {.name = "mixed_columns_with_an_id_left_over", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 1\n2 3 3\n4\n",
+         .status = 1, .out = exactly(started(g)), .err = exactly(error_line(g + ":3: vertex id 4 has no partner"))},
+        {.name = "matrix_market_pattern_general_with_an_isolated_row", .args = {"g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "pattern general\n5 5 3\n1 2\n2 3\n3 4\n",
+         .out = matching(six_lines(g, 5, 3, 0, 3)), .err = exactly("")},
+        {.name = "matrix_market_real_symmetric", .args = {"g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "real symmetric\n% from a collection\n4 4 4\n1 1 2.0\n2 1 -0.5\n3 2 1e-3\n4 3 7\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "matrix_market_integer_general_both_directions", .args = {"g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "integer general\n3 3 4\n1 2 1\n2 1 1\n2 3 1\n3 2 1\n",
+         .out = matching(six_lines(g, 3, 4, 1, 2)), .err = exactly("")},
+        {.name = "matrix_market_gzip_on_standard_input", .args = {"-i", "-"}, .kind = file_kind::none,
+         .out = matching(six_lines("-", 4, 3, 2, 3)), .err = exactly(""), .stdin_piped = true,
+         .stdin_text = ecc::testing::gzipped(matrix_market_banner + "pattern symmetric\n4 4 3\n2 1\n3 2\n4 3\n")},
+        {.name = "matrix_market_array", .args = {"g.txt"}, .file = "g.txt",
+         .content = "%%MatrixMarket matrix array real general\n2 2\n1\n0\n0\n1\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":1: a MatrixMarket array (a dense matrix) lists no edges: only the coordinate format is read"))},
+        {.name = "matrix_market_not_square", .args = {"g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "pattern general\n3 4 1\n1 2\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: a MatrixMarket matrix of 3 rows and 4 columns: only a square one is read as a graph"))},
+        {.name = "matrix_market_index_past_the_size", .args = {"g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "pattern general\n3 3 2\n1 2\n4 1\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":4: row index 4 is out of range (1 to 3)"))},
+        {.name = "matrix_market_fewer_entries_than_the_size_line", .args = {"g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "pattern general\n3 3 3\n1 2\n2 3\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: the size line gives 3 entries, but the file holds 2"))},
+        {.name = "comments_after_pairs", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 # first\n1 2\t% second\n2 3 #\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+        {.name = "tar_archive_inside_gzip", .args = {"g.tar.gz"}, .file = "g.tar.gz", .content = ecc::testing::gzipped(tar_of("0 1\n")),
+         .status = 1, .out = exactly(started("data/g.tar.gz")),
+         .err = exactly(error_line("data/g.tar.gz is a tar archive: take the edge list out of it first (tar -xf FILE)"))},
+        {.name = "compressed_with_xz", .args = {"-i", "-"}, .kind = file_kind::none, .status = 1, .out = exactly(started("-")),
+         .err = exactly(error_line("standard input is compressed with xz, which is not read directly: decompress it first "
+                                   "(xz -dc FILE | ecc -i -)")),
+         .stdin_piped = true, .stdin_text = std::string("\xfd" "7zXZ\x00\x00\x04", 8)},
+        // ---- end of the downloaded files ----
         {.name = "empty_file", .args = {"g.txt"}, .file = "g.txt", .content = "", .status = 1, .out = matching(loaded(g, 0, 0)),
          .err = exactly(error_line(g + " holds no edges"))},
         {.name = "comments_and_blanks_only", .args = {"g.txt"}, .file = "g.txt", .content = "# nothing\n\n  \t\r\n% here\n",

@@ -43,6 +43,11 @@ const data_case data_cases[] = {
     {"shared_p2p_Gnutella08", "../shared/data", "p2p-Gnutella08.txt", false, 6301, 20777, 1, 9},
     {"shared_p2p_Gnutella08_with_header", "../shared/data", "p2p-Gnutella08-with-header.txt", false, 6301, 20777, 1, 9},
     {"shared_minnesota", "../shared/data", "minnesota.txt", false, 2642, 3303, 1, 99},
+    // The same roads as a MatrixMarket file, plain and gzip-compressed.
+    {"bundled_minnesota_matrix_market", "tests/data", "minnesota.mtx", true, 2642, 3303, 1, 99},
+    {"bundled_minnesota_matrix_market_gzip", "tests/data", "minnesota.mtx.gz", true, 2642, 3303, 1, 99},
+    // One weighted edge a line: read as pairs across lines it would be 113 edges, r 2, d 3.
+    {"bundled_karate_club_weighted", "tests/data", "karate_club_weighted.txt", true, 34, 78, 3, 5},
 };
 
 fs::path path_of(const data_case& c) { return fs::path(ECC_SOURCE_DIR) / c.directory / c.file; }

@@ -18,6 +18,7 @@
 
 #include "edge_list.h"
 #include "error.h"
+#include "gzip.h"
 
 namespace ecc {
 namespace {
@@ -76,6 +77,7 @@ struct accepted_case {
     std::string text;
     pairs edges;
     int vertex_num;
+    int columns = 0;  // values a line when read one edge a line, 0 for pairs
 };
 
 void PrintTo(const accepted_case& c, std::ostream* os) { *os << c.name; }
@@ -87,10 +89,12 @@ TEST_P(accepted, gives_the_pairs_whole_and_in_pieces) {
     const edge_list whole = parse_edge_list(c.text, source);
     EXPECT_EQ(whole.edges, c.edges);
     EXPECT_EQ(whole.vertex_num, c.vertex_num);
+    EXPECT_EQ(whole.columns, c.columns);
     for (const auto& pieces : ways_to_cut(c.text)) {
         const edge_list cut = parse_pieces(pieces);
         ASSERT_EQ(cut.edges, c.edges) << describe(pieces);
         ASSERT_EQ(cut.vertex_num, c.vertex_num) << describe(pieces);
+        ASSERT_EQ(cut.columns, c.columns) << describe(pieces);
     }
 }
 
@@ -131,11 +135,66 @@ INSTANTIATE_TEST_SUITE_P(
         accepted_case{"self_and_repeated_pairs", "3 3\n1 2\n1 2\n", {{3, 3}, {1, 2}, {1, 2}}, 4},
         accepted_case{"largest_id", "2147483646 0\n", {{2147483646, 0}}, 2147483647},
         accepted_case{"banner_text_after_the_first_line", "1 2\n%%MatrixMarket matrix\n", {{1, 2}}, 3},
+        accepted_case{"banner_text_after_a_pair_on_the_first_line", "1 2 %%MatrixMarket matrix\n", {{1, 2}}, 3},
         accepted_case{"hash_comment_on_the_first_line", "#%%MatrixMarket\n1 2\n", {{1, 2}}, 3},
         accepted_case{"percent_comment_on_the_first_line", "%%Matrix Market\n1 2\n", {{1, 2}}, 3},
         accepted_case{"empty", "", {}, 0},
         accepted_case{"blanks_only", " \n\t\r\n\n", {}, 0},
-        accepted_case{"comments_only", "# a\n% b\n", {}, 0}),
+        accepted_case{"comments_only", "# a\n% b\n", {}, 0},
+        // A comment may follow the values of a line.
+        accepted_case{"comment_after_a_pair", "1 2 # why\n3 4\t% and why not\r\n5 6 #\n", {{1, 2}, {3, 4}, {5, 6}}, 7},
+        accepted_case{"comment_after_half_a_pair", "1 # first\n2 % second\n", {{1, 2}}, 3},
+        accepted_case{"comment_after_a_weight", "1 2 0.5 # w\n2 3 0.25 %\n", {{1, 2}, {2, 3}}, 4, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines of three values or more, each line one edge, and files whose lines mix counts.
+INSTANTIATE_TEST_SUITE_P(
+    columns, accepted,
+    ::testing::Values(
+        accepted_case{"weights_of_every_form", "1 2 0.5\n2 3 -1e-3\n3 1 7\n0 3 -2\n4 0 1E+300\n",
+                      {{1, 2}, {2, 3}, {3, 1}, {0, 3}, {4, 0}}, 5, 3},
+        accepted_case{"weights_that_are_no_number", "0 1 red\n1 2 blue\n", {{0, 1}, {1, 2}}, 3, 3},
+        // Weights past the largest id, and a weight that is the largest id of all.
+        accepted_case{"weights_out_of_the_id_range", "0 1 99999999999\n1 2 2147483646\n", {{0, 1}, {1, 2}}, 3, 3},
+        accepted_case{"konect_weighted_and_timed", "% sym positive\n% 3 3 3\n1 2 1 1234567890\n2 3 1 1234567891\n3 1 4 1234567999\n",
+                      {{1, 2}, {2, 3}, {3, 1}}, 4, 4},
+        accepted_case{"four_integer_columns", "0 1 2 3\n4 5 6 7\n", {{0, 1}, {4, 5}}, 6, 4},
+        accepted_case{"blank_and_comment_lines_between", "0 1 5\n\n# c\n  \n1 2 5\r\n", {{0, 1}, {1, 2}}, 3, 3},
+        accepted_case{"tabs_and_no_final_newline", "0\t1\t0.5\n1\t2\t0.5", {{0, 1}, {1, 2}}, 3, 3},
+        accepted_case{"five_columns", "0 1 a b c\n1 2 d e f\n2 3 g h i\n", {{0, 1}, {1, 2}, {2, 3}}, 4, 5},
+        accepted_case{"one_line_of_three_is_no_sign_of_columns", "0 1 2 3 4 5\n", {{0, 1}, {2, 3}, {4, 5}}, 6},
+        // Lines that mix counts are pairs across lines, as they always were.
+        accepted_case{"three_then_two", "1 2 3\n4 5 6\n7 8\n9 10\n", {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}, 11},
+        accepted_case{"three_then_one", "1 2 3\n4\n", {{1, 2}, {3, 4}}, 5},
+        accepted_case{"two_then_three", "1 2\n3 4 5\n6\n", {{1, 2}, {3, 4}, {5, 6}}, 7},
+        accepted_case{"three_then_five", "1 2 3\n4 5 6 7 8\n", {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 9},
+        accepted_case{"lines_of_one", "1\n2\n3\n4\n", {{1, 2}, {3, 4}}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// MatrixMarket coordinate files: 1-based entries, the rows giving the vertex count.
+INSTANTIATE_TEST_SUITE_P(
+    matrix_market, accepted,
+    ::testing::Values(
+        accepted_case{"pattern_general", "%%MatrixMarket matrix coordinate pattern general\n% a comment\n5 5 3\n1 2\n2 3\n3 3\n",
+                      {{0, 1}, {1, 2}, {2, 2}}, 5},
+        accepted_case{"real_symmetric", "%%MatrixMarket matrix coordinate real symmetric\n4 4 2\n2 1 0.5\n4 3 -1e3\n",
+                      {{1, 0}, {3, 2}}, 4},
+        accepted_case{"integer_with_blank_lines_and_crlf",
+                      "%%MatrixMarket matrix coordinate integer general\r\n%\r\n\r\n3 3 2\r\n\r\n1 3 7\r\n3 1 -7\r\n",
+                      {{0, 2}, {2, 0}}, 3},
+        accepted_case{"complex_hermitian", "%%MatrixMarket matrix coordinate complex hermitian\n3 3 2\n2 1 1.0 -2.0\n3 3 4 0\n",
+                      {{1, 0}, {2, 2}}, 3},
+        accepted_case{"skew_symmetric", "%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 1\n2 1 -1\n", {{1, 0}}, 2},
+        accepted_case{"no_entries", "%%MatrixMarket matrix coordinate pattern symmetric\n3 3 0\n", {}, 3},
+        accepted_case{"any_case_indented_short_banner", "  %matrixmarket MATRIX Coordinate Pattern GENERAL\n2 2 1\n2 2\n", {{1, 1}}, 2},
+        accepted_case{"after_a_byte_order_mark", "\xef\xbb\xbf%%MatrixMarket matrix coordinate pattern general\n2 2 1\n1 2\n",
+                      {{0, 1}}, 2},
+        accepted_case{"comments_after_entries", "%%MatrixMarket matrix coordinate pattern general\n3 3 2 % size\n1 2 # one\n2 3\n",
+                      {{0, 1}, {1, 2}}, 3},
+        accepted_case{"largest_index", "%%MatrixMarket matrix coordinate pattern general\n2147483647 2147483647 1\n2147483647 1\n",
+                      {{2147483646, 0}}, 2147483647},
+        accepted_case{"extra_banner_words_and_no_final_newline", "%%MatrixMarket matrix coordinate pattern general extra\n2 2 1\n1 2",
+                      {{0, 1}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct refused_case {
@@ -164,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"word", "1 2\nabc 3\n", "g.txt:2: expected a vertex id, found 'abc'"},
         refused_case{"comma", "1,2\n", "g.txt:1: expected a vertex id, found '1,2'"},
         refused_case{"decimal_point", "1 2\r\n3 4\r\n1.5 2\r\n", "g.txt:3: expected a vertex id, found '1.5'"},
-        refused_case{"comment_after_ids", "1 2 # why\n", "g.txt:1: expected a vertex id, found '#'"},
+        refused_case{"comment_sign_inside_a_token", "1 2#why\n", "g.txt:1: expected a vertex id, found '2#why'"},
         refused_case{"sign_alone", "1 2\n3 +\n", "g.txt:2: expected a vertex id, found '+'"},
         refused_case{"sign_alone_at_the_end", "1 -", "g.txt:1: expected a vertex id, found '-'"},
         refused_case{"two_signs", "+-1 2\n", "g.txt:1: expected a vertex id, found '+-1'"},
@@ -183,8 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"byte_order_mark_twice", "\xef\xbb\xbf\xef\xbb\xbf" "1 2\n", "g.txt:1: expected a vertex id, found '\\xef\\xbb\\xbf1'"},
         refused_case{"byte_order_mark_cut_short", "\xef\xbb" "1 2\n", "g.txt:1: expected a vertex id, found '\\xef\\xbb1'"},
         refused_case{"byte_order_mark_cut_short_at_the_end", "\xef\xbb", "g.txt:1: expected a vertex id, found '\\xef\\xbb'"},
-        refused_case{"matrix_market_after_byte_order_mark", "\xef\xbb\xbf%%MatrixMarket matrix\n2 2 1\n",
-                     "g.txt:1: a MatrixMarket file, not an edge list"},
         // Line numbers count a lone CR as a break and CR LF as one.
         refused_case{"line_after_lone_crs", "1 2\r\r3 x\r", "g.txt:3: expected a vertex id, found 'x'"},
         refused_case{"line_after_crlf_and_lf", "1 2\r\n\n\r\nx 1\n", "g.txt:4: expected a vertex id, found 'x'"},
@@ -206,13 +263,70 @@ INSTANTIATE_TEST_SUITE_P(
                      "g.txt:1: vertex id 99999999999999999999 is out of range (0 to 2147483646)"},
         refused_case{"too_long_cut", "1" + sixty_zeros + " 0\n",
                      "g.txt:1: vertex id 1" + sixty_zeros.substr(0, 39) + "... is out of range (0 to 2147483646)"},
-        refused_case{"first_error_wins", "1 2\nx\n-5\n", "g.txt:2: expected a vertex id, found 'x'"},
-        refused_case{"matrix_market", "%%MatrixMarket matrix coordinate pattern symmetric\n3 3 2\n1 2\n2 3\n",
-                     "g.txt:1: a MatrixMarket file, not an edge list"},
-        refused_case{"matrix_market_single_percent", "%MatrixMarket matrix coordinate real general\n2 2 1\n1 2 0.5\n",
-                     "g.txt:1: a MatrixMarket file, not an edge list"},
-        refused_case{"matrix_market_any_case_indented", "  %%matrixmarket\n", "g.txt:1: a MatrixMarket file, not an edge list"},
-        refused_case{"matrix_market_banner_alone", "%%MatrixMarket", "g.txt:1: a MatrixMarket file, not an edge list"}),
+        refused_case{"first_error_wins", "1 2\nx\n-5\n", "g.txt:2: expected a vertex id, found 'x'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What is no id past the second column is an error only when the lines are pairs.
+INSTANTIATE_TEST_SUITE_P(
+    columns, refused,
+    ::testing::Values(
+        refused_case{"weight_then_a_line_of_two", "1 2 0.5\n3 4\n", "g.txt:1: expected a vertex id, found '0.5'"},
+        refused_case{"weight_then_a_longer_line", "1 2 3\n4 5 0.5\n6 7 8 9\n", "g.txt:2: expected a vertex id, found '0.5'"},
+        refused_case{"negative_weight_then_a_shorter_line", "1 2 -3\n4 5\n", "g.txt:1: vertex id -3 is out of range (0 to 2147483646)"},
+        refused_case{"one_line_with_a_weight", "0 1 0.5\n", "g.txt:1: expected a vertex id, found '0.5'"},
+        refused_case{"id_column_that_is_no_id", "1 2 0.5\nx 3 0.5\n", "g.txt:2: expected a vertex id, found 'x'"},
+        refused_case{"second_id_column_out_of_range", "1 2 0.5\n3 -4 0.5\n", "g.txt:2: vertex id -4 is out of range (0 to 2147483646)"},
+        refused_case{"mixed_counts_leave_an_id_without_partner", "1 2 3\n4 5 6\n7\n", "g.txt:3: vertex id 7 has no partner"},
+        refused_case{"three_then_two_leave_an_id_without_partner", "1 2 3\n4 5\n", "g.txt:2: vertex id 5 has no partner"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// MatrixMarket files this program does not read, and entries that disagree with the
+// size line or the field.
+INSTANTIATE_TEST_SUITE_P(
+    matrix_market, refused,
+    ::testing::Values(
+        refused_case{"array", "%%MatrixMarket matrix array real general\n2 2\n1\n0\n0\n1\n",
+                     "g.txt:1: a MatrixMarket array (a dense matrix) lists no edges: only the coordinate format is read"},
+        refused_case{"vector", "%%MatrixMarket vector coordinate real general\n",
+                     "g.txt:1: expected a MatrixMarket banner such as '%%MatrixMarket matrix coordinate pattern general', "
+                     "found '%%MatrixMarket vector coordinate real ge...'"},
+        refused_case{"banner_alone", "%%MatrixMarket",
+                     "g.txt:1: expected a MatrixMarket banner such as '%%MatrixMarket matrix coordinate pattern general', "
+                     "found '%%MatrixMarket'"},
+        refused_case{"unknown_field", "%%MatrixMarket matrix coordinate quaternion general\n",
+                     "g.txt:1: unknown MatrixMarket field 'quaternion' (pattern, integer, real or complex)"},
+        refused_case{"unknown_symmetry", "%%MatrixMarket matrix coordinate real upper\n",
+                     "g.txt:1: unknown MatrixMarket symmetry 'upper' (general, symmetric, skew-symmetric or hermitian)"},
+        refused_case{"no_size_line", "%%MatrixMarket matrix coordinate pattern general\n% only comments\n",
+                     "g.txt:1: a MatrixMarket banner with no size line 'rows columns entries' after it"},
+        refused_case{"size_line_of_two", "%%MatrixMarket matrix coordinate pattern general\n3 3\n1 2\n",
+                     "g.txt:2: expected the MatrixMarket size line 'rows columns entries', found 2 values"},
+        refused_case{"size_line_of_four", "%%MatrixMarket matrix coordinate pattern general\n3 3 1 1\n1 2\n",
+                     "g.txt:2: expected the MatrixMarket size line 'rows columns entries', found 4 values"},
+        refused_case{"size_that_is_no_number", "%%MatrixMarket matrix coordinate pattern general\n3 3.0 1\n",
+                     "g.txt:2: expected the MatrixMarket size line 'rows columns entries', found '3.0'"},
+        refused_case{"not_square", "%%MatrixMarket matrix coordinate pattern general\n3 4 1\n1 2\n",
+                     "g.txt:2: a MatrixMarket matrix of 3 rows and 4 columns: only a square one is read as a graph"},
+        refused_case{"too_many_rows", "%%MatrixMarket matrix coordinate pattern general\n2147483648 2147483648 0\n",
+                     "g.txt:2: a MatrixMarket matrix of 2147483648 rows: at most 2147483647 vertices are read"},
+        refused_case{"more_entries_than_the_size_line_gives", "%%MatrixMarket matrix coordinate pattern general\n3 3 1\n1 2\n2 3\n",
+                     "g.txt:4: more entries than the 1 the size line gives"},
+        refused_case{"fewer_entries_than_the_size_line_gives", "%%MatrixMarket matrix coordinate pattern general\n% c\n3 3 3\n1 2\n2 3\n",
+                     "g.txt:3: the size line gives 3 entries, but the file holds 2"},
+        refused_case{"row_past_the_size", "%%MatrixMarket matrix coordinate pattern general\n3 3 2\n1 2\n4 1\n",
+                     "g.txt:4: row index 4 is out of range (1 to 3)"},
+        refused_case{"column_zero", "%%MatrixMarket matrix coordinate pattern general\n3 3 1\n1 0\n",
+                     "g.txt:3: column index 0 is out of range (1 to 3)"},
+        refused_case{"negative_row", "%%MatrixMarket matrix coordinate pattern general\n3 3 1\n-1 1\n",
+                     "g.txt:3: row index -1 is out of range (1 to 3)"},
+        refused_case{"row_that_is_no_number", "%%MatrixMarket matrix coordinate real general\n3 3 1\n1.0 1 2\n",
+                     "g.txt:3: expected a row index, found '1.0'"},
+        refused_case{"value_missing", "%%MatrixMarket matrix coordinate real general\n3 3 2\n1 2 0.5\n2 3\n",
+                     "g.txt:4: expected 3 values (row, column, value), found 2"},
+        refused_case{"value_where_there_is_none", "%%MatrixMarket matrix coordinate pattern symmetric\n3 3 1\n2 1 1\n",
+                     "g.txt:3: expected 2 values (row, column), found 3"},
+        refused_case{"complex_with_one_value", "%%MatrixMarket matrix coordinate complex general\n3 3 1\n2 1 1\n",
+                     "g.txt:3: expected 4 values (row, column, real part, imaginary part), found 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Files on disk, in a directory of their own.
@@ -317,6 +431,135 @@ TEST_F(reader, reports_a_failing_read) {
     const std::string link = (dir_ / "mem").string();
     std::filesystem::create_symlink("/proc/self/mem", link);
     EXPECT_EQ(failure_of([&] { read_edge_list(link); }), "cannot read " + link + ": " + std::strerror(EIO));
+}
+
+// ---- gzip ---------------------------------------------------------------------
+
+using ecc::testing::gzipped;
+
+edge_list read_bytes_in_pieces(const std::vector<std::string>& pieces) {
+    edge_list_reader reader(source);
+    for (const auto& piece : pieces) reader.feed(piece);
+    return reader.finish();
+}
+
+TEST(gzip, gives_what_the_text_gives_however_the_bytes_are_cut) {
+    const std::string text = "# weighted\n0 1 0.5\n1 2 0.25\n2 3 1\n";
+    const edge_list expected = parse_edge_list(text, source);
+    // Two members too, meeting inside a line.
+    for (const std::string& bytes : {gzipped(text), gzipped(text.substr(0, 15)) + gzipped(text.substr(15))}) {
+        for (const auto& pieces : ways_to_cut(bytes)) {
+            const edge_list got = read_bytes_in_pieces(pieces);
+            ASSERT_EQ(got.edges, expected.edges) << describe(pieces);
+            ASSERT_EQ(got.vertex_num, expected.vertex_num) << describe(pieces);
+            ASSERT_EQ(got.columns, 3) << describe(pieces);
+        }
+    }
+}
+
+TEST(gzip, plain_text_goes_through_the_same_reader) {
+    for (const std::string text : {"", "0", "0 1\n", "\x1f 1\n"}) {
+        EXPECT_EQ(failure_of([&] { read_bytes_in_pieces({text}); }), failure_of([&] { parse_edge_list(text, source); }))
+            << text;
+    }
+    EXPECT_EQ(read_bytes_in_pieces({"0", " 1\n"}).edges, (pairs{{0, 1}}));
+}
+
+TEST(gzip, every_cut_is_one_clear_error) {
+    const std::string bytes = gzipped("0 1\n1 2\n2 3\n");
+    for (std::size_t length = 2; length < bytes.size(); ++length)
+        ASSERT_EQ(failure_of([&] { read_bytes_in_pieces({bytes.substr(0, length)}); }), "g.txt is a gzip file cut short")
+            << length << " of " << bytes.size() << " bytes";
+}
+
+TEST(gzip, damage_and_what_follows_the_data_are_named) {
+    const std::string bytes = gzipped("0 1\n1 2\n2 3\n");
+    const auto flipped = [&](std::size_t from_end) {
+        std::string damaged = bytes;
+        damaged[damaged.size() - from_end] = static_cast<char>(damaged[damaged.size() - from_end] ^ 0x55);
+        return damaged;
+    };
+    struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } const cases[] = {
+        {"checksum", flipped(8), "g.txt is not a valid gzip file: incorrect data check"},
+        {"length", flipped(4), "g.txt is not a valid gzip file: incorrect length check"},
+        {"method", bytes.substr(0, 2) + '\x07' + bytes.substr(3), "g.txt is not a valid gzip file: unknown compression method"},
+        {"text_after_the_end", bytes + "4 5\n", "g.txt is not a valid gzip file: unexpected data after the end of the compressed stream"},
+        {"zeros_after_the_end", bytes + std::string(4, '\0'),
+         "g.txt is not a valid gzip file: unexpected data after the end of the compressed stream"},
+        {"a_second_member_that_is_no_gzip", bytes + std::string("\x1f\x00junk", 6), "g.txt is not a valid gzip file: incorrect header check"},
+        {"parse_error_inside", gzipped("0 1\n1 x\n"), "g.txt:2: expected a vertex id, found 'x'"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& pieces : ways_to_cut(c.bytes))
+            ASSERT_EQ(failure_of([&] { read_bytes_in_pieces(pieces); }), c.message) << c.name << ", " << describe(pieces);
+    }
+}
+
+// What is downloaded but not read is named, with what to do, however the bytes come.
+TEST(downloads, archives_and_other_compressions_are_named) {
+    std::string tar_header(512, '\0');
+    tar_header.replace(0, 8, "g.txt\0\0\0");
+    tar_header.replace(257, 6, std::string("ustar\0", 6));
+    std::string gnu_tar_header = tar_header;
+    gnu_tar_header.replace(257, 8, std::string("ustar  \0", 8));
+    const std::string decompress = ", which is not read directly: decompress it first (";
+    struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } const cases[] = {
+        {"xz", std::string("\xfd" "7zXZ\x00\x00\x04", 8), "g.txt is compressed with xz" + decompress + "xz -dc FILE | ecc -i -)"},
+        {"bzip2", "BZh91AY&SY", "g.txt is compressed with bzip2" + decompress + "bzip2 -dc FILE | ecc -i -)"},
+        {"zstd", "\x28\xb5\x2f\xfd\x00\x58", "g.txt is compressed with zstd" + decompress + "zstd -dc FILE | ecc -i -)"},
+        {"zip", "PK\x03\x04\x14\x00", "g.txt is a zip archive: take the edge list out of it first (unzip FILE)"},
+        {"tar", tar_header + "0 1\n", "g.txt is a tar archive: take the edge list out of it first (tar -xf FILE)"},
+        {"gnu_tar", gnu_tar_header, "g.txt is a tar archive: take the edge list out of it first (tar -xf FILE)"},
+        {"tar_inside_gzip", gzipped(tar_header + "0 1\n"), "g.txt is a tar archive: take the edge list out of it first (tar -xf FILE)"},
+        // Text that merely starts like one of them is text.
+        {"bzip2_without_its_level", "BZh 1\n", "g.txt:1: expected a vertex id, found 'BZh'"},
+        {"text_past_the_tar_magic", std::string(300, ' ') + "x\n", "g.txt:1: expected a vertex id, found 'x'"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& pieces : ways_to_cut(c.bytes))
+            ASSERT_EQ(failure_of([&] { read_bytes_in_pieces(pieces); }), c.message) << c.name << ", " << describe(pieces);
+    }
+}
+
+TEST_F(reader, reads_a_gzip_file_in_blocks_and_counts_its_compressed_bytes) {
+    // Enough text for several decompressed pieces, and compressed bytes for two blocks:
+    // the ids follow a random walk, which compresses poorly.
+    std::string text;
+    std::uint64_t state = 12345;
+    while (text.size() < 3 * block) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        text += std::to_string((state >> 33) % 1000000) + ' ' + std::to_string((state >> 13) % 1000000) + '\n';
+    }
+    const std::string bytes = gzipped(text);
+    ASSERT_GT(bytes.size(), block);
+    const std::string path = write("g.txt.gz", bytes);
+    std::vector<std::uint64_t> reported;
+    const edge_list got = read_edge_list(path, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, bytes.size());
+        reported.push_back(done);
+    });
+    const edge_list expected = parse_edge_list(text, path);
+    EXPECT_EQ(got.edges, expected.edges);
+    EXPECT_EQ(got.vertex_num, expected.vertex_num);
+    ASSERT_GE(reported.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), bytes.size());
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0) << std::strerror(errno);
+    const std::string small = gzipped("0 1\n");
+    ASSERT_EQ(::write(ends[1], small.data(), small.size()), static_cast<ssize_t>(small.size()));
+    ::close(ends[1]);
+    EXPECT_EQ(read_edge_list(ends[0], "standard input").edges, (pairs{{0, 1}}));
+    ::close(ends[0]);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The run: outputs opened, the path line, the timed loading with its counts line, the
+// The run: outputs opened, the path line, the timed loading with its counts line (and a
+// note on standard error when each line was read as one edge from its columns), the
 // largest component taken out when asked, the timed landmark phase and refinement, the
 // radius and diameter, a note on isolated vertices, and then the eccentricity table and
 // the picture. Times are processor time, or wall-clock time with --time wall; taking out
@@ -44,6 +45,13 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
 
 // One write, so that the line arrives whole even beside another writer.
 void write_to_stderr(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
+
+// Said once when the lines were read as rows of columns rather than as pairs, since
+// that reading is inferred from the file's shape.
+std::string columns_note(const std::string& source, int columns) {
+    return "ecc: " + source + ": every line holds " + std::to_string(columns) +
+           " values; each line is read as one edge from its first two (the rest ignored)\n";
+}
 
 // Where --output or --plot goes: nowhere, standard output ("-"), or a file opened now,
 // before any work, and put in place only once it is written whole.
@@ -111,14 +119,17 @@ void run(const options& chosen) {
     const stopwatch load_start(chosen.time);
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
     std::optional<Graph> graph;
-    if (chosen.input == "-") {
+    {
         const progress_listener listener = progress.listener();
         const read_progress on_read = [&listener](std::uint64_t done, std::uint64_t total) {
             if (listener) listener({progress_event::phase::loading, done, total, 0, 0, 0});
         };
-        graph.emplace(Graph::from_edges(read_edge_list(STDIN_FILENO, source, on_read), progress.line_stream(std::cout)));
-    } else {
-        graph.emplace(path, progress.line_stream(std::cout), progress.listener());
+        edge_list list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, source, on_read) : read_edge_list(path, on_read);
+        if (list.columns != 0) {
+            progress.clear();
+            write_to_stderr(columns_note(source, list.columns));
+        }
+        graph.emplace(Graph::from_edges(std::move(list), progress.line_stream(std::cout)));
     }
     check_output();
     progress.clear();

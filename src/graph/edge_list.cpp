@@ -1,8 +1,10 @@
 // Edge-list parsing: tokens by hand rather than with scanf, so that every malformed
 // token can be named with its line, and so that a file of millions of pairs loads at
 // the speed of a memory scan. The file is read in fixed blocks handed straight to the
-// parser; a token or comment cut by a block's end is carried over in the parser's
-// state, so nothing is copied and no line has to fit in a block.
+// parser, or to the gzip decoder and then the parser in its pieces; a token or comment
+// cut by a piece's end is carried over in the parser's state, so nothing is copied and
+// no line has to fit in a piece. Counting values a line costs the common file nothing:
+// its first line settles the reading as pairs, and from then on no token is counted.
 #include "edge_list.h"
 
 #include <fcntl.h>
@@ -13,17 +15,23 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "error.h"
+#include "gzip_decoder.h"
+#include "matrix_market.h"
+#include "token_text.h"
 
 namespace ecc {
 
 namespace {
 
 constexpr std::int64_t largest_id = 2147483646;  // id + 1 must still fit in an int
+// A token's value stops growing once past this, far past any id and still exact for any
+// size a MatrixMarket size line may give; ten times it stays well inside 64 bits.
+constexpr std::int64_t saturated_value = 100000000000000000;  // 10^17
 constexpr std::size_t shown_token_length = 40;
-constexpr std::string_view long_banner = "%%matrixmarket";
-constexpr std::string_view short_banner = "%matrixmarket";
+constexpr std::size_t banner_kept = 256;  // of the first line, enough for any banner
 constexpr std::size_t block_size = std::size_t{4} << 20;
 
 constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
@@ -41,18 +49,8 @@ const char* find_line_break(const char* p, const char* end) {
     return cr != nullptr ? static_cast<const char*>(cr) : stop;
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view lower_prefix) {
-    if (text.size() < lower_prefix.size()) return false;
-    for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower_prefix[i]) return false;
-    }
-    return true;
-}
+}  // namespace
 
-// A token as it may be shown in a one-line message: cut when long, bytes that do not
-// print (and the backslash) written as \xNN.
 std::string printable(std::string_view token) {
     static const char hex[] = "0123456789abcdef";
     std::string shown;
@@ -69,8 +67,6 @@ std::string printable(std::string_view token) {
     if (token.size() > shown_token_length) shown += "...";
     return shown;
 }
-
-}  // namespace
 
 edge_list_parser::edge_list_parser(std::string source_name) : source_name_(std::move(source_name)) {}
 
@@ -107,7 +103,7 @@ void edge_list_parser::scan_bytes(token_scan& scan, std::string_view bytes) {
             return;
         }
         // Saturate rather than overflow; anything past the largest id is out of range anyway.
-        if (value <= largest_id) value = value * 10 + digit;
+        if (value < saturated_value) value = value * 10 + digit;
     }
     scan.value = value;
     scan.has_digit = true;
@@ -154,12 +150,14 @@ void edge_list_parser::feed_text(std::string_view piece) {
     while (p != end) {
         const char c = *p;
         if (c == '\n') {
+            if (line_values_ != 0) end_line();
             ++line_;
             at_line_start_ = true;
             ++p;
             continue;
         }
         if (c == '\r') {
+            if (line_values_ != 0) end_line();
             ++line_;
             at_line_start_ = true;
             ++p;
@@ -173,14 +171,14 @@ void edge_list_parser::feed_text(std::string_view piece) {
             ++p;
             continue;
         }
-        if (at_line_start_ && (c == '#' || c == '%')) {
+        if (c == '#' || c == '%') {
             in_comment_ = true;
-            // Skipping a banner's '%' lines would read the size line as ids and shift every pair.
-            banner_pending_ = line_ == 1;
+            // A MatrixMarket banner: skipped as a comment, it would have the size line read as ids.
+            banner_pending_ = line_ == 1 && at_line_start_;
             p = continue_comment(p, end);
             continue;
         }
-        if (at_line_start_ && !have_pending_) {
+        if (at_line_start_ && !have_pending_ && (ids_only_ || (columns_ == 0 && !matrix_market_))) {
             if (const char* after = take_plain_lines(p, end); after != p) {
                 p = after;
                 continue;
@@ -205,7 +203,7 @@ void edge_list_parser::feed_text(std::string_view piece) {
         const std::string_view token(p, static_cast<std::size_t>(q - p));
         token_scan scan;
         scan_bytes(scan, token);
-        take_id(scan, token);
+        take_token(scan, token);
         p = q;
     }
 }
@@ -216,10 +214,10 @@ const char* edge_list_parser::continue_comment(const char* p, const char* end) {
     if (banner_pending_) {
         const char* stop = p;
         while (stop != end && *stop != '\n' && *stop != '\r' &&
-               banner_head_.size() + static_cast<std::size_t>(stop - p) < long_banner.size())
+               banner_head_.size() + static_cast<std::size_t>(stop - p) < banner_kept)
             ++stop;
         banner_head_.append(p, stop);
-        if (banner_head_.size() == long_banner.size() || stop != end) check_banner();
+        if (banner_head_.size() == banner_kept || stop != end) check_banner();
     }
     const char* line_break = find_line_break(p, end);
     if (line_break == end) return end;
@@ -229,8 +227,12 @@ const char* edge_list_parser::continue_comment(const char* p, const char* end) {
 
 void edge_list_parser::check_banner() {
     banner_pending_ = false;
-    if (starts_with_ignoring_case(banner_head_, long_banner) || starts_with_ignoring_case(banner_head_, short_banner))
-        fail_at(1, "a MatrixMarket file, not an edge list");
+    if (!is_matrix_market_banner(banner_head_)) return;
+    const matrix_market_banner banner = read_matrix_market_banner(banner_head_);
+    if (!banner.problem.empty()) fail_at(1, banner.problem);
+    matrix_market_ = true;
+    entry_values_ = 2 + banner.values_past_indices;
+    entry_shape_ = banner.entry_shape;
 }
 
 const char* edge_list_parser::continue_token(const char* p, const char* end) {
@@ -242,11 +244,11 @@ const char* edge_list_parser::continue_token(const char* p, const char* end) {
     if (carried_head_.size() < kept) carried_head_.append(part.substr(0, kept - carried_head_.size()));
     if (q == end) {
         // Its message is settled already; do not wait for the end of a run of junk.
-        if (carried_.malformed && carried_.length > shown_token_length) take_id(carried_, carried_head_);
+        if (ids_only_ && carried_.malformed && carried_.length > shown_token_length) take_id(carried_, carried_head_);
         return end;
     }
     in_token_ = false;
-    take_id(carried_, carried_head_);
+    take_token(carried_, carried_head_);
     return q;
 }
 
@@ -326,7 +328,15 @@ const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
     std::int64_t value = 0;
     const char* q = read_plain_digits(p, end, value);
     if (q == nullptr || q == end || !ends_token(*q)) return nullptr;
-    add_id(static_cast<int>(value));
+    if (ids_only_) {
+        add_id(static_cast<int>(value));
+    } else {
+        token_scan scan;
+        scan.length = static_cast<std::uint64_t>(q - p);
+        scan.value = value;
+        scan.has_digit = true;
+        take_token(scan, std::string_view(p, static_cast<std::size_t>(q - p)));
+    }
     return q;
 }
 
@@ -345,16 +355,103 @@ const char* edge_list_parser::take_plain_lines(const char* p, const char* end) {
         ++line;
         p = next;
     }
+    if (line != line_ && !ids_only_) {
+        // The first line of values held two: pairs, however the others look.
+        columns_ = 2;
+        ids_only_ = true;
+    }
     line_ = line;
     result_.vertex_num = vertex_num;
     return p;
 }
 
+bool edge_list_parser::is_id(const token_scan& scan) {
+    return !scan.malformed && scan.has_digit && !(scan.negative && scan.value != 0) && scan.value <= largest_id;
+}
+
+std::string edge_list_parser::id_problem(const token_scan& scan, std::string_view shown) {
+    if (scan.malformed || !scan.has_digit) return "expected a vertex id, found '" + printable(shown) + "'";
+    return "vertex id " + printable(shown) + " is out of range (0 to 2147483646)";
+}
+
 void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
-    if (scan.malformed || !scan.has_digit) fail_at(line_, "expected a vertex id, found '" + printable(shown) + "'");
-    if ((scan.negative && scan.value != 0) || scan.value > largest_id)
-        fail_at(line_, "vertex id " + printable(shown) + " is out of range (0 to 2147483646)");
+    if (!is_id(scan)) fail_at(line_, id_problem(scan, shown));
     add_id(static_cast<int>(scan.value));
+}
+
+void edge_list_parser::take_token(const token_scan& scan, std::string_view shown) {
+    if (ids_only_) {
+        take_id(scan, shown);
+        return;
+    }
+    if (matrix_market_) {
+        take_matrix_market_value(scan, shown);
+        return;
+    }
+    const std::int64_t column = ++line_values_;
+    if (columns_ != 0 && column > columns_) become_mixed();
+    if (ids_only_ || column <= 2) {
+        take_id(scan, shown);
+        return;
+    }
+    // Past the second column a value may be a weight or a time. It is kept as an id
+    // while it is one, since the lines may yet turn out to be pairs; what is no id is
+    // an error only then.
+    if (is_id(scan)) {
+        add_id(static_cast<int>(scan.value));
+        return;
+    }
+    if (!has_deferred_) {
+        has_deferred_ = true;
+        deferred_line_ = line_;
+        deferred_message_ = id_problem(scan, shown);
+    }
+    add_id(0);  // holds its place among the values
+}
+
+void edge_list_parser::end_line() {
+    const std::int64_t values = line_values_;
+    line_values_ = 0;
+    if (matrix_market_) {
+        end_matrix_market_line(values);
+        return;
+    }
+    if (columns_ == 0) {
+        columns_ = values;
+        if (columns_ < 3) ids_only_ = true;
+    } else if (values != columns_) {
+        become_mixed();
+    } else {
+        several_lines_ = true;
+    }
+}
+
+void edge_list_parser::become_mixed() {
+    mixed_ = true;
+    ids_only_ = true;
+    if (has_deferred_) fail_at(deferred_line_, deferred_message_);
+}
+
+void edge_list_parser::keep_first_two_columns() {
+    // The values were kept as pairs: value i is edges[i / 2], and line n's first two are
+    // values n * columns_ and the next. Each line's edge is written at or before where its
+    // values were read, so one pass in place does it.
+    std::vector<std::pair<int, int>>& edges = result_.edges;
+    const auto value_at = [&edges](std::size_t i) { return i % 2 == 0 ? edges[i / 2].first : edges[i / 2].second; };
+    const std::size_t width = static_cast<std::size_t>(columns_);
+    const std::size_t lines = (edges.size() * 2 + (have_pending_ ? 1 : 0)) / width;
+    int vertex_num = 0;
+    for (std::size_t n = 0; n < lines; ++n) {
+        const int u = value_at(n * width);
+        const int v = value_at(n * width + 1);
+        edges[n] = {u, v};
+        vertex_num = std::max(vertex_num, std::max(u, v) + 1);
+    }
+    edges.resize(lines);
+    edges.shrink_to_fit();  // the values past the second took room that is not needed now
+    have_pending_ = false;
+    result_.vertex_num = vertex_num;
+    result_.columns = static_cast<int>(columns_);
 }
 
 void edge_list_parser::expect_bytes(std::uint64_t bytes) {
@@ -373,8 +470,16 @@ edge_list edge_list_parser::finish() {
     if (banner_pending_) check_banner();
     if (in_token_) {
         in_token_ = false;
-        take_id(carried_, carried_head_);
+        take_token(carried_, carried_head_);
     }
+    if (line_values_ != 0) end_line();
+    if (matrix_market_) {
+        finish_matrix_market();
+        return std::move(result_);
+    }
+    // One line of values is no sign of columns: "0 1 1 2" is two pairs, as always.
+    if (!mixed_ && columns_ >= 3 && several_lines_) keep_first_two_columns();
+    if (has_deferred_ && result_.columns == 0) fail_at(deferred_line_, deferred_message_);
     if (have_pending_) fail_at(pending_line_, "vertex id " + std::to_string(pending_id_) + " has no partner");
     return std::move(result_);
 }
@@ -383,6 +488,106 @@ edge_list parse_edge_list(std::string_view text, const std::string& source_name)
     edge_list_parser parser(source_name);
     parser.feed(text);
     return parser.finish();
+}
+
+namespace {
+
+// Room for the text of a gzip file is guessed from its size: edge lists shrink about
+// four times (dblp 4.8, the Bay Area 3.8, at gzip -6). The guess only takes address
+// space; a file that shrank more grows the pairs as they come.
+constexpr std::uint64_t gzip_ratio_guess = 8;
+
+// The magic bytes of what is downloaded but not read here. Six bytes tell them all, and
+// no edge list starts with any of them.
+constexpr std::size_t magic_bytes_kept = 6;
+constexpr std::string_view zip_magic("PK\x03\x04", 4);
+// A tar header holds "ustar" and a NUL or a blank at byte 257: POSIX and GNU archives.
+constexpr std::size_t tar_magic_at = 257;
+constexpr std::size_t tar_magic_length = 6;
+
+bool is_tar_header(std::string_view text) {
+    return text.size() >= tar_magic_at + tar_magic_length && text.substr(tar_magic_at, 5) == "ustar" &&
+           (text[tar_magic_at + 5] == '\0' || text[tar_magic_at + 5] == ' ');
+}
+
+bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+
+// The tool that compressed the bytes, when it is one not read here, or nullptr.
+const char* other_compression(std::string_view bytes) {
+    if (starts_with(bytes, std::string_view("\xfd" "7zXZ\x00", 6))) return "xz";
+    if (starts_with(bytes, "\x28\xb5\x2f\xfd")) return "zstd";
+    if (bytes.size() >= 4 && starts_with(bytes, "BZh") && bytes[3] >= '1' && bytes[3] <= '9') return "bzip2";
+    return nullptr;
+}
+
+}  // namespace
+
+edge_list_reader::edge_list_reader(std::string source_name)
+    : source_name_(std::move(source_name)), parser_(source_name_) {}
+
+edge_list_reader::~edge_list_reader() = default;
+
+void edge_list_reader::expect_bytes(std::uint64_t bytes) { expected_bytes_ = bytes; }
+
+void edge_list_reader::feed(std::string_view bytes) {
+    if (started_) {
+        if (gzip_)
+            gzip_->feed(bytes);
+        else
+            take_text(bytes);
+        return;
+    }
+    // The first bytes tell; a pipe may bring them one at a time.
+    if (head_.empty() && bytes.size() >= magic_bytes_kept) {
+        start(bytes);
+        return;
+    }
+    head_.append(bytes);
+    if (head_.size() >= magic_bytes_kept) start(std::exchange(head_, std::string()));
+}
+
+void edge_list_reader::start(std::string_view first_bytes) {
+    started_ = true;
+    if (const char* tool = other_compression(first_bytes); tool != nullptr)
+        throw input_error(source_name_ + " is compressed with " + tool + ", which is not read directly: decompress it first (" +
+                          tool + " -dc FILE | ecc -i -)");
+    if (starts_with(first_bytes, zip_magic))
+        throw input_error(source_name_ + " is a zip archive: take the edge list out of it first (unzip FILE)");
+    if (starts_like_gzip(first_bytes)) {
+        gzip_ = std::make_unique<gzip_decoder>(source_name_, [this](std::string_view text) { take_text(text); });
+        if (expected_bytes_ != 0) parser_.expect_bytes(expected_bytes_ * gzip_ratio_guess);
+        gzip_->feed(first_bytes);
+    } else {
+        if (expected_bytes_ != 0) parser_.expect_bytes(expected_bytes_);
+        take_text(first_bytes);
+    }
+}
+
+void edge_list_reader::take_text(std::string_view text) {
+    if (text_checked_) {
+        parser_.feed(text);
+        return;
+    }
+    const std::size_t wanted = tar_magic_at + tar_magic_length - text_head_.size();
+    text_head_.append(text.substr(0, wanted));
+    text.remove_prefix(std::min(wanted, text.size()));
+    if (text_head_.size() < tar_magic_at + tar_magic_length) return;
+    check_text_head();
+    parser_.feed(text);
+}
+
+void edge_list_reader::check_text_head() {
+    text_checked_ = true;
+    if (is_tar_header(text_head_))
+        throw input_error(source_name_ + " is a tar archive: take the edge list out of it first (tar -xf FILE)");
+    parser_.feed(std::exchange(text_head_, std::string()));
+}
+
+edge_list edge_list_reader::finish() {
+    if (!started_) start(std::exchange(head_, std::string()));
+    if (gzip_) gzip_->finish();
+    if (!text_checked_) check_text_head();
+    return parser_.finish();
 }
 
 namespace {
@@ -427,8 +632,8 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         bytes_total = static_cast<std::uint64_t>(left > 0 ? left : 0);
     }
 
-    edge_list_parser parser(name);
-    if (sized) parser.expect_bytes(bytes_total);
+    edge_list_reader reader(name);
+    if (sized) reader.expect_bytes(bytes_total);
     std::vector<char> block(block_size);
     std::uint64_t bytes_read = 0;
     for (;;) {
@@ -439,10 +644,10 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         }
         if (got == 0) break;
         bytes_read += static_cast<std::uint64_t>(got);
-        parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        reader.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
         if (progress) progress(bytes_read, sized ? std::max(bytes_total, bytes_read) : 0);
     }
-    return parser.finish();
+    return reader.finish();
 }
 
 }  // namespace ecc
