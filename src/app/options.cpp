@@ -2,15 +2,10 @@
 // table, so that an option and its description cannot drift apart.
 #include "options.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <thread>
 
 namespace ecc {
 
@@ -25,10 +20,10 @@ struct option_entry {
     void (*apply)(options&, const std::string& value);
 };
 
-ecc_method method_named(const std::string& name) {
-    if (name == "auto") return ecc_method::automatic;
-    if (name == "groups") return ecc_method::groups;
-    if (name == "bounds") return ecc_method::bounds;
+method method_named(const std::string& name) {
+    if (name == "auto") return method::automatic;
+    if (name == "groups") return method::groups;
+    if (name == "bounds") return method::bounds;
     throw usage_error("unknown method '" + name + "' (auto, groups, bounds)");
 }
 
@@ -182,19 +177,6 @@ std::string help_text() {
 
 std::string short_usage() {
     return std::string("usage: ecc [OPTIONS] NAME\n") + summary + "ecc --help lists the options.\n";
-}
-
-unsigned available_cores() {
-    // The mask may be wider than cpu_set_t's 1024 cores; the call says so with EINVAL.
-    for (int cores = 1024; cores <= (1 << 22); cores *= 2) {
-        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(CPU_ALLOC(cores), [](cpu_set_t* s) { CPU_FREE(s); });
-        if (!set) break;
-        const std::size_t bytes = CPU_ALLOC_SIZE(cores);
-        CPU_ZERO_S(bytes, set.get());
-        if (::sched_getaffinity(0, bytes, set.get()) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT_S(bytes, set.get())));
-        if (errno != EINVAL) break;
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace ecc

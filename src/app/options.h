@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "graph.h"
+#include <ecc/ecc.h>
 
 namespace ecc {
 
@@ -20,7 +20,7 @@ struct options {
     std::string output;  // --output as given, "" when absent; "-" is standard output
     std::string plot;    // --plot, likewise
     bool largest_component = false;
-    ecc_method method = ecc_method::automatic;
+    ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
 
     // The first output line: the file read, as given.
@@ -43,8 +43,5 @@ options parse_options(int argc, const char* const* argv);
 std::string help_text();
 // The few lines shown when no argument is given.
 std::string short_usage();
-
-// The cores in this process's affinity mask (at least 1): what --threads 0 means.
-unsigned available_cores();
 
 }  // namespace ecc

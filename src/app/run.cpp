@@ -15,9 +15,8 @@
 #include <sstream>
 #include <vector>
 
-#include "component.h"
-#include "error.h"
-#include "graph.h"
+#include <ecc/ecc.h>
+
 #include "output_file.h"
 #include "plot.h"
 #include "progress.h"
@@ -25,8 +24,6 @@
 namespace ecc {
 
 namespace {
-
-constexpr int landmarks_wanted = 10;
 
 void check_output() {
     if (!std::cout) throw output_error::from_errno();
@@ -66,12 +63,13 @@ private:
 };
 
 // ids[i] is the file's id of vertex i; empty when they are the same.
-void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
+void write_table(buffered_writer& out, const result& computed) {
+    const std::vector<int>& ids = computed.vertex_ids;
     out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
+    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
         out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
         out.put('\t');
-        out.put_number(graph.vertices[v].ecc_lower);
+        out.put_number(computed.eccentricity[v]);
         out.put('\n');
     }
 }
@@ -90,67 +88,53 @@ void run(const options& chosen) {
 
     const std::clock_t load_start = std::clock();
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-    std::optional<Graph> graph;
-    if (chosen.input == "-") {
-        const progress_listener listener = progress.listener();
-        const read_progress on_read = [&listener](std::uint64_t done, std::uint64_t total) {
-            if (listener) listener({progress_event::phase::loading, done, total, 0, 0, 0});
-        };
-        graph.emplace(Graph::from_edges(read_edge_list(STDIN_FILENO, source, on_read), progress.line_stream(std::cout)));
-    } else {
-        graph.emplace(path, progress.line_stream(std::cout), progress.listener());
-    }
+    input_graph graph = input_graph::read(path, progress.listener());
+    progress.clear();
+    std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
+              << graph.edge_count() << std::endl;
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
-    if (graph->vertex_num == 0) throw input_error(source + " holds no edges");
-    const std::int64_t file_vertices = graph->vertex_num;
-    const std::int64_t file_edges = graph->edge_count();
+    if (graph.vertex_count() == 0) throw input_error(source + " holds no edges");
+    const std::int64_t file_vertices = graph.vertex_count();
+    const std::int64_t file_edges = graph.edge_count();
 
     const std::clock_t compute_start = std::clock();
-    std::vector<int> ids;
+    compute_options asked;
+    asked.method = chosen.method;
+    asked.threads = chosen.threads;
+    asked.largest_component = chosen.largest_component;
+    asked.on_progress = progress.listener();
+    // Given up: the whole graph and its largest component are never held together.
+    const result computed = compute(std::move(graph), asked);
     if (chosen.largest_component) {
-        component_graph part = largest_component(*graph);
-        graph.reset();  // the whole graph and the component are never held together
-        ids = std::move(part.ids);
-        std::ostringstream unused_counts;  // the counts line printed stays the file's
-        graph.emplace(Graph::from_edges(std::move(part.list), unused_counts));
         progress.clear();
-        write_to_stderr("ecc: largest component: " + std::to_string(ids.size()) + " vertices, " +
-                        std::to_string(part.edges) + " edges\n");
+        write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
+                        std::to_string(computed.edge_count) + " edges\n");
     }
-    Graph& g = *graph;
-    g.set_method(chosen.method);
-    g.set_threads(chosen.threads == 0 ? available_cores() : chosen.threads);
-    g.set_progress_listener(progress.listener());
-    g.create_landmark(std::min(landmarks_wanted, g.vertex_num));
-    g.compute_ecc();
-    int r = unbounded;
-    int d = 0;
-    for (const Vertex& v : g.vertices) {
-        r = std::min(r, v.ecc_lower);
-        d = std::max(d, v.ecc_lower);
-    }
+    const int r = computed.radius;
+    const int d = computed.diameter;
     progress.clear();
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
 
-    table.write([&](buffered_writer& out) { write_table(out, g, ids); });
+    table.write([&](buffered_writer& out) { write_table(out, computed); });
     picture.write([&](buffered_writer& out) {
         eccentricity_distribution shown;
         shown.data_set = chosen.data_set_name();
-        shown.vertices = g.vertex_num;
-        shown.edges = g.edge_count();
+        shown.vertices = computed.vertex_count;
+        shown.edges = computed.edge_count;
         shown.component_only = chosen.largest_component;
         shown.file_vertices = file_vertices;
         shown.file_edges = file_edges;
         shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        for (const Vertex& v : g.vertices) {
-            if (v.adj.empty())
+        // Only a vertex without neighbours has eccentricity 0.
+        for (const int e : computed.eccentricity) {
+            if (e == 0)
                 ++shown.isolated;
             else
-                ++shown.counts[static_cast<std::size_t>(v.ecc_lower)];
+                ++shown.counts[static_cast<std::size_t>(e)];
         }
         shown.radius = r;
         shown.diameter = d;

@@ -1,7 +1,7 @@
 // Building a Graph from an edge list: one flat neighbour array with per-vertex views.
 // Writes the counts line; every vertex starts with the bounds 0 and the largest int.
 // A graph whose tables would not fit in what the process may still take is refused with
-// input_error before any of them is built.
+// memory_error before any of them is built.
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
@@ -62,7 +62,7 @@ Graph::Graph(edge_list list, std::ostream& report) {
         build_adjacency(std::move(list.edges), vertex_count);
     } catch (const std::bad_alloc&) {
         // Another process took the memory since it was measured.
-        throw input_error(not_enough_memory_message(needed, memory_available()));
+        throw memory_error(not_enough_memory_message(needed, memory_available()));
     }
     std::int64_t degree_total = 0;
     for (const Vertex& v : vertices) degree_total += v.degree;
