@@ -22,7 +22,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for i in $(seq "$runs"); do
     for which in old new; do
         exe=$old; [ "$which" = new ] && exe=$new
-        /usr/bin/time -f "wall %e rss %M" -o time.txt "$exe" "$@" "$(basename "$file")" >out.txt
+        /usr/bin/time -f "wall %e rss %M" -o time.txt "$exe" "$@" "$(basename "$file")" >out.txt 2>err.txt
         awk '/^loading graph time = / { print $5 }' out.txt >>"$which.load"
         awk '/^The time to calculate the ecc is / { print $8 }' out.txt >>"$which.compute"
         awk '{ print $2 }' time.txt >>"$which.wall"
