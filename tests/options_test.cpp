@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                         o.output = "o.tsv";
                         o.plot = "p.svg";
                         o.largest_component = true;
-                        o.method = ecc_method::bounds;
+                        o.method = method::bounds;
                         o.threads = 0;
                     })},
         parsed_case{"short_forms", {"-i", "-", "-o", "-", "-t", "8", "g"}, with([](options& o) {
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     })},
         parsed_case{"values_after_equals", {"--output=a=b.tsv", "--method=groups", "--threads=007", "g"}, with([](options& o) {
                         o.output = "a=b.tsv";
-                        o.method = ecc_method::groups;
+                        o.method = method::groups;
                         o.threads = 7;
                         o.name = "g";
                     })},

@@ -17,17 +17,17 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using phase = progress_event::phase;
+using phase = progress::stage;
 
 const std::string erase = "\r\x1b[J";
 
 // The cursor is left at the line's start, so that erasing reaches every row of it.
 std::string drawn(const std::string& text) { return "\r" + text + "\x1b[J\r"; }
 
-progress_event loading(std::uint64_t done, std::uint64_t total) { return {phase::loading, done, total, 0, 0, 0}; }
-progress_event landmarks(std::uint64_t done, std::uint64_t total) { return {phase::landmarks, done, total, 0, 0, 0}; }
-progress_event settling(std::uint64_t done, std::uint64_t total, int group, int groups, std::int64_t searches) {
-    return {phase::refinement, done, total, group, groups, searches};
+progress loading(std::uint64_t done, std::uint64_t total) { return {phase::loading, done, total, 0, 0, 0}; }
+progress landmarks(std::uint64_t done, std::uint64_t total) { return {phase::landmarks, done, total, 0, 0, 0}; }
+progress settling(std::uint64_t done, std::uint64_t total, int group, int groups, std::int64_t searches) {
+    return {phase::settling, done, total, group, groups, searches};
 }
 
 std::size_t count_of(const std::string& haystack, const std::string& needle) {
@@ -63,7 +63,7 @@ protected:
                                  ++clock_reads;
                                  return now;
                              }};
-    progress_listener listen = display.listener();
+    progress_callback listen = display.listener();
 
     void at(milliseconds t) { now = progress_display::time_point(t); }
 };
@@ -100,7 +100,7 @@ TEST_F(progress_display_on_terminal, redraws_at_most_once_an_interval_and_only_w
 
 TEST_F(progress_display_on_terminal, elapsed_time_counts_from_the_latest_listener) {
     at(seconds(5));
-    progress_listener computing = display.listener();
+    progress_callback computing = display.listener();
     at(seconds(7));
     computing(settling(10, 100, 0, 10, 3));
     EXPECT_EQ(out.str(), drawn("settling vertices: 10.0% of 100, group 1/10, 3 searches, 2s"));
@@ -246,7 +246,7 @@ TEST(progress_display, a_failing_terminal_turns_the_display_off_without_failing_
 
 struct describe_case {
     const char* name;
-    progress_event event;
+    progress event;
     seconds elapsed;
     const char* text;
 };
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(progress_display, the_longest_lines_fit_an_80_column_terminal) {
     const auto most = std::numeric_limits<std::uint64_t>::max();
     const auto vertices = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    for (const progress_event& e : {loading(most - 1, most), landmarks(most, most),
+    for (const progress& e : {loading(most - 1, most), landmarks(most, most),
                                     settling(vertices - 1, vertices, 9, 10, std::numeric_limits<std::int64_t>::max())}) {
         const std::string text = progress_display::describe(e, std::chrono::hours(100000));
         EXPECT_LE(text.size(), progress_display::max_width) << text;

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "error.h"
+#include <ecc/error.h>
 #include "options.h"
 #include "run.h"
 #include "version.h"

@@ -2,7 +2,6 @@
 // table, so that an option and its description cannot drift apart.
 #include "options.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +10,8 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace ecc {
@@ -30,10 +27,10 @@ struct option_entry {
     void (*apply)(options&, const std::string& value);
 };
 
-ecc_method method_named(const std::string& name) {
-    if (name == "auto") return ecc_method::automatic;
-    if (name == "groups") return ecc_method::groups;
-    if (name == "bounds") return ecc_method::bounds;
+method method_named(const std::string& name) {
+    if (name == "auto") return method::automatic;
+    if (name == "groups") return method::groups;
+    if (name == "bounds") return method::bounds;
     throw usage_error("unknown method '" + name + "' (auto, groups, bounds)");
 }
 
@@ -300,19 +297,6 @@ std::string input_hint(const options& chosen) {
     if (!fs::exists(here) || fs::is_directory(here)) return "";
     const std::string name = shell_quoted(chosen.name);
     return " (to read " + name + " itself, use --input " + name + ")";
-}
-
-unsigned available_cores() {
-    // The mask may be wider than cpu_set_t's 1024 cores; the call says so with EINVAL.
-    for (int cores = 1024; cores <= (1 << 22); cores *= 2) {
-        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(CPU_ALLOC(cores), [](cpu_set_t* s) { CPU_FREE(s); });
-        if (!set) break;
-        const std::size_t bytes = CPU_ALLOC_SIZE(cores);
-        CPU_ZERO_S(bytes, set.get());
-        if (::sched_getaffinity(0, bytes, set.get()) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT_S(bytes, set.get())));
-        if (errno != EINVAL) break;
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace ecc

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "graph.h"
+#include <ecc/ecc.h>
 
 namespace ecc {
 
@@ -23,7 +23,7 @@ struct options {
     std::string output;  // --output as given, "" when absent; "-" is standard output
     std::string plot;    // --plot, likewise
     bool largest_component = false;
-    ecc_method method = ecc_method::automatic;
+    ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
     enum class timing { processor, wall };
     timing time = timing::processor;  // what the two time lines measure
@@ -48,9 +48,6 @@ options parse_options(int argc, const char* const* argv);
 std::string help_text();
 // The few lines shown when no argument is given.
 std::string short_usage();
-
-// The cores in this process's affinity mask (at least 1): what --threads 0 means.
-unsigned available_cores();
 
 // More threads than cores only wait for one another, and each takes working arrays
 // of its own: threads above cores become cores. Returns the note that says so

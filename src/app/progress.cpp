@@ -168,25 +168,25 @@ std::ostream& progress_display::line_stream(std::ostream& out) {
     return line_stream_;
 }
 
-progress_listener progress_display::listener() {
+progress_callback progress_display::listener() {
     if (!active_) return {};
     stage_start_ = now_();
     countdown_ = 1;
-    return [this](const progress_event& e) { on_event(e); };
+    return [this](const progress& e) { on_event(e); };
 }
 
-std::string progress_display::describe(const progress_event& e, std::chrono::nanoseconds elapsed) {
+std::string progress_display::describe(const progress& e, std::chrono::nanoseconds elapsed) {
     std::string text;
     switch (e.what) {
-        case progress_event::phase::loading:
+        case progress::stage::loading:
             // A pipe has no size to take a share of.
             text = e.total == 0 ? "loading graph: " + byte_size(e.done) + " read"
                                 : "loading graph: " + whole_percent(e.done, e.total) + " of " + byte_size(e.total);
             break;
-        case progress_event::phase::landmarks:
+        case progress::stage::landmarks:
             text = "landmark searches: " + std::to_string(e.done) + " of " + std::to_string(e.total);
             break;
-        case progress_event::phase::refinement:
+        case progress::stage::settling:
             text = "settling vertices: " + tenth_percent(e.done, e.total) + " of " + std::to_string(e.total) + ", " +
                    (e.groups > 0 ? "group " + std::to_string(e.group + 1) + "/" + std::to_string(e.groups) + ", " : "") +
                    std::to_string(e.searches) + " searches";
@@ -197,7 +197,7 @@ std::string progress_display::describe(const progress_event& e, std::chrono::nan
     return text;
 }
 
-void progress_display::check(const progress_event& e) {
+void progress_display::check(const progress& e) {
     const time_point now = now_();
     if (e.what != phase_ || e.group != group_) {
         phase_ = e.what;

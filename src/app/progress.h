@@ -29,7 +29,7 @@
 #include <streambuf>
 #include <string>
 
-#include "graph.h"
+#include <ecc/ecc.h>
 
 namespace ecc {
 
@@ -64,11 +64,11 @@ public:
     std::ostream& line_stream(std::ostream& out);
     // The listener for a stage of work that starts now: the line shows the time since
     // this call. Empty when nothing is drawn.
-    progress_listener listener();
+    progress_callback listener();
 
     // The text shown for e, elapsed into the stage: what is being done and how far, at
     // most max_width characters.
-    static std::string describe(const progress_event& e, std::chrono::nanoseconds elapsed);
+    static std::string describe(const progress& e, std::chrono::nanoseconds elapsed);
 
     static time_point steady_now() { return std::chrono::steady_clock::now(); }
     static std::size_t eighty_columns() { return 80; }
@@ -90,11 +90,11 @@ private:
         std::ostream* target_ = nullptr;
     };
 
-    void on_event(const progress_event& e) {
+    void on_event(const progress& e) {
         if (e.what == phase_ && e.group == group_ && --countdown_ != 0) return;
         check(e);
     }
-    void check(const progress_event& e);
+    void check(const progress& e);
     void adapt_stride(std::chrono::nanoseconds since_last_check);
     void write(const std::string& bytes);
 
@@ -107,7 +107,7 @@ private:
     std::ostream line_stream_;
 
     // what the last clock reading was taken for
-    progress_event::phase phase_ = progress_event::phase::loading;
+    progress::stage phase_ = progress::stage::loading;
     int group_ = 0;
     std::uint32_t countdown_ = 1;
     std::uint32_t stride_ = 1;

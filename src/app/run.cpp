@@ -4,6 +4,7 @@
 // radius and diameter, a note on isolated vertices, and then the eccentricity table and
 // the picture. Times are processor time, or wall-clock time with --time wall; taking out
 // the component counts as computing, since it is done only so that less is computed.
+// The engine is reached through the public interface alone.
 #include "run.h"
 
 #include <unistd.h>
@@ -11,25 +12,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <numeric>
 #include <optional>
 #include <sstream>
 #include <vector>
 
-#include "component.h"
-#include "error.h"
-#include "graph.h"
+#include <ecc/ecc.h>
+
 #include "output_file.h"
 #include "plot.h"
 #include "progress.h"
-#include "renumber.h"
 #include "stopwatch.h"
 
 namespace ecc {
 
 namespace {
-
-constexpr int landmarks_wanted = 10;
 
 void check_output() {
     if (!std::cout) throw output_error::from_errno();
@@ -78,28 +74,24 @@ private:
 // Vertices without neighbours have eccentricity 0 and so make r 0, which surprises
 // whoever did not know that their file leaves ids unused: the note says how many there
 // are, and how to leave them out. "" when none or all are (then the counts line says it).
-std::string isolated_note(const Graph& graph) {
-    const auto isolated = static_cast<std::int64_t>(
-        std::count_if(graph.vertices.begin(), graph.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
-    if (isolated == 0 || isolated == graph.vertex_num) return "";
+// Only a vertex without neighbours has eccentricity 0.
+std::string isolated_note(const result& computed) {
+    const auto isolated = static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
+    if (isolated == 0 || isolated == computed.vertex_count) return "";
     const bool one = isolated == 1;
-    return "ecc: " + std::to_string(isolated) + " of " + std::to_string(graph.vertex_num) + " vertices " +
+    return "ecc: " + std::to_string(isolated) + " of " + std::to_string(computed.vertex_count) + " vertices " +
            (one ? "has" : "have") + " no neighbours (eccentricity 0, so r = 0); --largest-component leaves " +
            (one ? "it" : "them") + " out\n";
 }
 
-// ids[i] is the file's id of vertex i; empty when they are the same. Rows go in the
-// file's id order.
-void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
+// ids[i] is the file's id of vertex i, ascending; empty when they are the same.
+void write_table(buffered_writer& out, const result& computed) {
+    const std::vector<int>& ids = computed.vertex_ids;
     out.put("vertex\teccentricity\n");
-    std::vector<std::size_t> rows(graph.vertices.size());
-    std::iota(rows.begin(), rows.end(), std::size_t{0});
-    if (!std::is_sorted(ids.begin(), ids.end()))
-        std::sort(rows.begin(), rows.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
-    for (const std::size_t v : rows) {
+    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
         out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
         out.put('\t');
-        out.put_number(graph.vertices[v].ecc_lower);
+        out.put_number(computed.eccentricity[v]);
         out.put('\n');
     }
 }
@@ -118,84 +110,58 @@ void run(const options& chosen) {
 
     const stopwatch load_start(chosen.time);
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-    std::optional<Graph> graph;
-    {
-        const progress_listener listener = progress.listener();
-        const read_progress on_read = [&listener](std::uint64_t done, std::uint64_t total) {
-            if (listener) listener({progress_event::phase::loading, done, total, 0, 0, 0});
-        };
-        edge_list list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, source, on_read) : read_edge_list(path, on_read);
-        if (list.columns != 0) {
-            progress.clear();
-            write_to_stderr(columns_note(source, list.columns));
-        }
-        graph.emplace(Graph::from_edges(std::move(list), progress.line_stream(std::cout)));
-    }
+    input_graph graph = input_graph::read(path, progress.listener());
+    progress.clear();
+    if (graph.columns() != 0) write_to_stderr(columns_note(source, graph.columns()));
+    std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
+              << graph.edge_count() << std::endl;
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
-    if (graph->vertex_num == 0) throw input_error(source + " holds no edges");
-    const std::int64_t file_vertices = graph->vertex_num;
-    const std::int64_t file_edges = graph->edge_count();
+    if (graph.vertex_count() == 0) throw input_error(source + " holds no edges");
+    const std::int64_t file_vertices = graph.vertex_count();
+    const std::int64_t file_edges = graph.edge_count();
 
     const stopwatch compute_start(chosen.time);
-    std::vector<int> ids;
+    compute_options asked;
+    asked.method = chosen.method;
+    asked.threads = chosen.threads;
+    asked.largest_component = chosen.largest_component;
+    asked.on_progress = progress.listener();
+    // Given up: the whole graph and its largest component are never held together.
+    const result computed = compute(std::move(graph), asked);
     if (chosen.largest_component) {
-        component_graph part = largest_component(*graph);
-        graph.reset();  // the whole graph and the component are never held together
-        ids = std::move(part.ids);
-        std::ostringstream unused_counts;  // the counts line printed stays the file's
-        graph.emplace(Graph::from_edges(std::move(part.list), unused_counts));
         progress.clear();
-        write_to_stderr("ecc: largest component: " + std::to_string(ids.size()) + " vertices, " +
-                        std::to_string(part.edges) + " edges\n");
+        write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
+                        std::to_string(computed.edge_count) + " edges\n");
     }
-    if (renumbering_pays(graph->vertex_num, graph->edges)) {
-        edge_list list{std::move(graph->edges), graph->vertex_num};
-        graph.reset();
-        std::vector<int> old_id = renumber_by_search(list);
-        if (!ids.empty())
-            for (int& id : old_id) id = ids[static_cast<std::size_t>(id)];  // to the file's ids
-        ids = std::move(old_id);
-        std::ostringstream unused_counts;
-        graph.emplace(Graph::from_edges(std::move(list), unused_counts));
-    }
-    Graph& g = *graph;
-    g.set_method(chosen.method);
-    g.set_threads(chosen.threads == 0 ? available_cores() : chosen.threads);
-    g.set_progress_listener(progress.listener());
-    g.create_landmark(std::min(landmarks_wanted, g.vertex_num));
-    g.compute_ecc();
-    int r = unbounded;
-    int d = 0;
-    for (const Vertex& v : g.vertices) {
-        r = std::min(r, v.ecc_lower);
-        d = std::max(d, v.ecc_lower);
-    }
+    const int r = computed.radius;
+    const int d = computed.diameter;
     progress.clear();
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
-    if (const std::string note = chosen.largest_component ? "" : isolated_note(g); !note.empty()) {
+    if (const std::string note = chosen.largest_component ? "" : isolated_note(computed); !note.empty()) {
         progress.clear();
         write_to_stderr(note);
     }
 
-    table.write([&](buffered_writer& out) { write_table(out, g, ids); });
+    table.write([&](buffered_writer& out) { write_table(out, computed); });
     picture.write([&](buffered_writer& out) {
         eccentricity_distribution shown;
         shown.data_set = chosen.data_set_name();
-        shown.vertices = g.vertex_num;
-        shown.edges = g.edge_count();
+        shown.vertices = computed.vertex_count;
+        shown.edges = computed.edge_count;
         shown.component_only = chosen.largest_component;
         shown.file_vertices = file_vertices;
         shown.file_edges = file_edges;
         shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        for (const Vertex& v : g.vertices) {
-            if (v.adj.empty())
+        // Only a vertex without neighbours has eccentricity 0.
+        for (const int e : computed.eccentricity) {
+            if (e == 0)
                 ++shown.isolated;
             else
-                ++shown.counts[static_cast<std::size_t>(v.ecc_lower)];
+                ++shown.counts[static_cast<std::size_t>(e)];
         }
         shown.radius = r;
         shown.diameter = d;

@@ -1,17 +1,5 @@
-// The one exception type the library throws for anything a user can cause: a file that
-// cannot be opened or read, text that is not an edge list, a graph too large for memory.
-// The message is finished (path, line, what was expected, what was found) and carries no
-// program-name prefix; the driver adds that and picks the exit status.
+// The exceptions the engine throws for anything a user can cause are the library's own
+// (input_error, memory_error, cancelled), defined once beside the public header.
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
-namespace ecc {
-
-class input_error : public std::runtime_error {
-public:
-    explicit input_error(const std::string& message) : std::runtime_error(message) {}
-};
-
-}  // namespace ecc
+#include <ecc/error.h>

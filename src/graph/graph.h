@@ -122,6 +122,10 @@ public:
 
     // Builds the graph from pairs already in memory (tests, benchmarks, fuzzing).
     static Graph from_edges(edge_list list, std::ostream& report);
+    // The graph used was loaded with, every bound back at its start and everything its
+    // computation made (landmark tables, counts, working arrays, threads) left in used
+    // to be freed with it: the landmark phase may run again, to the same results.
+    static Graph as_loaded(Graph&& used);
 
     Graph(const Graph&) = delete;
     Graph& operator=(const Graph&) = delete;
@@ -187,6 +191,7 @@ public:
 private:
     friend class bound_refinement;
     friend class combined_refinement;
+    Graph() = default;
     Graph(edge_list list, std::ostream& report);
     void build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count);
 
@@ -358,6 +363,7 @@ private:
     void count_applied(int group, std::size_t iterations);
     // Outside the groups: the event names no group (groups 0).
     void report_bound_search();
+    void report_landmark_phase();
 
     // Neighbours of v are adjacency_[offsets_[v] .. offsets_[v + 1]): the searches read
     // these rather than the Vertex records, which are four times wider.

@@ -1,7 +1,7 @@
 // Building a Graph from an edge list: one flat neighbour array with per-vertex views.
 // Writes the counts line; every vertex starts with the bounds 0 and the largest int.
 // A graph whose tables would not fit in what the process may still take is refused with
-// input_error before any of them is built, the message naming the largest id.
+// memory_error before any of them is built, the message naming the largest id.
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
@@ -68,14 +68,14 @@ Graph::Graph(edge_list list, std::ostream& report) {
     const std::uint64_t needed = run_bytes(vertex_count, list.edges.size());
     try {
         require_memory(needed);
-    } catch (const input_error& refusal) {
-        throw input_error(refusal.what() + largest_id_clause(vertex_count));
+    } catch (const memory_error& refusal) {
+        throw memory_error(refusal.what() + largest_id_clause(vertex_count));
     }
     try {
         build_adjacency(std::move(list.edges), vertex_count);
     } catch (const std::bad_alloc&) {
         // Another process took the memory since it was measured.
-        throw input_error(not_enough_memory_message(needed, memory_available()) + largest_id_clause(vertex_count));
+        throw memory_error(not_enough_memory_message(needed, memory_available()) + largest_id_clause(vertex_count));
     }
     std::int64_t degree_total = 0;
     for (const Vertex& v : vertices) degree_total += v.degree;

@@ -201,14 +201,14 @@ std::string not_enough_memory_message(std::uint64_t bytes_needed, std::optional<
 void require_memory(std::uint64_t bytes_needed, const memory_readings& readings) {
     const std::optional<std::uint64_t> left = memory_left(readings);
     if (left) {
-        if (bytes_needed > *left) throw input_error(not_enough_memory_message(bytes_needed, left));
+        if (bytes_needed > *left) throw memory_error(not_enough_memory_message(bytes_needed, left));
         return;
     }
     // Nothing to compare with: the allocator's answer is the one left. Without throwing,
     // since under the sanitizers a failing throwing new aborts instead of raising bad_alloc.
     if (bytes_needed == 0) return;
     void* const probe = ::operator new(static_cast<std::size_t>(bytes_needed), std::nothrow);
-    if (probe == nullptr) throw input_error(not_enough_memory_message(bytes_needed, std::nullopt));
+    if (probe == nullptr) throw memory_error(not_enough_memory_message(bytes_needed, std::nullopt));
     ::operator delete(probe);
 }
 

@@ -74,7 +74,7 @@ std::optional<std::uint64_t> memory_available();
 // reads as equal to it and a need of a few bytes still shows as 0.1.
 std::string not_enough_memory_message(std::uint64_t bytes_needed, std::optional<std::uint64_t> bytes_available);
 
-// Throws input_error with not_enough_memory_message when bytes_needed exceeds
+// Throws memory_error (an input_error) with not_enough_memory_message when bytes_needed exceeds
 // memory_left(readings). With nothing known, asks the allocator for bytes_needed once
 // (address space only, given back at once) and refuses only when that fails.
 void require_memory(std::uint64_t bytes_needed, const memory_readings& readings);

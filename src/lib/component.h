@@ -1,11 +1,12 @@
-// --largest-component: the largest connected component of a loaded graph, taken out as
-// an edge list of its own, so that only it is computed. Ties go to the component that
+// The largest connected component of a loaded graph, taken out as an edge list of its
+// own, so that only it is computed. Ties go to the component that
 // holds the smallest id. Its vertices are numbered 0 .. size - 1 in the order of their
 // ids in the file, so that results map back by ids[i] and come out in id order.
 // Cost: one pass over the graph, and the component's pairs once more in memory.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "edge_list.h"
@@ -19,6 +20,8 @@ struct component_graph {
     std::int64_t edges = 0;  // pairs joining two different vertices, repeats included
 };
 
-component_graph largest_component(const Graph& graph);
+// every_so_often is called after every few thousand vertices searched; it may throw to
+// end the search (a stop requested).
+component_graph largest_component(const Graph& graph, const std::function<void()>& every_so_often = {});
 
 }  // namespace ecc

@@ -8,7 +8,8 @@
 
 namespace ecc {
 
-component_graph largest_component(const Graph& graph) {
+component_graph largest_component(const Graph& graph, const std::function<void()>& every_so_often) {
+    constexpr std::size_t vertices_between_calls = 1 << 14;
     const auto n = static_cast<std::size_t>(graph.vertex_num);
     // The component of each vertex, then, for the chosen one, its new number (-1 outside).
     std::vector<int> label(n, -1);
@@ -18,17 +19,20 @@ component_graph largest_component(const Graph& graph) {
     std::size_t best_size = 0;
     int components = 0;
     for (std::size_t first = 0; first < n; ++first) {
+        if (every_so_often && first % vertices_between_calls == vertices_between_calls - 1) every_so_often();
         if (label[first] >= 0) continue;
         const int component = components++;
         queue.clear();
         queue.push_back(static_cast<int>(first));
         label[first] = component;
-        for (std::size_t head = 0; head < queue.size(); ++head)
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            if (every_so_often && head % vertices_between_calls == vertices_between_calls - 1) every_so_often();
             for (const int w : graph.vertices[static_cast<std::size_t>(queue[head])].adj)
                 if (label[static_cast<std::size_t>(w)] < 0) {
                     label[static_cast<std::size_t>(w)] = component;
                     queue.push_back(w);
                 }
+        }
         if (queue.size() > best_size) {
             best = component;
             best_size = queue.size();

@@ -1,0 +1,147 @@
+// ecc: the exact eccentricity of every vertex of an undirected, unweighted graph, with
+// its radius and diameter.
+//
+//     ecc::input_graph graph = ecc::input_graph::read("web.txt");
+//     ecc::result r = ecc::compute(graph, {.threads = 4});
+//     // r.eccentricity[v] for every vertex v, r.radius, r.diameter
+//
+// A graph's vertices are 0 .. vertex_count() - 1: a vertex for every id up to the
+// largest named, whether or not a pair names it. A pair joins its two ends; a repeated
+// pair changes nothing and a self-pair joins nothing, but both name their ids. The
+// eccentricity of a vertex is its largest hop distance to a vertex it reaches: on a
+// graph of several components every vertex is measured within its own, and a vertex
+// without neighbours has eccentricity 0. The radius is the smallest eccentricity, the
+// diameter the largest.
+//
+// The results are exact and never depend on the method or the number of threads.
+// Failures are exceptions (error.h) whose what() is a finished one-line message; the
+// library prints nothing and never ends the process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <ecc/error.h>
+
+namespace ecc {
+
+// How the vertices the landmarks leave open are settled; every method gives the same
+// results, and automatic is the fastest on the graphs measured.
+enum class method {
+    automatic,  // bound-driven searches, measuring passes and the groups, by their yield
+    groups,     // the nearest-landmark groups one after another, farthest source first
+    bounds,     // bound-driven searches to the end
+};
+
+// What the engine did, for users and benchmarks.
+struct work_counts {
+    std::int64_t searches = 0;               // every breadth-first search, bit-parallel ones counted per source
+    std::int64_t landmark_searches = 0;      // from the landmarks
+    std::int64_t bound_searches = 0;         // chosen by the bounds, one source each
+    std::int64_t measured_sources = 0;       // unsettled vertices measured in passes of their own
+    std::int64_t unreached_searches = 0;     // settling the components no landmark reaches
+    std::int64_t refinement_iterations = 0;  // group sources whose updates were applied
+};
+
+// How far a reading or a computation got. Reported often (after every search): a
+// listener that draws throttles itself.
+struct progress {
+    enum class stage { loading, landmarks, settling };
+    stage what = stage::loading;
+    std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled
+    std::uint64_t total = 0;  // the file's size (0: unknown, a pipe), landmarks, or vertices
+    int group = 0;            // settling by groups: the group being settled
+    int groups = 0;           // 0 while no group is being settled
+    std::int64_t searches = 0;
+};
+// Called on the thread that reads or computes. It may throw: the reading or computation
+// then ends with that exception, having given back what it took.
+using progress_callback = std::function<void(const progress&)>;
+
+struct compute_options {
+    ecc::method method = ecc::method::automatic;
+    unsigned threads = 1;            // 0: every core this process may run on
+    bool largest_component = false;  // compute only the largest connected component
+                                     // (ties: the one holding the smallest id)
+    progress_callback on_progress;   // called on the thread that called compute()
+    std::stop_token stop;            // a stop requested from any thread ends compute() with
+                                     // ecc::cancelled within about a tenth of a second
+};
+
+struct result;
+
+// A graph ready to compute on. Movable, not copyable; a default-made or moved-from graph
+// has no vertices.
+class input_graph {
+public:
+    // Pairs in memory. vertex_count, when given, adds isolated vertices after the largest
+    // id and must be above every id. Throws input_error for a negative id, an id above
+    // 2147483646 or a vertex_count too small; memory_error for a graph too large.
+    static input_graph from_pairs(std::span<const std::pair<int, int>> pairs,
+                                  std::optional<std::int64_t> vertex_count = std::nullopt);
+    // Pair i is (first[i], second[i]): two arrays of ends of equal length, as NumPy holds
+    // an edge array's columns. The same checks, and input_error when the lengths differ.
+    static input_graph from_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
+                                 std::optional<std::int64_t> vertex_count = std::nullopt);
+    static input_graph from_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
+                                 std::optional<std::int64_t> vertex_count = std::nullopt);
+    // An edge-list file through the program's parser, with its messages ("PATH:LINE:
+    // ..."): decimal id pairs separated by white space, '#' or '%' comments; a file whose
+    // every line holds the same number of values, three or more, one edge a line from its
+    // first two; a MatrixMarket coordinate file; any of them gzip-compressed. "-" is
+    // standard input, named "standard input" in messages. on_progress is told the bytes
+    // read.
+    static input_graph read(const std::string& path, const progress_callback& on_progress = {});
+
+    input_graph();
+    input_graph(input_graph&&) noexcept;
+    input_graph& operator=(input_graph&&) noexcept;
+    ~input_graph();
+
+    std::int64_t vertex_count() const;
+    // Pairs joining two different vertices, repeats included: the program's counts line.
+    std::int64_t edge_count() const;
+    // From read(): the values on every line when each line was read as one edge from its
+    // first two columns (a weighted or timestamped list); 0 when read as pairs.
+    int columns() const;
+
+private:
+    struct impl;
+    explicit input_graph(std::unique_ptr<impl> held);
+    std::unique_ptr<impl> impl_;
+    friend result compute(const input_graph&, const compute_options&);
+    friend result compute(input_graph&&, const compute_options&);
+};
+
+struct result {
+    std::vector<int> eccentricity;  // of every vertex computed, in id order
+    std::vector<int> vertex_ids;    // with largest_component: the ids of its vertices, ascending
+                                    // (eccentricity[i] is vertex_ids[i]'s); empty otherwise
+    int radius = 0;                 // 0 for a graph without vertices
+    int diameter = 0;
+    std::int64_t vertex_count = 0;  // of what was computed
+    std::int64_t edge_count = 0;
+    work_counts work;
+};
+
+// Every eccentricity of graph. May be called more than once, with the same results each
+// time; calls on the same graph from several threads run one after another. Throws
+// cancelled when options.stop is requested, memory_error when the working arrays would
+// not fit; what the computation took is given back either way.
+result compute(const input_graph& graph, const compute_options& options = {});
+// The same, giving the graph up: with largest_component the whole graph is freed before
+// the component is computed, so that the two are never held together. graph is left
+// without vertices, whatever happens.
+result compute(input_graph&& graph, const compute_options& options = {});
+
+// The cores this process may run on (its affinity mask), at least 1: what threads 0 means.
+unsigned available_cores();
+
+}  // namespace ecc
