@@ -39,7 +39,7 @@ def read_edge_list(path):
     be opened raises OSError (FileNotFoundError, PermissionError, ...). Ctrl-C stops the
     reading.
 
-        >>> g = ecc.read_edge_list("facebook_combined.txt")
+        >>> g = ecc.read_edge_list("data/facebook_combined.txt")  # in the checkout
         >>> ecc.compute(g).diameter
         8
     """

@@ -36,16 +36,19 @@ def _array_of(edges):
         raise ValueError(f"edges must be pairs of vertex ids, all of length 2 ({e})") from None
     if array.size == 0 and array.ndim == 1:
         return np.empty((0, 2), dtype=np.int64)
+    if array.dtype.kind == "O":
+        _refuse_huge_ints(array)
     return array
 
 
-def _refuse_objects(array):
-    """Python ints beyond 64 bits make an object array: out of range, in the parser's words."""
+def _refuse_huge_ints(array):
+    """A sequence holding Python ints beyond 64 bits becomes an object array: out of range,
+    in the parser's words."""
     values = array.ravel()
     if values.size and all(isinstance(v, numbers.Integral) and not isinstance(v, bool) for v in values):
         worst = max(values, key=lambda v: -v if v < 0 else v)
-        raise ValueError(f"edges: vertex id {worst} is out of range (0 to {LARGEST_ID})")
-    raise TypeError("edges must hold integer vertex ids, not Python objects of mixed types")
+        if not 0 <= worst <= LARGEST_ID:
+            raise ValueError(f"edges: vertex id {worst} is out of range (0 to {LARGEST_ID})")
 
 
 def _check_dtype(array):
@@ -56,7 +59,8 @@ def _check_dtype(array):
         raise TypeError(f"edges must hold integer vertex ids, not {array.dtype}: no float is cast silently; "
                         "if the values are whole numbers, pass edges.astype(numpy.int64)")
     if kind == "O":
-        _refuse_objects(array)
+        raise TypeError("edges must hold integer vertex ids, not Python objects: "
+                        "pass an integer array, such as edges.astype(numpy.int64)")
     if kind not in "iu":
         raise TypeError(f"edges must hold integer vertex ids, not {array.dtype}")
 
