@@ -8,3 +8,7 @@ try:
 except ImportError as e:
     raise pytest.UsageError(f"cannot import the ecc module ({e}): build it with CMake and run with "
                             "PYTHONPATH=build/python, or install it (see docs/python.md)") from None
+
+
+def pytest_report_header(config):
+    return f"ecc {ecc.__version__} from {ecc.__file__}"
