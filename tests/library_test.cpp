@@ -1,0 +1,526 @@
+// The public interface as another program uses it: include/ecc/ecc.h alone, against the
+// naive oracle on every graph family, with every method on one thread and on three,
+// the whole graph and its largest component, the graph built from pairs, from two
+// arrays of ends of either width, and from a file; every refusal of bad input with its
+// message; a stop requested from another thread; the progress callback; a graph
+// computed again after a finished, a failed and a cancelled computation.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <ecc/ecc.h>
+
+#include "families.h"
+#include "oracle.h"
+
+namespace {
+
+using pair_list = std::vector<std::pair<int, int>>;
+
+const char* method_label(ecc::method m) {
+    switch (m) {
+        case ecc::method::groups: return "groups";
+        case ecc::method::bounds: return "bounds";
+        case ecc::method::automatic: break;
+    }
+    return "auto";
+}
+
+// How a case hands its pairs over.
+enum class built_by { pairs, ends64, ends32 };
+
+ecc::input_graph build(const pair_list& pairs, built_by how, std::optional<std::int64_t> vertex_count = std::nullopt) {
+    if (how == built_by::pairs) return ecc::input_graph::from_pairs(pairs, vertex_count);
+    std::vector<std::int64_t> first64, second64;
+    std::vector<std::int32_t> first32, second32;
+    for (const auto& [u, v] : pairs) {
+        first64.push_back(u);
+        second64.push_back(v);
+        first32.push_back(u);
+        second32.push_back(v);
+    }
+    if (how == built_by::ends64) return ecc::input_graph::from_ends(first64, second64, vertex_count);
+    return ecc::input_graph::from_ends(std::span<const std::int32_t>(first32), std::span<const std::int32_t>(second32),
+                                       vertex_count);
+}
+
+// Options without designated initializers, which g++ 12 warns of under -Wextra.
+ecc::compute_options options_with(ecc::method m = ecc::method::automatic, unsigned threads = 1, bool component = false,
+                                  ecc::progress_callback on_progress = {}, std::stop_token stop = {}) {
+    ecc::compute_options o;
+    o.method = m;
+    o.threads = threads;
+    o.largest_component = component;
+    o.on_progress = std::move(on_progress);
+    o.stop = std::move(stop);
+    return o;
+}
+
+bool same_work(const ecc::work_counts& a, const ecc::work_counts& b) {
+    return a.searches == b.searches && a.landmark_searches == b.landmark_searches && a.bound_searches == b.bound_searches &&
+           a.measured_sources == b.measured_sources && a.unreached_searches == b.unreached_searches &&
+           a.refinement_iterations == b.refinement_iterations;
+}
+
+// The ids of the largest component, ascending, ties to the one holding the smallest id.
+std::vector<int> naive_largest_component(int vertex_num, const pair_list& pairs) {
+    std::vector<int> best;
+    std::vector<bool> seen(static_cast<std::size_t>(vertex_num), false);
+    for (int v = 0; v < vertex_num; ++v) {
+        if (seen[static_cast<std::size_t>(v)]) continue;
+        const std::vector<int> dist = ecc::testing::naive_distances(vertex_num, pairs, v);
+        std::vector<int> members;
+        for (int w = 0; w < vertex_num; ++w)
+            if (dist[static_cast<std::size_t>(w)] >= 0) {
+                members.push_back(w);
+                seen[static_cast<std::size_t>(w)] = true;
+            }
+        if (members.size() > best.size()) best = members;
+    }
+    return best;
+}
+
+std::int64_t joining_pairs(const pair_list& pairs, const std::vector<int>& within) {
+    std::int64_t count = 0;
+    for (const auto& [u, v] : pairs)
+        if (u != v && (within.empty() || std::binary_search(within.begin(), within.end(), u))) ++count;
+    return count;
+}
+
+// ---- the oracle ----
+
+struct oracle_case {
+    std::string family;
+    std::uint64_t seed = 0;
+    ecc::method method = ecc::method::automatic;
+    unsigned threads = 1;
+    bool component = false;
+};
+
+void PrintTo(const oracle_case& c, std::ostream* os) {
+    *os << c.family << " seed " << c.seed << ' ' << method_label(c.method) << ' ' << c.threads << " threads"
+        << (c.component ? " largest component" : "");
+}
+
+std::vector<oracle_case> oracle_cases() {
+    std::vector<oracle_case> cases;
+    for (const auto& f : ecc::testing::all_families())
+        for (const std::uint64_t seed : {1, 2, 3, 4, 25})
+            for (const ecc::method m : {ecc::method::automatic, ecc::method::groups, ecc::method::bounds})
+                for (const unsigned threads : {1u, 3u})
+                    for (const bool component : {false, true}) cases.push_back({f.name, seed, m, threads, component});
+    return cases;
+}
+
+class library_oracle : public ::testing::TestWithParam<oracle_case> {};
+
+TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
+    const oracle_case& c = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(c.family).make(c.seed);
+    const int n = list.vertex_num;
+    const std::vector<int> naive = ecc::testing::naive_eccentricities(n, list.edges);
+    const auto how = static_cast<built_by>(c.seed % 3);
+    const ecc::input_graph graph = build(list.edges, how);
+    ASSERT_EQ(graph.vertex_count(), n);
+    ASSERT_EQ(graph.edge_count(), joining_pairs(list.edges, {}));
+
+    ecc::compute_options options;
+    options.method = c.method;
+    options.threads = c.threads;
+    options.largest_component = c.component;
+    const ecc::result got = ecc::compute(graph, options);
+
+    std::vector<int> ids;  // the oracle's vertices, in the result's order
+    if (c.component) {
+        ids = naive_largest_component(n, list.edges);
+        EXPECT_EQ(got.vertex_ids, ids);
+        EXPECT_EQ(got.edge_count, joining_pairs(list.edges, ids));
+    } else {
+        for (int v = 0; v < n; ++v) ids.push_back(v);
+        EXPECT_TRUE(got.vertex_ids.empty());
+        EXPECT_EQ(got.edge_count, graph.edge_count());
+    }
+    ASSERT_EQ(got.eccentricity.size(), ids.size());
+    EXPECT_EQ(got.vertex_count, static_cast<std::int64_t>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(got.eccentricity[i], naive[static_cast<std::size_t>(ids[i])]) << "vertex " << ids[i];
+    EXPECT_EQ(got.radius, *std::min_element(got.eccentricity.begin(), got.eccentricity.end()));
+    EXPECT_EQ(got.diameter, *std::max_element(got.eccentricity.begin(), got.eccentricity.end()));
+    EXPECT_GE(got.work.searches, got.work.landmark_searches);
+    EXPECT_GT(got.work.landmark_searches, 0);
+
+    // The graph is put back as loaded: the same results and the same work, every time.
+    const ecc::result again = ecc::compute(graph, options);
+    EXPECT_EQ(again.eccentricity, got.eccentricity);
+    EXPECT_EQ(again.vertex_ids, got.vertex_ids);
+    EXPECT_TRUE(same_work(again.work, got.work));
+    ecc::input_graph given_up = build(list.edges, how);
+    const ecc::result taken = ecc::compute(std::move(given_up), options);
+    EXPECT_EQ(taken.eccentricity, got.eccentricity);
+    EXPECT_EQ(taken.vertex_ids, got.vertex_ids);
+    EXPECT_EQ(given_up.vertex_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(families, library_oracle, ::testing::ValuesIn(oracle_cases()), [](const auto& info) {
+    const oracle_case& c = info.param;
+    return c.family + "_" + std::to_string(c.seed) + "_" + method_label(c.method) + "_" + std::to_string(c.threads) +
+           (c.threads == 1 ? "_thread" : "_threads") + (c.component ? "_largest_component" : "");
+});
+
+// ---- what the graph holds ----
+
+TEST(library_graph, vertex_count_adds_isolated_vertices_after_the_largest_id) {
+    for (const built_by how : {built_by::pairs, built_by::ends64, built_by::ends32}) {
+        const ecc::input_graph graph = build({{0, 1}, {1, 1}, {1, 0}}, how, 5);
+        EXPECT_EQ(graph.vertex_count(), 5);
+        EXPECT_EQ(graph.edge_count(), 2);  // repeats counted, the self-pair not
+        const ecc::result r = ecc::compute(graph);
+        EXPECT_EQ(r.eccentricity, (std::vector<int>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(r.radius, 0);
+        EXPECT_EQ(r.diameter, 1);
+    }
+}
+
+TEST(library_graph, without_pairs_has_no_vertices_unless_counted) {
+    const ecc::input_graph none = ecc::input_graph::from_pairs({});
+    EXPECT_EQ(none.vertex_count(), 0);
+    const ecc::result r = ecc::compute(none, options_with(ecc::method::automatic, 1, true));
+    EXPECT_TRUE(r.eccentricity.empty());
+    EXPECT_EQ(r.radius, 0);
+    EXPECT_EQ(r.diameter, 0);
+    const ecc::result three = ecc::compute(ecc::input_graph::from_pairs({}, 3));
+    EXPECT_EQ(three.eccentricity, (std::vector<int>{0, 0, 0}));
+    const ecc::result empty = ecc::compute(ecc::input_graph());
+    EXPECT_EQ(empty.vertex_count, 0);
+}
+
+// ---- files ----
+
+class library_file : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ecc-library-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(library_file, reads_what_the_pairs_give_and_tells_the_bytes_read) {
+    const std::string text = "# a comment\n0 1\n1 2\r\n2 3\n\n3 0\n7 7\n";
+    const std::string path = write("g.txt", text);
+    std::vector<ecc::progress> seen;
+    const ecc::input_graph graph = ecc::input_graph::read(path, [&](const ecc::progress& p) { seen.push_back(p); });
+    EXPECT_EQ(graph.vertex_count(), 8);
+    EXPECT_EQ(graph.edge_count(), 4);
+    const ecc::result r = ecc::compute(graph);
+    EXPECT_EQ(r.eccentricity, (std::vector<int>{2, 2, 2, 2, 0, 0, 0, 0}));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().what, ecc::progress::stage::loading);
+    EXPECT_EQ(seen.back().done, text.size());
+    EXPECT_EQ(seen.back().total, text.size());
+}
+
+TEST_F(library_file, refuses_with_the_programs_messages) {
+    const std::string bad = write("bad.txt", "0 1\n2 x\n");
+    try {
+        (void)ecc::input_graph::read(bad);
+        ADD_FAILURE() << "no input_error";
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), bad + ":2: expected a vertex id, found 'x'");
+    }
+    const std::string odd = write("odd.txt", "0 1\n2\n");
+    EXPECT_THROW((void)ecc::input_graph::read(odd), ecc::input_error);
+    const std::string missing = (dir_ / "missing.txt").string();
+    try {
+        (void)ecc::input_graph::read(missing);
+        ADD_FAILURE() << "no input_error";
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": No such file or directory");
+    }
+}
+
+TEST_F(library_file, dash_reads_standard_input_named_so_in_messages) {
+    const std::string path = write("in.txt", "0 1\n1 2\n-3 4\n");
+    const int saved = ::dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    const int file = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::dup2(file, STDIN_FILENO), STDIN_FILENO);
+    ::close(file);
+    std::string message;
+    try {
+        (void)ecc::input_graph::read("-");
+    } catch (const ecc::input_error& e) {
+        message = e.what();
+    }
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_EQ(message, "standard input:3: vertex id -3 is out of range (0 to 2147483646)");
+}
+
+// ---- pairs in memory refused ----
+
+struct refusal {
+    const char* name;
+    std::function<void()> build;
+    const char* message;
+};
+
+void PrintTo(const refusal& r, std::ostream* os) { *os << r.name; }
+
+class library_refuses : public ::testing::TestWithParam<refusal> {};
+
+TEST_P(library_refuses, with_a_message_naming_the_pair) {
+    try {
+        GetParam().build();
+        ADD_FAILURE() << "no input_error";
+    } catch (const ecc::memory_error& e) {
+        ADD_FAILURE() << "memory_error: " << e.what();
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+std::vector<std::int64_t> longs(std::initializer_list<std::int64_t> v) { return v; }
+std::vector<std::int32_t> ints(std::initializer_list<std::int32_t> v) { return v; }
+
+INSTANTIATE_TEST_SUITE_P(
+    bad_input, library_refuses,
+    ::testing::Values(
+        refusal{"negative_id_in_pairs", [] { (void)ecc::input_graph::from_pairs(pair_list{{0, 1}, {2, -1}}); },
+                "pair at index 1: vertex id -1 is out of range (0 to 2147483646)"},
+        refusal{"largest_int_in_pairs", [] { (void)ecc::input_graph::from_pairs(pair_list{{INT_MAX, 0}}); },
+                "pair at index 0: vertex id 2147483647 is out of range (0 to 2147483646)"},
+        refusal{"negative_id_in_ends", [] { (void)ecc::input_graph::from_ends(longs({0, -5}), longs({1, 2})); },
+                "pair at index 1: vertex id -5 is out of range (0 to 2147483646)"},
+        refusal{"id_too_large_in_ends",
+                [] { (void)ecc::input_graph::from_ends(longs({0, 1, 2}), longs({1, 2, 4294967296})); },
+                "pair at index 2: vertex id 4294967296 is out of range (0 to 2147483646)"},
+        refusal{"negative_id_in_narrow_ends", [] {
+                    const auto a = ints({3}), b = ints({-2});
+                    (void)ecc::input_graph::from_ends(std::span<const std::int32_t>(a), std::span<const std::int32_t>(b));
+                },
+                "pair at index 0: vertex id -2 is out of range (0 to 2147483646)"},
+        refusal{"lengths_differ", [] { (void)ecc::input_graph::from_ends(longs({0, 1, 2}), longs({1, 2})); },
+                "the arrays of ends differ in length: 3 and 2"},
+        refusal{"vertex_count_at_the_largest_id", [] { (void)ecc::input_graph::from_pairs(pair_list{{0, 7}}, 7); },
+                "vertex_count 7 is not above the largest id, 7"},
+        refusal{"vertex_count_negative", [] { (void)ecc::input_graph::from_pairs({}, -1); },
+                "vertex_count -1 is out of range (0 to 2147483647)"},
+        refusal{"vertex_count_too_large", [] { (void)ecc::input_graph::from_pairs({}, 2147483648LL); },
+                "vertex_count 2147483648 is out of range (0 to 2147483647)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(library_refuses_memory, a_vertex_count_too_large_for_memory_before_taking_it) {
+    try {
+        (void)ecc::input_graph::from_pairs(pair_list{{0, 1}}, 2147483647);
+        ADD_FAILURE() << "no memory_error";
+    } catch (const ecc::memory_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("not enough memory: this graph needs about ", 0), 0u) << e.what();
+    }
+}
+
+// ---- stopping and telling ----
+
+// A random tree of n vertices: its eccentricities take many searches to settle.
+pair_list random_tree(int n) {
+    pair_list pairs;
+    std::uint64_t state = 12345;
+    for (int v = 1; v < n; ++v) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        pairs.emplace_back(v, static_cast<int>((state >> 33) % static_cast<std::uint64_t>(v)));
+    }
+    return pairs;
+}
+
+std::size_t threads_now() {
+    std::size_t count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// A thread joined may linger in /proc for a moment after: waits (a few seconds at most)
+// until no more than most are listed, and returns how many are.
+std::size_t threads_once_gone(std::size_t most) {
+    std::size_t count = threads_now();
+    for (int i = 0; i < 500 && count > most; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threads_now();
+    }
+    return count;
+}
+
+struct stop_case {
+    ecc::method method;
+    unsigned threads;
+    bool component;
+};
+
+void PrintTo(const stop_case& c, std::ostream* os) {
+    *os << method_label(c.method) << ' ' << c.threads << " threads" << (c.component ? " largest component" : "");
+}
+
+class library_stop : public ::testing::TestWithParam<stop_case> {};
+
+// The stop is requested from another thread once the computation has told its first
+// progress, and the callback holds the computation until then, so that the stop always
+// arrives half-way; the computation must then end with cancelled, leave no thread of
+// its own behind, and leave the graph to compute again as if nothing had happened.
+TEST_P(library_stop, from_another_thread_ends_the_computation_and_the_graph_computes_again) {
+    const stop_case& c = GetParam();
+    pair_list pairs = random_tree(20000);
+    pairs.emplace_back(20005, 20006);  // a second component, for the largest one
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
+    ecc::compute_options options = options_with(c.method, c.threads, c.component);
+    const ecc::result expected = ecc::compute(graph, options);
+    ASSERT_GT(expected.work.searches, expected.work.landmark_searches + 2) << "the tree is settled too soon to stop";
+
+    const std::size_t threads_before = threads_once_gone(1);
+    std::stop_source stop;
+    std::atomic<bool> told{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> on_caller{true};
+    options.stop = stop.get_token();
+    options.on_progress = [&](const ecc::progress&) {
+        on_caller = on_caller && std::this_thread::get_id() == caller;
+        told = true;
+        while (!stop.stop_requested()) std::this_thread::yield();
+    };
+    std::thread stopper([&] {
+        while (!told) std::this_thread::yield();
+        stop.request_stop();
+    });
+    auto computing = std::async(std::launch::async, [&] {
+        try {
+            (void)ecc::compute(graph, options);
+        } catch (const ecc::cancelled&) {
+            return true;
+        }
+        return false;
+    });
+    // A hang guard, not a measure of speed.
+    if (computing.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        stop.request_stop();
+        stopper.join();
+        FAIL() << "compute() did not end after the stop";
+    }
+    stopper.join();
+    EXPECT_TRUE(computing.get()) << "compute() finished instead of throwing cancelled";
+    EXPECT_LE(threads_once_gone(threads_before), threads_before);
+
+    const ecc::result again = ecc::compute(graph, options_with(c.method, c.threads, c.component));
+    EXPECT_EQ(again.eccentricity, expected.eccentricity);
+    EXPECT_TRUE(same_work(again.work, expected.work));
+}
+
+std::vector<stop_case> stop_cases() {
+    std::vector<stop_case> cases;
+    for (const ecc::method m : {ecc::method::automatic, ecc::method::groups, ecc::method::bounds})
+        for (const unsigned threads : {1u, 3u})
+            for (const bool component : {false, true}) cases.push_back({m, threads, component});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(methods, library_stop, ::testing::ValuesIn(stop_cases()), [](const auto& info) {
+    const stop_case& c = info.param;
+    return std::string(method_label(c.method)) + "_" + std::to_string(c.threads) +
+           (c.threads == 1 ? "_thread" : "_threads") + (c.component ? "_largest_component" : "");
+});
+
+TEST(library_stop_early, a_stop_requested_before_compute_ends_it_at_once) {
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(random_tree(100));
+    std::stop_source stop;
+    stop.request_stop();
+    bool told = false;
+    EXPECT_THROW((void)ecc::compute(graph, options_with(ecc::method::automatic, 1, false, [&](const ecc::progress&) { told = true; }, stop.get_token())),
+                 ecc::cancelled);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(ecc::compute(graph).vertex_count, 100);
+}
+
+TEST(library_progress, tells_every_stage_on_the_calling_thread_within_its_totals) {
+    const pair_list pairs = random_tree(3000);
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
+    for (const unsigned threads : {1u, 3u}) {
+        std::vector<ecc::progress> seen;
+        bool on_caller = true;
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto record = [&](const ecc::progress& p) {
+            on_caller = on_caller && std::this_thread::get_id() == caller;
+            seen.push_back(p);
+        };
+        const ecc::result r = ecc::compute(graph, options_with(ecc::method::automatic, threads, false, record));
+        EXPECT_TRUE(on_caller);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().what, ecc::progress::stage::landmarks);
+        EXPECT_EQ(seen.back().what, ecc::progress::stage::settling);
+        for (const ecc::progress& p : seen) {
+            EXPECT_LE(p.done, p.total);
+            EXPECT_LE(p.searches, r.work.searches);
+            if (p.what == ecc::progress::stage::settling) {
+                EXPECT_EQ(p.total, 3000u);
+            }
+        }
+    }
+}
+
+// What a callback throws ends the computation (the Python module raises its
+// interrupt so), and the graph computes again.
+TEST(library_progress, an_exception_from_the_callback_ends_the_computation) {
+    struct interrupted {};
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(random_tree(3000));
+    const ecc::result expected = ecc::compute(graph);
+    int calls = 0;
+    const auto interrupt = [&](const ecc::progress& p) {
+        if (p.what == ecc::progress::stage::settling && ++calls == 3) throw interrupted{};
+    };
+    EXPECT_THROW((void)ecc::compute(graph, options_with(ecc::method::automatic, 1, false, interrupt)), interrupted);
+    EXPECT_EQ(ecc::compute(graph).eccentricity, expected.eccentricity);
+}
+
+// Two callers on one graph are served one after the other, each with the whole result.
+TEST(library_callers, from_2_threads_on_one_graph_get_the_same_results) {
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(random_tree(5000));
+    const ecc::result expected = ecc::compute(graph);
+    std::vector<ecc::result> got(2);
+    std::vector<std::thread> callers;
+    for (std::size_t i = 0; i < got.size(); ++i) callers.emplace_back([&, i] { got[i] = ecc::compute(graph, options_with(ecc::method::automatic, 2)); });
+    for (std::thread& t : callers) t.join();
+    for (const ecc::result& r : got) EXPECT_EQ(r.eccentricity, expected.eccentricity);
+}
+
+TEST(library_threads, zero_means_the_cores_this_process_may_use) {
+    EXPECT_GE(ecc::available_cores(), 1u);
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(random_tree(500));
+    EXPECT_EQ(ecc::compute(graph, options_with(ecc::method::automatic, 0)).eccentricity, ecc::compute(graph).eccentricity);
+}
+
+}  // namespace
