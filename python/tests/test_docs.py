@@ -4,6 +4,7 @@ function has some."""
 import doctest
 import inspect
 import pathlib
+import re
 
 import networkx as nx
 import numpy as np
@@ -38,3 +39,19 @@ def test_everything_public_is_documented():
     text = ecc.eccentricity.__doc__
     for word in ("edges", "n ", "method", "threads", "largest_component", "Returns", "Raises", ">>>"):
         assert word in text, word
+
+
+def test_examples_of_the_python_page_hold(monkeypatch):
+    checkout = pathlib.Path(__file__).resolve().parents[2]
+    page = checkout / "docs" / "python.md"
+    if not page.exists() or not (checkout / "data" / "facebook_combined.txt").exists():
+        pytest.skip("docs/python.md or data/facebook_combined.txt is not there")
+    pytest.importorskip("pandas")
+    pytest.importorskip("igraph")
+    monkeypatch.chdir(checkout)
+    # The page's Python blocks, in order, as one session.
+    blocks = re.findall(r"^```python\n(.*?)^```", page.read_text(), flags=re.S | re.M)
+    test = doctest.DocTestParser().get_doctest("\n".join(blocks), {}, "docs/python.md", str(page), 0)
+    runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    runner.run(test)
+    assert len(test.examples) > 10 and runner.failures == 0

@@ -163,3 +163,21 @@ def test_gil_is_released_while_computing():
     during = [t for t in ticks if start < t < end]
     # Were the lock held through the computation, the ticker could not wake up in it at all.
     assert len(during) >= 3, f"{len(during)} ticks in {end - start:.2f} s"
+
+
+def test_threads_share_one_graph():
+    import threading
+    edges, n = families.make("disconnected", 7)
+    graph = ecc.Graph.from_edges(edges, n)
+    expected = families.oracle(edges, n)
+    found = [None] * 6
+
+    def run(i):
+        found[i] = ecc.compute(graph, method=("auto", "groups", "bounds")[i % 3], threads=1 + i % 2).eccentricity
+
+    workers = [threading.Thread(target=run, args=(i,)) for i in range(len(found))]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    assert all(np.array_equal(f, expected) for f in found)
