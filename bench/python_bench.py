@@ -198,7 +198,8 @@ def networkx_per_component(G, sources=None):
     found = {}
     if sources is None:
         for component in nx.connected_components(G):
-            found.update(nx.eccentricity(G.subgraph(component)))
+            # A copy of the component: searches through a subgraph view run several times slower.
+            found.update(nx.eccentricity(G if len(component) == len(G) else G.subgraph(component).copy()))
     else:
         for v in sources:
             found[v] = max(nx.single_source_shortest_path_length(G, v).values())

@@ -123,7 +123,7 @@ def per_component(G):
     """{node: eccentricity} by nx.eccentricity, one component at a time."""
     found = {}
     for component in nx.connected_components(G):
-        found.update(nx.eccentricity(G.subgraph(component)))
+        found.update(nx.eccentricity(G.subgraph(component).copy()))
     return found
 
 
