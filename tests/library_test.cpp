@@ -512,8 +512,17 @@ TEST(library_callers, from_2_threads_on_one_graph_get_the_same_results) {
     const ecc::result expected = ecc::compute(graph);
     std::vector<ecc::result> got(2);
     std::vector<std::thread> callers;
-    for (std::size_t i = 0; i < got.size(); ++i) callers.emplace_back([&, i] { got[i] = ecc::compute(graph, options_with(ecc::method::automatic, 2)); });
+    std::atomic<int> computing{2};
+    for (std::size_t i = 0; i < got.size(); ++i)
+        callers.emplace_back([&, i] {
+            got[i] = ecc::compute(graph, options_with(ecc::method::automatic, 2));
+            --computing;
+        });
+    // The counts may be read meanwhile.
+    bool counts_kept = true;
+    while (computing > 0) counts_kept = counts_kept && graph.vertex_count() == 5000 && graph.edge_count() == 4999;
     for (std::thread& t : callers) t.join();
+    EXPECT_TRUE(counts_kept);
     for (const ecc::result& r : got) EXPECT_EQ(r.eccentricity, expected.eccentricity);
 }
 

@@ -337,6 +337,7 @@ private:
     void count_applied(int group, std::size_t iterations);
     // Outside the groups: the event names no group (groups 0).
     void report_bound_search();
+    void report_landmark_phase();
 
     // Neighbours of v are adjacency_[offsets_[v] .. offsets_[v + 1]): the searches read
     // these rather than the Vertex records, which are four times wider.

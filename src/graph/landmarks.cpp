@@ -32,9 +32,7 @@ void Graph::distance_landmark() {
     auto count = [this](int searches) {
         stats_.landmark_searches += searches;
         stats_.searches += searches;
-        if (listener_)
-            listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
-                       static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
+        report_landmark_phase();
     };
     for_each_in_lanes(static_cast<std::size_t>(landmark_num), [&](std::size_t j, unsigned lane) {
         const std::size_t reached = search_in(lane, landmarks[j]);
@@ -75,9 +73,21 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest) {
 
 }  // namespace
 
+// Told again after each landmark's ranking and every so many vertices grouped, though
+// nothing new is counted: a listener may end the run at any call, and on a graph of
+// millions of vertices these passes take longer than a listener should wait.
+constexpr int vertices_between_reports = 1 << 16;
+
+void Graph::report_landmark_phase() {
+    if (listener_)
+        listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
+                   static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
+}
+
 void Graph::update_bound() {
     landmark_order.assign(static_cast<std::size_t>(landmark_num), {});
     for (int b = 0; b < landmark_num; ++b) {
+        report_landmark_phase();
         const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(b)];
         int farthest = 0;
         for (const int d : dist) farthest = std::max(farthest, d);
@@ -95,6 +105,7 @@ void Graph::update_bound() {
 void Graph::assign_group() {
     groups.assign(static_cast<std::size_t>(landmark_num), {});
     for (int i = 0; i < vertex_num; ++i) {
+        if (i % vertices_between_reports == 0) report_landmark_phase();
         int best = 0;
         int nearest = unbounded;
         for (int j = 0; j < landmark_num; ++j) {

@@ -36,6 +36,7 @@ constexpr std::size_t min_component_for_bounds = 1024;
 // With several threads, searches one by one go in rounds of this many a thread: enough
 // to keep the threads busy between rounds, few enough to tell progress often.
 constexpr std::size_t searches_per_lane = 32;
+constexpr int vertices_between_reports = 1 << 16;
 
 }  // namespace
 
@@ -92,6 +93,8 @@ void Graph::settle_unreached() {
     std::vector<bool> done(static_cast<std::size_t>(vertex_num), false);
     component_methods methods;
     for (int i = 0; i < vertex_num; ++i) {
+        // Told every so many vertices too: millions of isolated ones take no search to tell.
+        if (i % vertices_between_reports == vertices_between_reports - 1) report_refinement(0);
         if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
         if (mode_ == refine_mode::plain) {
             settle_alone(i);

@@ -25,9 +25,13 @@
 namespace ecc {
 
 struct input_graph::impl {
-    explicit impl(Graph built) : graph(std::move(built)) {}
+    explicit impl(Graph built)
+        : graph(std::move(built)), vertices(graph.vertex_num), edges(graph.edge_count()) {}
     std::mutex computing;  // one computation at a time on the graph
     Graph graph;
+    // Read without the lock while another thread may be computing on the graph.
+    const std::int64_t vertices;
+    const std::int64_t edges;
 };
 
 namespace {
@@ -197,8 +201,8 @@ input_graph::input_graph(input_graph&&) noexcept = default;
 input_graph& input_graph::operator=(input_graph&&) noexcept = default;
 input_graph::~input_graph() = default;
 
-std::int64_t input_graph::vertex_count() const { return impl_ ? impl_->graph.vertex_num : 0; }
-std::int64_t input_graph::edge_count() const { return impl_ ? impl_->graph.edge_count() : 0; }
+std::int64_t input_graph::vertex_count() const { return impl_ ? impl_->vertices : 0; }
+std::int64_t input_graph::edge_count() const { return impl_ ? impl_->edges : 0; }
 
 input_graph input_graph::from_pairs(std::span<const std::pair<int, int>> pairs, std::optional<std::int64_t> vertex_count) {
     edge_list list;
