@@ -43,9 +43,11 @@ def networkx_graph(G):
     nodes = list(adjacency)
     count = len(nodes)
     degrees = np.fromiter(map(len, adjacency.values()), dtype=np.int64, count=count)
-    index = dict(zip(nodes, range(count)))
-    neighbours = np.fromiter(map(index.__getitem__, chain.from_iterable(adjacency.values())), dtype=np.int64,
-                             count=int(degrees.sum()))
+    listed = chain.from_iterable(adjacency.values())
+    if nodes != list(range(count)):
+        listed = map(dict(zip(nodes, range(count))).__getitem__, listed)
+    # else every node is its own index, as in a graph built from an edge list: no lookups.
+    neighbours = np.fromiter(listed, dtype=np.int64, count=int(degrees.sum()))
     owners = np.repeat(np.arange(count, dtype=np.int64), degrees)
     # Each edge is listed at both ends; the end with the smaller index keeps it.
     once = owners <= neighbours

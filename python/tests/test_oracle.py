@@ -48,13 +48,15 @@ def test_edge_array_matches_networkx(family, seed, method, threads):
 
 
 def labelled(G, seed, style):
-    """G with its nodes renamed (strings, tuples or a mix) and inserted in shuffled order."""
+    """G with its nodes renamed (strings, tuples, a mix, other ints) and inserted in shuffled order."""
     rng = np.random.default_rng(seed)
     nodes = list(G)
     names = {
         "strings": lambda v: f"v{v}",
         "tuples": lambda v: (v % 7, str(v)),
         "mixed": lambda v: v * 10 if v % 3 == 0 else (f"s{v}" if v % 3 == 1 else (v, "t")),
+        "shuffled_ints": lambda v: v,  # the ids themselves, inserted out of order
+        "sparse_ints": lambda v: v * 1000 + 7,
     }[style]
     H = nx.Graph()
     H.add_nodes_from(names(nodes[i]) for i in rng.permutation(len(nodes)))
@@ -63,7 +65,7 @@ def labelled(G, seed, style):
 
 
 @pytest.mark.parametrize("family,seed", itertools.product(families.FAMILIES, SEEDS))
-@pytest.mark.parametrize("style", ["strings", "tuples", "mixed"])
+@pytest.mark.parametrize("style", ["strings", "tuples", "mixed", "shuffled_ints", "sparse_ints"])
 def test_networkx_graph_gives_its_nodes_eccentricities(family, seed, style):
     edges, n, _ = case(family, seed)
     G = labelled(families.networkx_graph(edges, n), seed, style)
