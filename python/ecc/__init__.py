@@ -21,3 +21,8 @@ from ._ecc import version as __version__
 from ._api import Graph, Result, compute, eccentricity, read_edge_list
 
 __all__ = ["Graph", "Result", "compute", "eccentricity", "read_edge_list"]
+
+# help() and tracebacks name them as the user reaches them.
+for _public in (Graph, Result, compute, eccentricity, read_edge_list):
+    _public.__module__ = __name__
+del _public

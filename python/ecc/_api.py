@@ -10,7 +10,7 @@ Graph = _ecc.Graph
 _METHODS = ("auto", "groups", "bounds")
 
 
-def _from_edges(edges, n=None):
+def from_edges(edges, n=None):
     """A Graph from edges, to compute on more than once.
 
     edges: an (m, 2) integer array of pairs, a flat integer array of ends taken in pairs,
@@ -26,7 +26,9 @@ def _from_edges(edges, n=None):
     return _edges.graph_from_edges(edges, n)
 
 
-Graph.from_edges = staticmethod(_from_edges)
+from_edges.__qualname__ = "Graph.from_edges"
+Graph.from_edges = staticmethod(from_edges)
+del from_edges
 
 
 def read_edge_list(path):
