@@ -23,7 +23,8 @@ def test_any_integer_dtype(dtype):
     assert ecc.eccentricity(EDGES.astype(dtype)).tolist() == EXPECTED
 
 
-@pytest.mark.parametrize("layout", ["c", "fortran", "transposed_view", "strided_view", "columns_of_wider"])
+@pytest.mark.parametrize("layout", ["c", "fortran", "transposed_view", "strided_view", "columns_of_wider",
+                                    "reversed_rows", "swapped_columns", "read_only"])
 def test_any_memory_layout(layout):
     arrays = {
         "c": lambda: np.ascontiguousarray(EDGES),
@@ -31,6 +32,9 @@ def test_any_memory_layout(layout):
         "transposed_view": lambda: np.ascontiguousarray(EDGES.T).T,
         "strided_view": lambda: np.repeat(EDGES, 2, axis=0)[::2],
         "columns_of_wider": lambda: np.concatenate([EDGES, EDGES[:, :1]], axis=1)[:, :2],
+        "reversed_rows": lambda: EDGES.astype(np.int32)[::-1],
+        "swapped_columns": lambda: EDGES[:, ::-1],
+        "read_only": lambda: np.broadcast_to(EDGES, (2,) + EDGES.shape)[1],
     }
     assert ecc.eccentricity(arrays[layout]()).tolist() == EXPECTED
 
