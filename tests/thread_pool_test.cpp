@@ -1,14 +1,21 @@
 // The thread pool: every index of a round runs exactly once, whatever the number of
 // threads; rounds follow one another cleanly, with the workers spinning or sleeping
 // between them; a task's exception reaches the caller after the round, and the pool
-// serves the next round; a round started inside a round runs in place.
+// serves the next round; a round started inside a round runs in place; a pool the
+// system refuses threads for throws, having ended the workers it started, not hangs.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "thread_pool.h"
+#include "under_asan.h"
 
 namespace ecc {
 namespace {
@@ -62,6 +69,33 @@ TEST(thread_pool, runs_a_nested_round_in_place_warm_or_not) {
             });
         for (const auto& r : runs) ASSERT_EQ(r.load(), 50) << (warm ? "warm" : "cold");
     }
+}
+
+// In a child process whose address space leaves room for some hundred thread stacks
+// only: asking for thousands of threads must throw once the system refuses one. An
+// alarm ends a child that hangs instead.
+TEST(thread_pool, throws_when_the_system_refuses_a_thread_and_leaves_no_worker_waiting) {
+#if defined(ECC_TEST_UNDER_ASAN) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit leaves";
+#else
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(60);
+        const rlimit limit{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        try {
+            thread_pool pool(4096);
+        } catch (const std::system_error&) {
+            ::_exit(0);
+        }
+        ::_exit(4);  // every thread started: the limit did not hold
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status) << " (hung, or aborted)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace

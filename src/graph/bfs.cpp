@@ -2,6 +2,8 @@
 // reset after each search, entry by entry or, once it reached an eighth of them, in one
 // sweep, so a search costs time proportional to what its source reaches.
 #include <algorithm>
+#include <string>
+#include <system_error>
 
 #include "graph.h"
 #include "memory_budget.h"
@@ -47,7 +49,11 @@ thread_pool& Graph::pool() {
         constexpr std::uint64_t lane_bytes_per_vertex = 2 * sizeof(int) + 60;
         require_memory(bytes_for(threads_ - 1, bytes_for(static_cast<std::uint64_t>(vertex_num), lane_bytes_per_vertex)));
         pool_.reset();
-        pool_ = std::make_unique<thread_pool>(threads_);
+        try {
+            pool_ = std::make_unique<thread_pool>(threads_);
+        } catch (const std::system_error& e) {
+            throw std::system_error(e.code(), "cannot start " + std::to_string(threads_) + " threads");
+        }
         lane_spaces_.resize(threads_ - 1);
         lane_searches_.resize(threads_ - 1);
     }

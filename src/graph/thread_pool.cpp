@@ -40,16 +40,27 @@ thread_local const thread_pool* serving = nullptr;
 }  // namespace
 
 thread_pool::thread_pool(unsigned threads) {
-    for (unsigned w = 1; w < threads; ++w) workers_.emplace_back([this, w] { serve(w); });
+    try {
+        for (unsigned w = 1; w < threads; ++w) workers_.emplace_back([this, w] { serve(w); });
+    } catch (...) {
+        // The system refused a thread (too many asked for the address space or the
+        // limits): the workers already started must end before the members they wait on
+        // go, or the failure would hang the process instead of reaching the caller.
+        stop_workers();
+        throw;
+    }
 }
 
-thread_pool::~thread_pool() {
+thread_pool::~thread_pool() { stop_workers(); }
+
+void thread_pool::stop_workers() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_.store(true, std::memory_order_release);
     }
     start_.notify_all();
     for (std::thread& t : workers_) t.join();
+    workers_.clear();
 }
 
 void thread_pool::take_tasks(unsigned worker) {

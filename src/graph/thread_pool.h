@@ -40,6 +40,7 @@ public:
 
 private:
     void serve(unsigned worker);
+    void stop_workers();
     void take_tasks(unsigned worker);
     // Waits for a round after the one seen; false when the pool is stopping.
     bool await_round(std::uint64_t& seen);
