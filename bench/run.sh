@@ -26,7 +26,9 @@
 # (names, space-separated: only these rows of the main and the threads tables, and the
 # loading and isolated-ids sections only when "load" and "hub_isolated" (with "hub")
 # are named; the names are ba ws grid grid1000 lattice geo tree path union hub facebook
-# gnutella minnesota dblp bay ba1m ws1m).
+# gnutella minnesota dblp bay ba1m ws1m). Naming "python" (never implied) adds the Python
+# module's section, bench/python_bench.py (about ten minutes; BENCH_PYTHON names the
+# interpreter, /usr/bin/python3 by default).
 # Exit status: 0; 1 when any check failed (methods disagree, a vertex unsettled, wrong
 # path radius); 2 when the build or a generator failed.
 set -uo pipefail
@@ -490,6 +492,19 @@ for name in "${peers[@]}"; do
         "$(mib "$(get "$ref" peak_rss_kb)")" "$(mib "$(get "$name.igraph" peak_rss_kb)")" "$same"
 done
 echo
+fi
+
+if [[ " ${BENCH_GRAPHS:-} " == *" python "* ]]; then
+# ---- the Python module -------------------------------------------------------------
+    say "the Python module: bench/python_bench.py"
+    if cmake --build "$build" -j "$(nproc)" --target ecc ecc_python >>"$scratch/build.log" 2>&1; then
+        quick_flag=()
+        ((quick)) && quick_flag=(--quick)
+        "${BENCH_PYTHON:-/usr/bin/python3}" "$root/bench/python_bench.py" --build "$build" "${quick_flag[@]}" || failed=1
+    else
+        notes+=("python: the module was not built (pybind11 and python3-dev needed; see the build log)")
+        failed=1
+    fi
 fi
 
 if ((${#notes[@]} > main_notes)); then

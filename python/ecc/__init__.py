@@ -1,0 +1,28 @@
+"""Exact eccentricities of undirected, unweighted graphs, fast.
+
+The eccentricity of a vertex is its largest hop distance to any vertex it reaches; on a
+graph of several components each vertex is measured within its own, and a vertex without
+neighbours has eccentricity 0. The radius is the smallest eccentricity, the diameter the
+largest. Every result is exact, whatever the method or the number of threads.
+
+    >>> import ecc
+    >>> ecc.eccentricity([(0, 1), (1, 2), (2, 3)])
+    array([3, 2, 2, 3], dtype=int32)
+    >>> r = ecc.compute([(0, 1), (1, 2), (2, 3)])
+    >>> r.radius, r.diameter
+    (2, 3)
+
+Graphs come as edge arrays or sequences of pairs, NetworkX or igraph graphs, or an
+ecc.Graph (from ecc.read_edge_list or ecc.Graph.from_edges). Functions: eccentricity,
+compute, read_edge_list; see help() on each.
+"""
+
+from ._ecc import version as __version__
+from ._api import Graph, Result, compute, eccentricity, read_edge_list
+
+__all__ = ["Graph", "Result", "compute", "eccentricity", "read_edge_list"]
+
+# help() and tracebacks name them as the user reaches them.
+for _public in (Graph, Result, compute, eccentricity, read_edge_list):
+    _public.__module__ = __name__
+del _public

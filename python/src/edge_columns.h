@@ -1,0 +1,24 @@
+// A graph from two NumPy columns of ends, pair i being (first[i], second[i]).
+//
+// The columns are one-dimensional arrays of one integer dtype each, of any width,
+// signedness and stride, in the machine's byte order (the Python side checks all that
+// before calling and gives the user's errors in words of its own). int64 and int32
+// columns laid out contiguously go to the library as they are; others are widened to
+// int64 first, unsigned values beyond int64 saturating so that the library still reports
+// them as out of range. The ids themselves (negative, too large, a vertex count below an
+// id) are checked by the library, with its messages. The arrays are only read.
+#pragma once
+
+#include <pybind11/numpy.h>
+
+#include <cstdint>
+#include <optional>
+
+#include <ecc/ecc.h>
+
+namespace ecc::python {
+
+ecc::input_graph graph_from_columns(const pybind11::array& first, const pybind11::array& second,
+                                    std::optional<std::int64_t> vertex_count);
+
+}  // namespace ecc::python
