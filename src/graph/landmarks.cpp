@@ -27,8 +27,9 @@ void Graph::distance_landmark() {
     landmark_dist.assign(static_cast<std::size_t>(landmark_num),
                          std::vector<int>(static_cast<std::size_t>(vertex_num), not_reached));
     // Each landmark's search writes its own row only. On one thread the searches are
-    // counted and told one by one; on several, together once they are all done.
-    const bool one_by_one = threads_ == 1;
+    // counted and told one by one; on several, together once they are all done. Over
+    // several processes each searches its share and hands its rows to the others.
+    const bool one_by_one = round_lanes() == 1;
     auto count = [this](int searches) {
         stats_.landmark_searches += searches;
         stats_.searches += searches;
@@ -36,7 +37,7 @@ void Graph::distance_landmark() {
             listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
                        static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
     };
-    for_each_in_lanes(static_cast<std::size_t>(landmark_num), [&](std::size_t j, unsigned lane) {
+    for_each_share(static_cast<std::size_t>(landmark_num), [&](std::size_t j, unsigned lane) {
         const std::size_t reached = search_in(lane, landmarks[j]);
         search_space& space = workspace(lane);
         std::vector<int>& row = landmark_dist[j];
@@ -47,6 +48,10 @@ void Graph::distance_landmark() {
         }
         if (one_by_one) count(1);
     });
+    if (distribution_ != nullptr)
+        for (std::size_t j = 0; j < landmark_dist.size(); ++j)
+            distribution_->broadcast(landmark_dist[j].data(), landmark_dist[j].size() * sizeof(int),
+                                     distribution_->owner(j));
     if (!one_by_one) count(landmark_num);
 }
 
