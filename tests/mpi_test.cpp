@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -166,8 +167,45 @@ std::string without_times(const std::string& out) {
     return std::regex_replace(out, seconds, "= T sec");
 }
 
+// Larger than the families' graphs: a preferential-attachment graph of 3000 vertices,
+// 5 pairs each, and a ring of 3000 joined to its 5 nearest on each side with a tenth of
+// the pairs rewired. Their groups run long enough for batches of a pass a process, and
+// their searches are where processes whose searches learnt differently part ways.
+ecc::edge_list generated(const std::string& kind, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    ecc::edge_list list;
+    constexpr int n = 3000;
+    list.vertex_num = n;
+    if (kind == "attachment_3000") {
+        std::vector<int> ends;
+        for (int u = 0; u < 6; ++u)
+            for (int v = u + 1; v < 6; ++v) {
+                list.edges.emplace_back(u, v);
+                ends.insert(ends.end(), {u, v});
+            }
+        for (int v = 6; v < n; ++v) {
+            std::vector<int> targets;
+            while (targets.size() < 5) {
+                const int u = ends[random() % ends.size()];
+                if (std::find(targets.begin(), targets.end(), u) == targets.end()) targets.push_back(u);
+            }
+            for (const int u : targets) {
+                list.edges.emplace_back(v, u);
+                ends.insert(ends.end(), {v, u});
+            }
+        }
+    } else {
+        for (int v = 0; v < n; ++v)
+            for (int j = 1; j <= 5; ++j) {
+                const int u = random() % 10 == 0 ? static_cast<int>(random() % n) : (v + j) % n;
+                list.edges.emplace_back(v, u);
+            }
+    }
+    return list;
+}
+
 struct graph_case {
-    std::string family;
+    std::string family;  // of the families, or one generated here
     std::uint64_t seed;
 };
 
@@ -177,7 +215,8 @@ class mpi_results : public testing::TestWithParam<graph_case> {};
 
 TEST_P(mpi_results, every_vertex_as_one_process_and_the_oracle) {
     const graph_case& c = GetParam();
-    const ecc::edge_list list = ecc::testing::family_named(c.family).make(c.seed);
+    const ecc::edge_list list = c.family.ends_with("_3000") ? generated(c.family, c.seed)
+                                                             : ecc::testing::family_named(c.family).make(c.seed);
     const std::vector<int> oracle = ecc::testing::naive_eccentricities(list.vertex_num, list.edges);
     scratch_dir dir;
     write_file(dir.path() / "data" / "g.txt", as_text(list));
@@ -236,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(families, mpi_results,
                                          graph_case{"path", 25}, graph_case{"sparse_random", 25},
                                          graph_case{"union", 25}, graph_case{"union", 7},
                                          graph_case{"union_one_landmark_component", 25},
-                                         graph_case{"isolated_vertices", 3}, graph_case{"one_vertex", 1}),
+                                         graph_case{"isolated_vertices", 3}, graph_case{"one_vertex", 1},
+                                         graph_case{"attachment_3000", 1}, graph_case{"ring_3000", 1}),
                          [](const testing::TestParamInfo<graph_case>& info) {
                              return info.param.family + "_" + std::to_string(info.param.seed);
                          });

@@ -469,7 +469,7 @@ bound_refinement::measure_result bound_refinement::measure_step(std::size_t sour
     } else {
         // Over several processes each runs its share of the passes; the eccentricities
         // and the work of the others' come back to it.
-        graph_.for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.bit_search(lane)); });
+        graph_.for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.piece_search(lane)); });
         if (graph_.distribution_ != nullptr) {
             graph_.distribution_->max_each(farthest_);
             graph_.distribution_->sum_each(pass_work_);

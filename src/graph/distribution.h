@@ -29,6 +29,9 @@ public:
     virtual void sum_each(std::span<std::int64_t> values) = 0;
     // The owner's bytes into every other process's copy.
     virtual void broadcast(void* data, std::size_t bytes, int owner) = 0;
+    // Whether every process passed the same value: a check that the processes still make
+    // the same choices, so that a fault shows as an error rather than a job that hangs.
+    virtual bool same_everywhere(std::int64_t value) = 0;
 
     bool holds(std::size_t piece) const { return static_cast<int>(piece % static_cast<std::size_t>(size())) == rank(); }
     int owner(std::size_t piece) const { return static_cast<int>(piece % static_cast<std::size_t>(size())); }

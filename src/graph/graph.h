@@ -216,11 +216,18 @@ private:
             for_each_in_lanes(items, task);
             return;
         }
+        if (piece_searches_.size() != threads_) piece_searches_.resize(threads_);
         const std::size_t n = processes();
         const auto me = static_cast<std::size_t>(distribution_->rank());
         const std::size_t held = items > me ? (items - me + n - 1) / n : 0;
         for_each_in_lanes(held, [&](std::size_t i, unsigned lane) { task(me + i * n, lane); });
     }
+    // The bit-parallel search for a piece of for_each_share in the lane. A search learns
+    // from the passes it ran which way to take its levels, so over several processes
+    // the pieces, which each process takes its own of, run on searches of their own, and
+    // the passes that every process runs alike find their search in the same state
+    // everywhere: otherwise their work counts, which steer the method, differ.
+    multi_search& piece_search(unsigned lane);
     thread_pool& pool();
     search_space& workspace(unsigned lane);
     multi_search& bit_search(unsigned lane);
@@ -379,6 +386,7 @@ private:
     std::unique_ptr<thread_pool> pool_;
     std::vector<search_space> lane_spaces_;  // lanes 1 .. threads_ - 1
     std::vector<multi_search> lane_searches_;
+    std::vector<multi_search> piece_searches_;  // a lane each, over several processes only
     refine_mode mode_ = refine_mode::batched;
     ecc_method method_ = ecc_method::automatic;
     unsigned threads_ = 1;

@@ -202,7 +202,7 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
     } else {
         // Over several processes each runs its share of the passes and hands the
         // distances it recorded to the others, which apply them in order with their own.
-        for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, bit_search(lane)); });
+        for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, piece_search(lane)); });
         if (distribution_ != nullptr) share_batch_passes(width, pending_count);
     }
     work = 0;

@@ -44,6 +44,12 @@ void mpi_distribution::broadcast(void* data, std::size_t bytes, int owner) {
     }
 }
 
+bool mpi_distribution::same_everywhere(std::int64_t value) {
+    std::int64_t extremes[2] = {value, -value};
+    MPI_Allreduce(MPI_IN_PLACE, extremes, 2, MPI_INT64_T, MPI_MAX, comm_);
+    return extremes[0] == -extremes[1];
+}
+
 void mpi_distribution::broadcast_patiently(void* data, std::size_t bytes, int owner) {
     auto* at = static_cast<char*>(data);
     for (std::size_t begin = 0; begin == 0 || begin < bytes; begin += piece_bytes) {

@@ -23,6 +23,7 @@ public:
     void min_each(std::span<int> values) override;
     void sum_each(std::span<std::int64_t> values) override;
     void broadcast(void* data, std::size_t bytes, int owner) override;
+    bool same_everywhere(std::int64_t value) override;
 
     // The same, but the processes that wait sleep between looks instead of spinning
     // (the others wait while the first reads the file, which may take minutes).
