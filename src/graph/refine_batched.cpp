@@ -86,8 +86,12 @@ std::size_t Graph::widest_batch(const group_run& run) const {
     // taken several at once run past the stopping point (the co-authorship graph's
     // groups, settled in a few hundred sources each, searched 70 % more on 8 threads
     // than on one, and took longer), so until then a batch is one pass, spread.
+    // Over several processes a pass a process costs the wall-clock of one pass, what runs
+    // past the stopping point only processor time, and the one pass alone is run by every
+    // process alike: so they go wide where the threads of one would.
     const std::size_t wide = max_batch_ * round_lanes();
-    return round_lanes() > 1 && run.k >= wide ? wide : max_batch_;
+    const std::size_t due = processes() > 1 ? max_batch_ * threads_ : wide;
+    return round_lanes() > 1 && run.k >= due ? wide : max_batch_;
 }
 
 std::int64_t Graph::advance_group_batched(group_run& run) {
