@@ -6,6 +6,8 @@
 // by mpirun, which ends the others.
 #include <mpi.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,11 @@ int run_job(int argc, char** argv, ecc::mpi_distribution& world) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    // A process waiting in a collective gives its core away between looks rather than
+    // spin on it (Open MPI; a setting the user made stands): on a machine whose other
+    // jobs keep cores busy a spinning wait took a third more processor time, and wall-clock
+    // too, from the processes it waits for (dblp-2010 on 8 processes: 33 s against 48 s).
+    ::setenv("OMPI_MCA_mpi_yield_when_idle", "1", 0);
     // The engine's threads never call MPI: only the thread that runs it does.
     int provided = 0;
     MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
