@@ -420,11 +420,12 @@ timed() {
         failed=1
         return
     fi
-    local load compute rd
+    local load compute rd vertices
     load=$(sed -n 's/^loading graph time = \(.*\) sec$/\1/p' <<<"$out")
     compute=$(sed -n 's/^The time to calculate the ecc is \(.*\) sec$/\1/p' <<<"$out")
     rd=$(grep '^r = ' <<<"$out" | tr -d ' ,')
-    result[$name]="$(tail -n 1 "$scratch/$name.time") processor=$(awk -v a="$load" -v b="$compute" 'BEGIN { print a + b }') rd=$rd"
+    vertices=$(sed -n 's/^The number of vertices is \([0-9]*\) .*/\1/p' <<<"$out")
+    result[$name]="$(tail -n 1 "$scratch/$name.time") processor=$(awk -v a="$load" -v b="$compute" 'BEGIN { print a + b }') rd=$rd vertices=$vertices"
 }
 if [[ ! -x $build/ecc-mpi ]] || ! command -v mpirun >/dev/null; then
     echo "No ranks table: ecc-mpi is built only where CMake finds MPI (libopenmpi-dev), and runs under mpirun (openmpi-bin)."
@@ -452,7 +453,8 @@ for name in "${rank_graphs[@]}"; do
         fi
         rm -f "$scratch/$name.r$n.tsv"
         ((n == ${rank_counts[0]})) || rm -f "$scratch/$name.t$n.tsv"
-        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" "${vertices_of[$name]:-}" "$n" \
+        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
+            "${vertices_of[$name]:-$(get "$name.t$n" vertices)}" "$n" \
             "$(seconds "$(get "$name.t$n" wall)")" "$(seconds "$(get "$name.t$n" processor)")" \
             "$(seconds "$(get "$name.r$n" wall)")" "$(seconds "$(get "$name.r$n" processor)")" \
             "$(ratio "$(get "$name.r$n" wall)" "$(get "$name.t$n" wall)")" \
