@@ -281,21 +281,21 @@ std::int64_t bound_refinement::apply_round() {
 }
 
 void bound_refinement::join_candidate_bounds() {
+    // In one exchange: the lower bounds, then the upper bounds negated, so that the
+    // largest of each is what is wanted (a bound is never the smallest int).
     std::vector<Vertex>& vertices = graph_.vertices;
     const std::size_t total = candidates_.size();
-    joined_lower_.resize(total);
-    joined_upper_.resize(total);
+    joined_.resize(2 * total);
     for (std::size_t c = 0; c < total; ++c) {
         const Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];
-        joined_lower_[c] = record.ecc_lower;
-        joined_upper_[c] = record.ecc_upper;
+        joined_[c] = record.ecc_lower;
+        joined_[total + c] = -record.ecc_upper;
     }
-    graph_.distribution_->max_each(joined_lower_);
-    graph_.distribution_->min_each(joined_upper_);
+    graph_.distribution_->max_each(joined_);
     for (std::size_t c = 0; c < total; ++c) {
         Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];
-        record.ecc_lower = joined_lower_[c];
-        record.ecc_upper = joined_upper_[c];
+        record.ecc_lower = joined_[c];
+        record.ecc_upper = -joined_[total + c];
     }
 }
 

@@ -138,8 +138,7 @@ private:
     std::vector<int> beyond_;
     std::vector<const int*> dists_;  // null for a source another process searched
     std::vector<std::int64_t> found_;
-    std::vector<int> joined_lower_;
-    std::vector<int> joined_upper_;
+    std::vector<int> joined_;
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;
     std::vector<std::uint64_t> slice_settled_;

@@ -23,9 +23,8 @@ public:
     virtual int rank() const = 0;  // this process, 0 .. size() - 1
     virtual int size() const = 0;
 
-    // Element by element over every process: the largest, the smallest, the sum.
+    // Element by element over every process: the largest, the sum.
     virtual void max_each(std::span<int> values) = 0;
-    virtual void min_each(std::span<int> values) = 0;
     virtual void sum_each(std::span<std::int64_t> values) = 0;
     // The owner's bytes into every other process's copy.
     virtual void broadcast(void* data, std::size_t bytes, int owner) = 0;

@@ -30,8 +30,6 @@ mpi_distribution::mpi_distribution(MPI_Comm comm) : comm_(comm) {
 
 void mpi_distribution::max_each(std::span<int> values) { all_reduce(values, MPI_INT, MPI_MAX, comm_); }
 
-void mpi_distribution::min_each(std::span<int> values) { all_reduce(values, MPI_INT, MPI_MIN, comm_); }
-
 void mpi_distribution::sum_each(std::span<std::int64_t> values) {
     all_reduce(values, MPI_INT64_T, MPI_SUM, comm_);
 }

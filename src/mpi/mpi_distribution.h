@@ -20,7 +20,6 @@ public:
     int rank() const override { return rank_; }
     int size() const override { return size_; }
     void max_each(std::span<int> values) override;
-    void min_each(std::span<int> values) override;
     void sum_each(std::span<std::int64_t> values) override;
     void broadcast(void* data, std::size_t bytes, int owner) override;
     bool same_everywhere(std::int64_t value) override;
