@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench/run.sh [--quick] [--threads-only]
+# bench/run.sh [--quick] [--threads-only] [--ranks]
 #
 # Builds the benchmarks (Release, in build-bench), generates the benchmark graphs from
 # fixed seeds into a scratch directory outside the repository, adds the graphs of
@@ -20,6 +20,10 @@
 # --threads-only runs only the threads table: every method on 1 and BENCH_THREADS threads
 # on the graphs it lists (about an hour and a half in full). Each program run is limited
 # to BENCH_TIMEOUT seconds (default 900, quick 120); a run that hits it shows "timeout".
+# --ranks runs only the ranks table: the program on 1, 2, 4 and 8 threads (--threads)
+# against ecc-mpi on as many processes of one thread each (mpirun -n), wall-clock of the
+# whole run and processor seconds, on the graphs of the threads table (BENCH_RANKS sets
+# the counts; needs MPI, and is left out with a note without it).
 # Environment: BENCH_TIMEOUT, BENCH_SEED (default 1), BENCH_THREADS (default 8, for the
 # threads table), BENCH_SCRATCH (directory to use,
 # kept afterwards), BENCH_KEEP=1 (keep the generated scratch directory), BENCH_GRAPHS
@@ -36,10 +40,12 @@ shopt -s extglob
 
 quick=0
 threads_only=0
+ranks_only=0
 for arg in "$@"; do
     case $arg in
         --quick) quick=1 ;;
         --threads-only) threads_only=1 ;;
+        --ranks) ranks_only=1 threads_only=1 ;;
         -h | --help)
             sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'
             exit 0
@@ -80,6 +86,11 @@ fi
 targets=(ecc_generate ecc_bench ecc_prefix fscanf_load)
 # igraph_ecc exists only where pkg-config found igraph.
 cmake --build "$build" --target help 2>/dev/null | grep -q igraph_ecc && targets+=(igraph_ecc)
+# ecc-mpi is a target only where CMake found MPI.
+if ((ranks_only)); then
+    targets+=(ecc)
+    cmake --build "$build" --target help 2>/dev/null | grep -q 'ecc-mpi' && targets+=(ecc-mpi)
+fi
 if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$scratch/build.log" 2>&1; then
     grep -E 'error|Error' "$scratch/build.log" | head -n 20 >&2
     exit 2
@@ -238,6 +249,10 @@ if [[ -n ${BENCH_GRAPHS:-} ]]; then
     for name in "${thread_graphs[@]}"; do named "$name" && kept+=("$name"); done
     thread_graphs=("${kept[@]}")
 fi
+if ((ranks_only)); then
+    rank_graphs=("${thread_graphs[@]}")
+    thread_graphs=()
+fi
 # The loading comparison reads the 1,000,000-vertex preferential-attachment graph.
 ((quick)) || file_of[load]=$scratch/ba1m.txt
 ((quick)) || label[load]=${label[ba1m]}
@@ -341,6 +356,7 @@ echo
 fi
 
 # ---- threads -----------------------------------------------------------------------
+if ((!ranks_only)); then
 threads_wanted=${BENCH_THREADS:-8}
 # thread_skipped NAME METHOD: runs that would take hours on one thread.
 thread_skipped() {
@@ -393,6 +409,72 @@ for name in "${thread_graphs[@]}"; do
     done
 done
 echo
+
+fi
+
+if ((ranks_only)); then
+# ---- ranks -------------------------------------------------------------------------
+rank_counts=(${BENCH_RANKS:-1 2 4 8})
+mpi_flags=(-q --oversubscribe --bind-to none)
+((EUID == 0)) && mpi_flags+=(--allow-run-as-root)
+# timed NAME CMD...: runs CMD under the limit in the scratch directory, its table in
+# NAME.tsv; stores wall=, processor= (load and compute lines) and r= of the run.
+timed() {
+    local name=$1 out rc=0
+    shift
+    out=$(cd "$scratch" && /usr/bin/time -f 'wall=%e' -o "$scratch/$name.time" timeout "$limit" "$@" 2>>"$errors") || rc=$?
+    if ((rc == 124)); then result[$name]=timeout; return; fi
+    if ((rc != 0)); then
+        result[$name]=error
+        notes+=("$name: exit status $rc (stderr in the errors log)")
+        failed=1
+        return
+    fi
+    local load compute rd vertices
+    load=$(sed -n 's/^loading graph time = \(.*\) sec$/\1/p' <<<"$out")
+    compute=$(sed -n 's/^The time to calculate the ecc is \(.*\) sec$/\1/p' <<<"$out")
+    rd=$(grep '^r = ' <<<"$out" | tr -d ' ,')
+    vertices=$(sed -n 's/^The number of vertices is \([0-9]*\) .*/\1/p' <<<"$out")
+    result[$name]="$(tail -n 1 "$scratch/$name.time") processor=$(awk -v a="$load" -v b="$compute" 'BEGIN { print a + b }') rd=$rd vertices=$vertices"
+}
+if [[ ! -x $build/ecc-mpi ]] || ! command -v mpirun >/dev/null; then
+    echo "No ranks table: ecc-mpi is built only where CMake finds MPI (libopenmpi-dev), and runs under mpirun (openmpi-bin)."
+    echo
+else
+echo "The program on n threads (ecc --threads n) against ecc-mpi on n processes of one thread"
+echo "each (mpirun -n n ecc-mpi --threads 1), on one machine of $(nproc) processors: wall-clock"
+echo "seconds of the whole run (loading included, and mpirun's start) and processor seconds (the"
+echo "loading and computing lines: for ecc-mpi, summed over the processes). Both write every"
+echo "vertex's eccentricity, compared vertex by vertex; load $(cut -d' ' -f1-3 /proc/loadavg) at the start."
+echo
+echo "| graph | vertices | n | wall s, n threads | processor s, n threads | wall s, n processes | processor s, n processes | processes / threads, wall | n processes / 1 thread, wall |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|"
+for name in "${rank_graphs[@]}"; do
+    file=${file_of[$name]:-}
+    [[ -n $file ]] || continue
+    for n in "${rank_counts[@]}"; do
+        say "${label[$name]}: ecc --threads $n, and ecc-mpi on $n processes"
+        timed "$name.t$n" "$build/ecc" --threads "$n" --output "$name.t$n.tsv" --input "$file"
+        timed "$name.r$n" mpirun "${mpi_flags[@]}" -n "$n" "$build/ecc-mpi" --threads 1 --output "$name.r$n.tsv" --input "$file"
+        if [[ -f $scratch/$name.t$n.tsv && -f $scratch/$name.r$n.tsv ]] &&
+            ! cmp -s "$scratch/$name.t$n.tsv" "$scratch/$name.r$n.tsv"; then
+            notes+=("${label[$name]}: ecc-mpi on $n processes gives other eccentricities than ecc on $n threads")
+            failed=1
+        fi
+        rm -f "$scratch/$name.r$n.tsv"
+        ((n == ${rank_counts[0]})) || rm -f "$scratch/$name.t$n.tsv"
+        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$name]}" \
+            "${vertices_of[$name]:-$(get "$name.t$n" vertices)}" "$n" \
+            "$(seconds "$(get "$name.t$n" wall)")" "$(seconds "$(get "$name.t$n" processor)")" \
+            "$(seconds "$(get "$name.r$n" wall)")" "$(seconds "$(get "$name.r$n" processor)")" \
+            "$(ratio "$(get "$name.r$n" wall)" "$(get "$name.t$n" wall)")" \
+            "$(ratio "$(get "$name.r$n" wall)" "$(get "$name.t${rank_counts[0]}" wall)")"
+    done
+    rm -f "$scratch/$name.t${rank_counts[0]}.tsv"
+done
+echo
+fi
+fi
 
 if ((!threads_only)) && named load; then
 # ---- loading -----------------------------------------------------------------------

@@ -77,6 +77,13 @@ multi_search& Graph::bit_search(unsigned lane) {
     return search;
 }
 
+multi_search& Graph::piece_search(unsigned lane) {
+    if (distribution_ == nullptr) return bit_search(lane);
+    multi_search& search = piece_searches_[lane];
+    search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+    return search;
+}
+
 namespace {
 
 // The search loop, with or without the check for wanted vertices, so that the plain

@@ -179,13 +179,26 @@ std::int64_t bound_refinement::apply_round() {
     eccentricity_.assign(sources, 0);
     beyond_.assign(sources, 0);
     dists_.assign(sources, nullptr);
+    // What each search found beside its distances: its eccentricity, its farthest vertex
+    // and the adjacency entries it read. Over several processes a search lies in the
+    // space of the process that ran it, and these few numbers go to every other.
+    found_.assign(3 * sources, 0);
+    for (std::size_t i = 0; i < sources; ++i) {
+        if (!graph_.holds_piece(i)) continue;
+        Graph::search_space& space = graph_.workspace(graph_.lane_of_piece(i, sources));
+        dists_[i] = space.dist.data();
+        const int farthest = space.queue[reached_[i] - 1];
+        found_[3 * i] = space.dist[static_cast<std::size_t>(farthest)];
+        found_[3 * i + 1] = farthest;
+        found_[3 * i + 2] = space.entries;
+    }
+    const bool shared = graph_.distribution_ != nullptr;
+    if (shared) graph_.distribution_->sum_each(found_);
     std::int64_t work = 0;
     for (std::size_t i = 0; i < sources; ++i) {
-        Graph::search_space& space = graph_.workspace(static_cast<unsigned>(i));
-        dists_[i] = space.dist.data();
-        work += static_cast<std::int64_t>(candidates_.size()) + space.entries;
-        const int farthest = space.queue[reached_[i] - 1];
-        eccentricity_[i] = space.dist[static_cast<std::size_t>(farthest)];
+        work += static_cast<std::int64_t>(candidates_.size()) + found_[3 * i + 2];
+        const auto farthest = static_cast<int>(found_[3 * i + 1]);
+        eccentricity_[i] = static_cast<int>(found_[3 * i]);
         // A pendant of the source lies one past it from every other vertex: the search
         // measured the pendant's distances too.
         beyond_[i] = has_followers(round_[i]) ? 1 : 0;
@@ -199,41 +212,56 @@ std::int64_t bound_refinement::apply_round() {
     // Each candidate takes the round's sources in their order, which is what applying
     // the sources one after another does to it; candidates apart are independent, so
     // they are shared out in slices, each kept in place and joined in order afterwards.
+    // Every bound a source gives holds on its own, so over several processes each applies
+    // its own sources, the bounds are joined (the largest lower, the smallest upper
+    // bound), and only then are the settled candidates dropped.
     const std::size_t lanes = std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
     slice_kept_.assign(lanes, 0);
     slice_settled_.assign(lanes, 0);
     const std::size_t total = candidates_.size();
-    graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
-        const std::size_t begin = slice * total / lanes;
-        const std::size_t end = (slice + 1) * total / lanes;
-        std::size_t kept = begin;
-        std::uint64_t settled = 0;
-        for (std::size_t c = begin; c < end; ++c) {
-            const int v = candidates_[c];
-            Vertex& record = vertices[static_cast<std::size_t>(v)];
-            const int own_turn = source_turn_[static_cast<std::size_t>(v)];
-            for (std::size_t i = 0; i < sources; ++i) {
-                if (static_cast<int>(i) == own_turn) {
-                    settled += static_cast<std::uint64_t>(settle_source(record, eccentricity_[i]));
-                    continue;
+    auto pass = [&](bool apply, bool compact) {
+        graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
+            const std::size_t begin = slice * total / lanes;
+            const std::size_t end = (slice + 1) * total / lanes;
+            std::size_t kept = begin;
+            std::uint64_t settled = 0;
+            for (std::size_t c = begin; c < end; ++c) {
+                const int v = candidates_[c];
+                Vertex& record = vertices[static_cast<std::size_t>(v)];
+                const int own_turn = source_turn_[static_cast<std::size_t>(v)];
+                for (std::size_t i = 0; apply && i < sources; ++i) {
+                    if (static_cast<int>(i) == own_turn) {
+                        settled += static_cast<std::uint64_t>(settle_source(record, eccentricity_[i]));
+                        continue;
+                    }
+                    if (record.ecc_lower == record.ecc_upper) break;
+                    if (dists_[i] == nullptr) continue;
+                    const int d = dists_[i][v];
+                    if (d == not_reached) continue;
+                    record.ecc_lower = std::max({record.ecc_lower, d + beyond_[i], eccentricity_[i] - d});
+                    record.ecc_upper = std::min(record.ecc_upper, eccentricity_[i] + d);
+                    settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
                 }
-                if (record.ecc_lower == record.ecc_upper) break;
-                const int d = dists_[i][v];
-                if (d == not_reached) continue;
-                record.ecc_lower = std::max({record.ecc_lower, d + beyond_[i], eccentricity_[i] - d});
-                record.ecc_upper = std::min(record.ecc_upper, eccentricity_[i] + d);
-                settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
+                if (!compact) continue;
+                if (record.ecc_lower != record.ecc_upper) {
+                    candidates_[kept++] = v;
+                } else {
+                    settled += apply ? 0 : 1;
+                    settled += settle_followers(v);
+                    mark_[static_cast<std::size_t>(v)] = -1;
+                }
             }
-            if (record.ecc_lower != record.ecc_upper) {
-                candidates_[kept++] = v;
-            } else {
-                settled += settle_followers(v);
-                mark_[static_cast<std::size_t>(v)] = -1;
-            }
-        }
-        slice_kept_[slice] = kept - begin;
-        slice_settled_[slice] = settled;
-    });
+            slice_kept_[slice] = kept - begin;
+            slice_settled_[slice] = settled;
+        });
+    };
+    if (!shared) {
+        pass(true, true);
+    } else {
+        pass(true, false);
+        join_candidate_bounds();
+        pass(false, true);
+    }
     std::size_t kept = 0;
     for (std::size_t slice = 0; slice < lanes; ++slice) {
         const std::size_t begin = slice * total / lanes;
@@ -244,12 +272,31 @@ std::int64_t bound_refinement::apply_round() {
     }
     candidates_.resize(kept);
     for (std::size_t i = 0; i < sources; ++i) source_turn_[static_cast<std::size_t>(round_[i])] = -1;
-    graph_.for_each_in_lanes(sources, [this](std::size_t i, unsigned) {
-        Graph::clear_space(graph_.workspace(static_cast<unsigned>(i)), reached_[i]);
+    graph_.for_each_share(sources, [this](std::size_t i, unsigned lane) {
+        Graph::clear_space(graph_.workspace(lane), reached_[i]);
     });
     graph_.stats_.bound_searches += static_cast<std::int64_t>(sources);
     graph_.stats_.searches += static_cast<std::int64_t>(sources);
     return work;
+}
+
+void bound_refinement::join_candidate_bounds() {
+    // In one exchange: the lower bounds, then the upper bounds negated, so that the
+    // largest of each is what is wanted (a bound is never the smallest int).
+    std::vector<Vertex>& vertices = graph_.vertices;
+    const std::size_t total = candidates_.size();
+    joined_.resize(2 * total);
+    for (std::size_t c = 0; c < total; ++c) {
+        const Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];
+        joined_[c] = record.ecc_lower;
+        joined_[total + c] = -record.ecc_upper;
+    }
+    graph_.distribution_->max_each(joined_);
+    for (std::size_t c = 0; c < total; ++c) {
+        Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];
+        record.ecc_lower = joined_[c];
+        record.ecc_upper = -joined_[total + c];
+    }
 }
 
 void bound_refinement::settle_pendants_of_settled() {
@@ -317,9 +364,9 @@ std::int64_t bound_refinement::search_step() {
         searched_[static_cast<std::size_t>(first)] = 1;
         round_.push_back(first);
     }
-    if (graph_.threads_ > 1 && first >= 0) choose_more_sources(graph_.threads_);
+    if (graph_.round_lanes() > 1 && first >= 0) choose_more_sources(graph_.round_lanes());
     reached_.assign(round_.size(), 0);
-    graph_.for_each_in_lanes(round_.size(), [this](std::size_t i, unsigned lane) {
+    graph_.for_each_share(round_.size(), [this](std::size_t i, unsigned lane) {
         reached_[i] = graph_.search_in(lane, round_[i]);
     });
     const std::int64_t work = apply_round();
@@ -386,7 +433,7 @@ bound_refinement::measure_forecast bound_refinement::forecast_measure(std::size_
 
 bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources, bool spread_last) {
     measure_result result;
-    const std::size_t threads = graph_.threads_;
+    const std::size_t threads = graph_.round_lanes();
     if (spread_last && threads > 1 && candidates_.size() <= sources * threads) {
         sources = std::max<std::size_t>(1, (candidates_.size() + threads - 1) / threads);
         if (ball_ready_ && ball_.size() > sources) ball_ready_ = false;
@@ -402,7 +449,7 @@ bound_refinement::measure_result bound_refinement::measure_step(std::size_t sour
         balls_.insert(balls_.end(), ball_.begin(), ball_.end());
         ball_start_.push_back(balls_.size());
         for (const int v : ball_) mark_[static_cast<std::size_t>(v)] = -2;
-        if (ball_start_.size() > graph_.threads_) break;
+        if (ball_start_.size() > graph_.round_lanes()) break;
         result.work += gather_ball(sources);
     }
     ball_.clear();
@@ -417,10 +464,17 @@ bound_refinement::measure_result bound_refinement::measure_step(std::size_t sour
         pass_work_[p] = search.run(graph_.graph_view(), ball, component, component_edges_[label], nullptr, 0,
                                    nullptr, farthest_.data() + ball_start_[p]);
     };
-    if (passes == 1)
+    if (passes == 1) {
         run_pass(0, graph_.spread_bit_search());
-    else
-        graph_.for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.bit_search(lane)); });
+    } else {
+        // Over several processes each runs its share of the passes; the eccentricities
+        // and the work of the others' come back to it.
+        graph_.for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.piece_search(lane)); });
+        if (graph_.distribution_ != nullptr) {
+            graph_.distribution_->max_each(farthest_);
+            graph_.distribution_->sum_each(pass_work_);
+        }
+    }
     for (std::size_t p = 0; p < passes; ++p) {
         result.pass_work += pass_work_[p];
         const int first = balls_[ball_start_[p]];

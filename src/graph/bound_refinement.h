@@ -112,6 +112,9 @@ private:
     // Applies the round's searches, source i's lying in lane i's search space, in their
     // order, and clears the spaces; returns what it read.
     std::int64_t apply_round();
+    // Over several processes: every candidate's bounds, the largest lower and the
+    // smallest upper bound of all of them.
+    void join_candidate_bounds();
     void settle_pendants_of_settled();
     void find_components();
     std::int64_t gather_ball(std::size_t sources);
@@ -133,7 +136,9 @@ private:
     std::vector<std::size_t> reached_;
     std::vector<int> eccentricity_;
     std::vector<int> beyond_;
-    std::vector<const int*> dists_;
+    std::vector<const int*> dists_;  // null for a source another process searched
+    std::vector<std::int64_t> found_;
+    std::vector<int> joined_;
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;
     std::vector<std::uint64_t> slice_settled_;

@@ -1,6 +1,7 @@
 #include "combined_refinement.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ecc {
 
@@ -137,6 +138,11 @@ void combined_refinement::run() {
         const arm a = choose();
         if (a == arm_count) return;
         const std::int64_t work = step(a) + static_cast<std::int64_t>(bounds_.remaining());
+        // Over several processes every choice must be the same everywhere, or the next
+        // exchange pairs different steps: a fault, told rather than left to hang.
+        if (graph_.distribution_ != nullptr &&
+            !graph_.distribution_->same_everywhere(work * arm_count + static_cast<std::int64_t>(a)))
+            throw std::logic_error("the processes' refinement steps differ");
         const double now = bounds_.potential();
         record(a, potential_ - now, work);
         potential_ = now;

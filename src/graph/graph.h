@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "csr.h"
+#include "distribution.h"
 #include "edge_list.h"
 #include "multi_search.h"
 #include "thread_pool.h"
@@ -175,6 +176,9 @@ public:
     // spread the levels of small graphs.
     void set_spread_limits(multi_search::spread_limits limits) { spread_limits_ = limits; }
     refine_mode get_refine_mode() const { return mode_; }
+    // Other processes that share this run's rounds (distribution.h); null, the default,
+    // for a run alone. Every process must set the same method, threads and limits.
+    void set_distribution(distribution* shared) { distribution_ = shared; }
     void set_progress_listener(progress_listener listener) { listener_ = std::move(listener); }
     const engine_stats& stats() const { return stats_; }
     std::int64_t edge_count() const { return static_cast<std::int64_t>(adjacency_.size() / 2); }
@@ -218,6 +222,37 @@ private:
             for (std::size_t i = lane; i < items; i += lanes) task(i, static_cast<unsigned>(lane));
         });
     }
+    // The pieces of a step shared over the processes of a distributed run: this process
+    // takes pieces rank, rank + size, ... over its lanes, task(piece, lane), the lanes
+    // as for_each_in_lanes gives them out for its own pieces in order.
+    std::size_t processes() const { return distribution_ != nullptr ? static_cast<std::size_t>(distribution_->size()) : 1; }
+    bool holds_piece(std::size_t piece) const { return distribution_ == nullptr || distribution_->holds(piece); }
+    // The lane that ran piece of a round of `items` pieces.
+    unsigned lane_of_piece(std::size_t piece, std::size_t items) const {
+        const std::size_t n = processes();
+        const std::size_t held = (items + n - 1 - piece % n) / n;
+        return static_cast<unsigned>((piece / n) % std::max<std::size_t>(1, std::min<std::size_t>(threads_, held)));
+    }
+    // How many pieces a round may take to keep every lane of every process busy.
+    std::size_t round_lanes() const { return threads_ * processes(); }
+    template <typename Task>
+    void for_each_share(std::size_t items, Task&& task) {
+        if (distribution_ == nullptr) {
+            for_each_in_lanes(items, task);
+            return;
+        }
+        if (piece_searches_.size() != threads_) piece_searches_.resize(threads_);
+        const std::size_t n = processes();
+        const auto me = static_cast<std::size_t>(distribution_->rank());
+        const std::size_t held = items > me ? (items - me + n - 1) / n : 0;
+        for_each_in_lanes(held, [&](std::size_t i, unsigned lane) { task(me + i * n, lane); });
+    }
+    // The bit-parallel search for a piece of for_each_share in the lane. A search learns
+    // from the passes it ran which way to take its levels, so over several processes
+    // the pieces, which each process takes its own of, run on searches of their own, and
+    // the passes that every process runs alike find their search in the same state
+    // everywhere: otherwise their work counts, which steer the method, differ.
+    multi_search& piece_search(unsigned lane);
     thread_pool& pool();
     search_space& workspace(unsigned lane);
     multi_search& bit_search(unsigned lane);
@@ -325,6 +360,9 @@ private:
     // until the group is settled; returns how many were applied.
     std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
                              std::int64_t component_edges, std::int64_t& work);
+    // Over several processes: the distances, farthest distances and work of a batch's
+    // passes, from each pass's process to every other.
+    void share_batch_passes(std::size_t width, std::size_t pending_count);
     // With slot marking the pending members, weighs serving a run of sources from
     // order[k] from the members' side against source_cost per source from their own, and
     // serves it when cheaper (or forced). Returns how many sources were applied; 0 when
@@ -380,6 +418,7 @@ private:
     std::unique_ptr<thread_pool> pool_;
     std::vector<search_space> lane_spaces_;  // lanes 1 .. threads_ - 1
     std::vector<multi_search> lane_searches_;
+    std::vector<multi_search> piece_searches_;  // a lane each, over several processes only
     refine_mode mode_ = refine_mode::batched;
     ecc_method method_ = ecc_method::automatic;
     unsigned threads_ = 1;
@@ -392,6 +431,7 @@ private:
     multi_search::spread_limits spread_limits_;
     engine_stats stats_;
     progress_listener listener_;
+    distribution* distribution_ = nullptr;
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only
     bool landmarks_done_ = false;
 };

@@ -44,8 +44,10 @@ void Graph::distance_landmark() {
     landmark_dist.assign(static_cast<std::size_t>(landmark_num),
                          std::vector<int>(static_cast<std::size_t>(vertex_num), not_reached));
     // Each landmark's search writes its own row only. On one thread the searches are
-    // counted and told one by one; on several, together once they are all done.
-    const bool one_by_one = threads_ == 1;
+    // counted and told one by one; on several, together once they are all done. Over
+    // several processes each searches its share and hands its rows to the others; the
+    // one pass, where it is taken, every process runs alike.
+    const bool one_by_one = round_lanes() == 1;
     auto count = [this](int searches) {
         stats_.landmark_searches += searches;
         stats_.searches += searches;
@@ -63,10 +65,14 @@ void Graph::distance_landmark() {
         }
     }
     const std::size_t rest = static_cast<std::size_t>(landmark_num) - first;
-    for_each_in_lanes(rest, [&](std::size_t i, unsigned lane) {
+    for_each_share(rest, [&](std::size_t i, unsigned lane) {
         search_into_row(first + i, lane);
         if (one_by_one) count(1);
     });
+    if (distribution_ != nullptr)
+        for (std::size_t i = 0; i < rest; ++i)
+            distribution_->broadcast(landmark_dist[first + i].data(), landmark_dist[first + i].size() * sizeof(int),
+                                     distribution_->owner(i));
     if (!one_by_one) count(static_cast<int>(rest));
 }
 

@@ -50,7 +50,12 @@ std::int64_t Graph::advance_group(group_run& run) {
 void Graph::compute_ecc(int group) {
     group_run run;
     if (!start_group(group, run)) return;
-    while (!run.pending.empty()) advance_group(run);
+    while (!run.pending.empty()) {
+        const std::int64_t work = advance_group(run);
+        // Over several processes the steps that follow depend on the work counted.
+        if (distribution_ != nullptr && !distribution_->same_everywhere(work))
+            throw std::logic_error("the processes' refinement steps differ");
+    }
 }
 
 void Graph::compute_ecc() {

@@ -57,7 +57,7 @@ void Graph::begin_group_run(group_run& run) {
     run.width = 1;
     // Per thread: each of its passes records its own sources' distances.
     const auto n = static_cast<std::size_t>(vertex_num);
-    run.budget = std::max(distance_budget_floor, 64 * n) * threads_;
+    run.budget = std::max(distance_budget_floor, 64 * n) * round_lanes();
     run.member_budget = std::max(distance_budget_floor, member_distances_per_vertex * n);
     // Address space only, as with the frontiers: no outgrown copies left behind.
     const std::size_t room = std::max(run.budget, run.member_budget);
@@ -86,8 +86,12 @@ std::size_t Graph::widest_batch(const group_run& run) const {
     // taken several at once run past the stopping point (the co-authorship graph's
     // groups, settled in a few hundred sources each, searched 70 % more on 8 threads
     // than on one, and took longer), so until then a batch is one pass, spread.
-    const std::size_t wide = max_batch_ * threads_;
-    return threads_ > 1 && run.k >= wide ? wide : max_batch_;
+    // Over several processes a pass a process costs the wall-clock of one pass, what runs
+    // past the stopping point only processor time, and the one pass alone is run by every
+    // process alike: so they go wide where the threads of one would.
+    const std::size_t wide = max_batch_ * round_lanes();
+    const std::size_t due = processes() > 1 ? max_batch_ * threads_ : wide;
+    return round_lanes() > 1 && run.k >= due ? wide : max_batch_;
 }
 
 std::int64_t Graph::advance_group_batched(group_run& run) {
@@ -152,6 +156,18 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
     return work_before_batch + work + distance_traffic;
 }
 
+void Graph::share_batch_passes(std::size_t width, std::size_t pending_count) {
+    const std::size_t passes = batch_.pass_work.size();
+    for (std::size_t p = 0; p < passes; ++p) {
+        const std::size_t first = p * max_batch_;
+        const std::size_t count = std::min(max_batch_, width - first);
+        distribution_->broadcast(batch_.distances.data() + first * pending_count,
+                                 count * pending_count * sizeof(std::uint16_t), distribution_->owner(p));
+    }
+    distribution_->max_each(batch_.farthest);
+    distribution_->sum_each(batch_.pass_work);
+}
+
 std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
                                 std::int64_t component_edges, std::int64_t& work) {
     const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
@@ -185,10 +201,14 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
             component_edges, slot.data(), pending_count, batch_.distances.data() + first * pending_count,
             batch_.farthest.data() + first, all_known ? pending_count : 0);
     };
-    if (passes == 1)
+    if (passes == 1) {
         run_pass(0, spread_bit_search());
-    else
-        for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) { run_pass(p, bit_search(lane)); });
+    } else {
+        // Over several processes each runs its share of the passes and hands the
+        // distances it recorded to the others, which apply them in order with their own.
+        for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, piece_search(lane)); });
+        if (distribution_ != nullptr) share_batch_passes(width, pending_count);
+    }
     work = 0;
     for (const std::int64_t w : batch_.pass_work) work += w;
     if (all_known)

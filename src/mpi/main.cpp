@@ -1,0 +1,104 @@
+// Entry of ecc-mpi, run as mpirun -n R ecc-mpi [OPTIONS] NAME: the options of ecc,
+// read by every process alike, so that a command line that cannot run ends each with
+// status 2 and only the first says why. A fault of one process once the run is under
+// way (memory, a broken output) is told on its standard error and ends the whole job,
+// as the others would otherwise wait for it for ever; a process that dies is noticed
+// by mpirun, which ends the others.
+#include <mpi.h>
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "error.h"
+#include "mpi_distribution.h"
+#include "options.h"
+#include "run.h"
+#include "run_mpi.h"
+#include "version.h"
+
+namespace {
+
+int report_failure(const std::string& message, int status = 1) {
+    const std::string line = "ecc-mpi: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return status;
+}
+
+std::string failure_message(const std::exception_ptr& caught) {
+    try {
+        std::rethrow_exception(caught);
+    } catch (const ecc::input_error& e) {
+        return e.what();
+    } catch (const ecc::output_error& e) {
+        return "cannot write " + (e.file.empty() ? std::string("output") : e.file) + ": " + std::strerror(e.error_number);
+    } catch (const std::bad_alloc&) {
+        return "not enough memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+int run_job(int argc, char** argv, ecc::mpi_distribution& world) {
+    const bool first = world.rank() == 0;
+    if (argc < 2) {
+        if (first) std::cerr << ecc::short_usage();
+        return 2;
+    }
+    ecc::options chosen;
+    try {
+        chosen = ecc::parse_options(argc, argv);
+    } catch (const ecc::usage_error& e) {
+        return first ? report_failure(e.what(), 2) : 2;
+    }
+    if (chosen.what != ecc::options::action::run) {
+        if (!first) return 0;
+        if (chosen.what == ecc::options::action::help)
+            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc:\n\n"
+                      << ecc::help_text();
+        else
+            std::cout << "ecc-mpi " << ECC_VERSION << "\n";
+        return std::cout ? 0 : report_failure("cannot write output: " + std::string(std::strerror(errno)));
+    }
+    ecc::distributed_state state;
+    try {
+        return ecc::run_distributed(chosen, world, state);
+    } catch (...) {
+        const std::string message = failure_message(std::current_exception());
+        if (state.collectives_over) return report_failure(message);
+        report_failure(first ? message
+                             : "process " + std::to_string(world.rank()) + " of " + std::to_string(world.size()) +
+                                   ": " + message);
+        // The others may be inside a collective that waits for this process.
+        MPI_Abort(MPI_COMM_WORLD, 1);
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    // A process waiting in a collective gives its core away between looks rather than
+    // spin on it (Open MPI; a setting the user made stands): on a machine whose other
+    // jobs keep cores busy a spinning wait took a third more processor time, and wall-clock
+    // too, from the processes it waits for (dblp-2010 on 8 processes: 33 s against 48 s).
+    ::setenv("OMPI_MCA_mpi_yield_when_idle", "1", 0);
+    // The engine's threads never call MPI: only the thread that runs it does.
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    int status = 0;
+    {
+        ecc::mpi_distribution world(MPI_COMM_WORLD);
+        status = run_job(argc, argv, world);
+    }
+    MPI_Finalize();
+    return status;
+}

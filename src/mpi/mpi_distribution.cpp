@@ -1,0 +1,83 @@
+// Collectives in pieces of at most 2^30 bytes, as MPI counts are ints.
+#include "mpi_distribution.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <thread>
+
+namespace ecc {
+
+namespace {
+
+constexpr std::size_t piece_bytes = std::size_t{1} << 30;
+
+template <typename T>
+void all_reduce(std::span<T> values, MPI_Datatype type, MPI_Op op, MPI_Comm comm) {
+    constexpr std::size_t piece = piece_bytes / sizeof(T);
+    for (std::size_t begin = 0; begin < values.size(); begin += piece) {
+        const std::size_t count = std::min(piece, values.size() - begin);
+        MPI_Allreduce(MPI_IN_PLACE, values.data() + begin, static_cast<int>(count), type, op, comm);
+    }
+}
+
+}  // namespace
+
+mpi_distribution::mpi_distribution(MPI_Comm comm) : comm_(comm) {
+    MPI_Comm_rank(comm_, &rank_);
+    MPI_Comm_size(comm_, &size_);
+}
+
+void mpi_distribution::max_each(std::span<int> values) { all_reduce(values, MPI_INT, MPI_MAX, comm_); }
+
+void mpi_distribution::sum_each(std::span<std::int64_t> values) {
+    all_reduce(values, MPI_INT64_T, MPI_SUM, comm_);
+}
+
+void mpi_distribution::broadcast(void* data, std::size_t bytes, int owner) {
+    auto* at = static_cast<char*>(data);
+    for (std::size_t begin = 0; begin < bytes; begin += piece_bytes) {
+        const std::size_t count = std::min(piece_bytes, bytes - begin);
+        MPI_Bcast(at + begin, static_cast<int>(count), MPI_BYTE, owner, comm_);
+    }
+}
+
+bool mpi_distribution::same_everywhere(std::int64_t value) {
+    std::int64_t extremes[2] = {value, -value};
+    MPI_Allreduce(MPI_IN_PLACE, extremes, 2, MPI_INT64_T, MPI_MAX, comm_);
+    return extremes[0] == -extremes[1];
+}
+
+void mpi_distribution::broadcast_patiently(void* data, std::size_t bytes, int owner) {
+    auto* at = static_cast<char*>(data);
+    for (std::size_t begin = 0; begin == 0 || begin < bytes; begin += piece_bytes) {
+        const std::size_t count = std::min(piece_bytes, bytes - begin);
+        MPI_Request request;
+        MPI_Ibcast(at + begin, static_cast<int>(count), MPI_BYTE, owner, comm_, &request);
+        int done = 0;
+        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+        while (!done) {
+            if (rank_ != owner) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+        }
+        if (bytes == 0) break;
+    }
+}
+
+double mpi_distribution::sum_at_first(double value) {
+    double total = 0;
+    MPI_Reduce(&value, &total, 1, MPI_DOUBLE, MPI_SUM, 0, comm_);
+    return total;
+}
+
+int mpi_distribution::max_of(int value) {
+    MPI_Allreduce(MPI_IN_PLACE, &value, 1, MPI_INT, MPI_MAX, comm_);
+    return value;
+}
+
+int mpi_distribution::min_of(int value) {
+    MPI_Allreduce(MPI_IN_PLACE, &value, 1, MPI_INT, MPI_MIN, comm_);
+    return value;
+}
+
+}  // namespace ecc

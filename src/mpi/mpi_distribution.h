@@ -1,0 +1,42 @@
+// The engine's distribution (distribution.h) over an MPI communicator, and the few
+// collective steps the distributed program needs beside it. MPI counts are ints, so
+// every array is sent in pieces of at most 2^30 bytes: a graph of a billion pairs is
+// 8 GB. Errors of MPI itself end the job through its default handler.
+#pragma once
+
+#include <mpi.h>
+
+#include <cstdint>
+#include <span>
+
+#include "distribution.h"
+
+namespace ecc {
+
+class mpi_distribution final : public distribution {
+public:
+    explicit mpi_distribution(MPI_Comm comm);
+
+    int rank() const override { return rank_; }
+    int size() const override { return size_; }
+    void max_each(std::span<int> values) override;
+    void sum_each(std::span<std::int64_t> values) override;
+    void broadcast(void* data, std::size_t bytes, int owner) override;
+    bool same_everywhere(std::int64_t value) override;
+
+    // The same, but the processes that wait sleep between looks instead of spinning
+    // (the others wait while the first reads the file, which may take minutes).
+    void broadcast_patiently(void* data, std::size_t bytes, int owner);
+    // The sum of every process's value, at the first process (0 elsewhere).
+    double sum_at_first(double value);
+    // The largest of every process's value, at every process.
+    int max_of(int value);
+    int min_of(int value);
+
+private:
+    MPI_Comm comm_;
+    int rank_ = 0;
+    int size_ = 1;
+};
+
+}  // namespace ecc

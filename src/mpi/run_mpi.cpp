@@ -1,0 +1,257 @@
+// The distributed run. The input is read once, by the first process, so that a cluster
+// needs no shared file system; the others receive the pairs as read (8 bytes a pair)
+// and build the graph themselves, which costs them what building it costs the first.
+// Every process computes every eccentricity, so the largest component, the radius and
+// the diameter are found alike everywhere, and only the first writes anything.
+#include "run_mpi.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "error.h"
+#include "graph.h"
+#include "output_file.h"
+#include "plot.h"
+#include "run.h"
+#include "stopwatch.h"
+
+namespace ecc {
+
+namespace {
+
+constexpr int landmarks_wanted = 10;
+
+void check_output() {
+    if (!std::cout) throw output_error::from_errno();
+}
+
+// Processor time is summed over every process; wall-clock time is the first process's,
+// since every process waits for the others at each step. Every process calls this, as
+// the sum is a collective.
+double seconds_since(const stopwatch& start, options::timing kind, mpi_distribution& world) {
+    const double mine = start.seconds();
+    const double summed = world.sum_at_first(kind == options::timing::processor ? mine : 0.0);
+    return kind == options::timing::processor ? summed : mine;
+}
+
+ecc_method engine_method(method m) {
+    switch (m) {
+        case method::groups: return ecc_method::groups;
+        case method::bounds: return ecc_method::bounds;
+        case method::automatic: break;
+    }
+    return ecc_method::automatic;
+}
+
+// The same notes as the one-process program's, from the first process alone.
+std::string columns_note(const std::string& source, int columns) {
+    return "ecc-mpi: " + source + ": every line holds " + std::to_string(columns) +
+           " values; each line is read as one edge from its first two (the rest ignored)\n";
+}
+
+std::string isolated_note(const Graph& graph) {
+    const auto isolated = static_cast<std::int64_t>(
+        std::count_if(graph.vertices.begin(), graph.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
+    if (isolated == 0 || isolated == graph.vertex_num) return "";
+    const bool one = isolated == 1;
+    return "ecc-mpi: " + std::to_string(isolated) + " of " + std::to_string(graph.vertex_num) + " vertices " +
+           (one ? "has" : "have") + " no neighbours (eccentricity 0, so r = 0); --largest-component leaves " +
+           (one ? "it" : "them") + " out\n";
+}
+
+// One write, so that the line arrives whole even beside another writer.
+void write_to_stderr(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
+
+std::string output_failure_message(const output_error& e) {
+    return "cannot write " + (e.file.empty() ? std::string("standard output") : e.file) + ": " +
+           std::strerror(e.error_number);
+}
+
+// Where --output or --plot goes, as in the one-process run: nowhere, standard output
+// ("-"), or a file opened before any work and put in place only once written whole.
+class result_target {
+public:
+    explicit result_target(const std::string& given) : name_(given) {
+        if (!given.empty() && given != "-") file_.emplace(given);
+    }
+    template <typename Write>
+    void write(Write&& write_into) {
+        if (name_.empty()) return;
+        buffered_writer out(file_ ? file_->descriptor() : STDOUT_FILENO, file_ ? name_ : std::string());
+        write_into(out);
+        out.flush();
+        if (file_) file_->commit();
+    }
+
+private:
+    std::string name_;
+    std::optional<output_file> file_;
+};
+
+void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
+    out.put("vertex\teccentricity\n");
+    for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
+        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
+        out.put('\t');
+        out.put_number(graph.vertices[v].ecc_lower);
+        out.put('\n');
+    }
+}
+
+// What the first process tells the others once it has read the input.
+struct input_header {
+    std::int64_t failed = 0;
+    std::int64_t vertex_num = 0;
+    std::int64_t pairs = 0;
+};
+
+}  // namespace
+
+int run_distributed(const options& chosen, mpi_distribution& world, distributed_state& state) {
+    const bool first = world.rank() == 0;
+    std::optional<result_target> table;
+    std::optional<result_target> picture;
+    std::optional<Graph> graph;
+    std::string failure;
+    input_header header;
+    const stopwatch load_start(chosen.time);
+    if (first) {
+        try {
+            table.emplace(chosen.output);
+            picture.emplace(chosen.plot);
+            std::cout << chosen.input_path() << std::endl;
+            check_output();
+            if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
+            edge_list list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
+                                                 : read_edge_list(chosen.input_path());
+            if (list.columns != 0) write_to_stderr(columns_note(chosen.source_name(), list.columns));
+            graph.emplace(Graph::from_edges(std::move(list), std::cout));
+            check_output();
+            header.vertex_num = graph->vertex_num;
+            header.pairs = static_cast<std::int64_t>(graph->edges.size());
+        } catch (const input_error& e) {
+            failure = e.what();
+        } catch (const output_error& e) {
+            failure = output_failure_message(e);
+        } catch (const std::bad_alloc&) {
+            failure = "not enough memory";
+        }
+        header.failed = failure.empty() ? 0 : 1;
+    }
+    world.broadcast_patiently(&header, sizeof header, 0);
+    if (header.failed != 0) {
+        if (first) write_to_stderr("ecc-mpi: " + failure + "\n");
+        return 1;
+    }
+
+    // The pairs, then every process's graph; a process that cannot build it says why.
+    edge_list received;
+    if (!first) {
+        received.vertex_num = static_cast<int>(header.vertex_num);
+        received.edges.resize(static_cast<std::size_t>(header.pairs));
+    }
+    std::vector<std::pair<int, int>>& pairs = first ? graph->edges : received.edges;
+    world.broadcast(pairs.data(), pairs.size() * sizeof(pairs[0]), 0);
+    if (!first) {
+        try {
+            std::ostringstream unused_counts;
+            graph.emplace(Graph::from_edges(std::move(received), unused_counts));
+        } catch (const input_error& e) {
+            failure = e.what();
+        } catch (const std::bad_alloc&) {
+            failure = "not enough memory";
+        }
+    }
+    if (world.max_of(failure.empty() ? 0 : 1) != 0) {
+        if (!failure.empty())
+            write_to_stderr("ecc-mpi: process " + std::to_string(world.rank()) + " of " +
+                            std::to_string(world.size()) + ": " + failure + "\n");
+        return 1;
+    }
+
+    if (first) std::cout << "loading graph time = ";
+    const double load_seconds = seconds_since(load_start, chosen.time, world);
+    if (first) {
+        std::cout << load_seconds << " sec" << std::endl;
+        check_output();
+    }
+    if (graph->vertex_num == 0) {
+        if (first) write_to_stderr("ecc-mpi: " + chosen.source_name() + " holds no edges\n");
+        return 1;
+    }
+    const std::int64_t file_vertices = graph->vertex_num;
+    const std::int64_t file_edges = graph->edge_count();
+
+    const stopwatch compute_start(chosen.time);
+    std::vector<int> ids;
+    if (chosen.largest_component) {
+        component_graph part = largest_component(*graph);
+        graph.reset();
+        ids = std::move(part.ids);
+        std::ostringstream unused_counts;
+        graph.emplace(Graph::from_edges(std::move(part.list), unused_counts));
+        if (first)
+            write_to_stderr("ecc-mpi: largest component: " + std::to_string(ids.size()) + " vertices, " +
+                            std::to_string(part.edges) + " edges\n");
+    }
+    Graph& g = *graph;
+    g.set_method(engine_method(chosen.method));
+    // Every process must make the same choices, and some depend on the thread count:
+    // --threads 0 means the fewest cores any process may run on.
+    const int threads = static_cast<int>(chosen.threads == 0 ? available_cores() : chosen.threads);
+    g.set_threads(static_cast<unsigned>(world.min_of(threads)));
+    if (world.size() > 1) g.set_distribution(&world);
+    g.create_landmark(std::min(landmarks_wanted, g.vertex_num));
+    g.compute_ecc();
+    int r = unbounded;
+    int d = 0;
+    for (const Vertex& v : g.vertices) {
+        r = std::min(r, v.ecc_lower);
+        d = std::max(d, v.ecc_lower);
+    }
+    if (first) {
+        std::cout << "r = " << r << ", d = " << d << std::endl;
+        check_output();
+        std::cout << "The time to calculate the ecc is ";
+    }
+    const double compute_seconds = seconds_since(compute_start, chosen.time, world);
+    state.collectives_over = true;
+    if (!first) return 0;
+    std::cout << compute_seconds << " sec" << std::endl;
+    check_output();
+    if (const std::string note = chosen.largest_component ? "" : isolated_note(g); !note.empty()) write_to_stderr(note);
+
+    table->write([&](buffered_writer& out) { write_table(out, g, ids); });
+    picture->write([&](buffered_writer& out) {
+        eccentricity_distribution shown;
+        shown.data_set = chosen.data_set_name();
+        shown.vertices = g.vertex_num;
+        shown.edges = g.edge_count();
+        shown.component_only = chosen.largest_component;
+        shown.file_vertices = file_vertices;
+        shown.file_edges = file_edges;
+        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
+        for (const Vertex& v : g.vertices) {
+            if (v.adj.empty())
+                ++shown.isolated;
+            else
+                ++shown.counts[static_cast<std::size_t>(v.ecc_lower)];
+        }
+        shown.radius = r;
+        shown.diameter = d;
+        out.put(distribution_svg(shown));
+    });
+    return 0;
+}
+
+}  // namespace ecc

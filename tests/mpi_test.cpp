@@ -1,0 +1,374 @@
+// ecc-mpi as a user runs it, under mpirun with 1 to 4 processes (oversubscribed, as a
+// small machine needs): on graphs of the random families, connected and not, with every
+// method and with threads beside the processes, every vertex's eccentricity (--output)
+// must be the one-process program's and the naive oracle's, and the six lines and the
+// picture (--plot) the same but for the times. A bad file ends every process with status
+// 1 and one line from the first; a process killed mid-run ends the whole job with a
+// non-zero status, leaving no result file and no temporary. Every run is bounded by a
+// timeout, so that a job that hangs fails the test instead of stopping it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "families.h"
+#include "oracle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int job_timeout_seconds = 120;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A scratch directory with data/ in it, removed afterwards.
+class scratch_dir {
+public:
+    scratch_dir() {
+        std::string pattern = (fs::temp_directory_path() / "ecc-mpi-test.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        fs::create_directory(path_ / "data");
+    }
+    ~scratch_dir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct job_result {
+    int status = -1;  // exit status, or 128 + signal, or -1 when it had to be stopped
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+};
+
+// A command started in dir in a process group of its own, stdout and stderr into files.
+class job {
+public:
+    job(const fs::path& dir, std::vector<std::string> args) : dir_(dir) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            const int out = ::open("stdout.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open("stderr.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int in = ::open("/dev/null", O_RDONLY);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::dup2(in, 0);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::setpgid(pid_, pid_);
+    }
+    ~job() {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string out_so_far() const { return read_file(dir_ / "stdout.log"); }
+    job_result wait(int seconds = job_timeout_seconds) {
+        job_result result;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int wait_status = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(pid_, &wait_status, WNOHANG);
+            if (done == pid_) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(-pid_, SIGKILL);
+                ::waitpid(pid_, &wait_status, 0);
+                result.timed_out = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // Whatever the job left behind in its group goes too.
+        ::kill(-pid_, SIGKILL);
+        pid_ = -1;
+        if (!result.timed_out)
+            result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+        result.out = read_file(dir_ / "stdout.log");
+        result.err = read_file(dir_ / "stderr.log");
+        fs::remove(dir_ / "stdout.log");
+        fs::remove(dir_ / "stderr.log");
+        return result;
+    }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+};
+
+// mpirun -n ranks, quiet (the program's own messages are what is checked), as root
+// when the tests run as root, and oversubscribed. Let finish, every process runs to its
+// own end even after another has ended with a non-zero status, which mpirun otherwise
+// takes as the signal to end them all.
+std::vector<std::string> mpirun(int ranks, std::vector<std::string> program, bool let_finish = false) {
+    std::vector<std::string> args = {ECC_MPIRUN, "-q", "--oversubscribe", "-n", std::to_string(ranks)};
+    if (::geteuid() == 0) args.push_back("--allow-run-as-root");
+    if (let_finish) args.insert(args.end(), {"--mca", "orte_abort_on_non_zero_status", "0"});
+    args.insert(args.end(), program.begin(), program.end());
+    return args;
+}
+
+std::string as_text(const ecc::edge_list& list) {
+    std::ostringstream text;
+    for (const auto& [u, v] : list.edges) text << u << ' ' << v << '\n';
+    return text.str();
+}
+
+// The eccentricity column of an --output table, in vertex order.
+std::vector<int> table_values(const std::string& table) {
+    std::istringstream in(table);
+    std::string line;
+    std::getline(in, line);
+    std::vector<int> values;
+    while (std::getline(in, line)) values.push_back(std::stoi(line.substr(line.find('\t') + 1)));
+    return values;
+}
+
+// The six lines with every time replaced, for comparing two runs.
+std::string without_times(const std::string& out) {
+    static const std::regex seconds("= [0-9.e+-]+ sec|is [0-9.e+-]+ sec");
+    return std::regex_replace(out, seconds, "= T sec");
+}
+
+// Larger than the families' graphs: a preferential-attachment graph of 3000 vertices,
+// 5 pairs each, and a ring of 3000 joined to its 5 nearest on each side with a tenth of
+// the pairs rewired. Their groups run long enough for batches of a pass a process, and
+// their searches are where processes whose searches learnt differently part ways.
+ecc::edge_list generated(const std::string& kind, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    ecc::edge_list list;
+    constexpr int n = 3000;
+    list.vertex_num = n;
+    if (kind == "attachment_3000") {
+        std::vector<int> ends;
+        for (int u = 0; u < 6; ++u)
+            for (int v = u + 1; v < 6; ++v) {
+                list.edges.emplace_back(u, v);
+                ends.insert(ends.end(), {u, v});
+            }
+        for (int v = 6; v < n; ++v) {
+            std::vector<int> targets;
+            while (targets.size() < 5) {
+                const int u = ends[random() % ends.size()];
+                if (std::find(targets.begin(), targets.end(), u) == targets.end()) targets.push_back(u);
+            }
+            for (const int u : targets) {
+                list.edges.emplace_back(v, u);
+                ends.insert(ends.end(), {v, u});
+            }
+        }
+    } else {
+        for (int v = 0; v < n; ++v)
+            for (int j = 1; j <= 5; ++j) {
+                const int u = random() % 10 == 0 ? static_cast<int>(random() % n) : (v + j) % n;
+                list.edges.emplace_back(v, u);
+            }
+    }
+    return list;
+}
+
+struct graph_case {
+    std::string family;  // of the families, or one generated here
+    std::uint64_t seed;
+};
+
+void PrintTo(const graph_case& c, std::ostream* os) { *os << c.family << '_' << c.seed; }
+
+class mpi_results : public testing::TestWithParam<graph_case> {};
+
+TEST_P(mpi_results, every_vertex_as_one_process_and_the_oracle) {
+    const graph_case& c = GetParam();
+    const ecc::edge_list list = c.family.ends_with("_3000") ? generated(c.family, c.seed)
+                                                             : ecc::testing::family_named(c.family).make(c.seed);
+    const std::vector<int> oracle = ecc::testing::naive_eccentricities(list.vertex_num, list.edges);
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "g.txt", as_text(list));
+    struct variant {
+        std::string method;
+        std::vector<std::string> extra;
+        std::vector<int> ranks;
+    };
+    const std::vector<variant> variants = {
+        {"auto", {}, {1, 2, 3, 4}},
+        {"bounds", {}, {1, 2, 3, 4}},
+        {"groups", {}, {1, 2, 3, 4}},
+        {"auto", {"--threads", "2"}, {2, 3}},
+        {"auto", {"--largest-component"}, {3}},
+    };
+    for (const variant& v : variants) {
+        std::vector<std::string> options = {"--method", v.method};
+        options.insert(options.end(), v.extra.begin(), v.extra.end());
+        std::vector<std::string> plain = {ECC_EXECUTABLE};
+        plain.insert(plain.end(), options.begin(), options.end());
+        plain.insert(plain.end(), {"--output", "plain.tsv", "--plot", "plain.svg", "g.txt"});
+        const job_result reference = job(dir.path(), plain).wait();
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        const std::vector<int> expected = table_values(read_file(dir.path() / "plain.tsv"));
+        if (v.extra.empty()) {
+            ASSERT_EQ(expected.size(), oracle.size());
+            for (std::size_t i = 0; i < oracle.size(); ++i) ASSERT_EQ(expected[i], oracle[i]) << "vertex " << i;
+        }
+        for (const int ranks : v.ranks) {
+            const std::string context = c.family + " seed " + std::to_string(c.seed) + ", --method " + v.method +
+                                        (v.extra.empty() ? "" : " " + v.extra.front()) + ", " +
+                                        std::to_string(ranks) + " processes";
+            std::vector<std::string> program = {ECC_MPI_EXECUTABLE};
+            program.insert(program.end(), options.begin(), options.end());
+            program.insert(program.end(), {"--output", "mpi.tsv", "--plot", "mpi.svg", "g.txt"});
+            const job_result got = job(dir.path(), mpirun(ranks, program)).wait();
+            ASSERT_FALSE(got.timed_out) << context;
+            ASSERT_EQ(got.status, 0) << context << "\n" << got.err;
+            EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+            // --largest-component tells its size on standard error, as the plain program does.
+            EXPECT_EQ(got.err.empty(), reference.err.empty()) << context << "\n" << got.err;
+            const std::vector<int> values = table_values(read_file(dir.path() / "mpi.tsv"));
+            ASSERT_EQ(values.size(), expected.size()) << context;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(values[i], expected[i]) << context << ", vertex " << i;
+            EXPECT_EQ(read_file(dir.path() / "mpi.svg"), read_file(dir.path() / "plain.svg")) << context;
+        }
+    }
+}
+
+// Large seeds (multiples of 25) give 1000 vertices or more, enough for every kind of
+// round to be shared: wide group batches, measuring passes, bound-chosen rounds.
+INSTANTIATE_TEST_SUITE_P(families, mpi_results,
+                         testing::Values(graph_case{"small_world", 25}, graph_case{"preferential_attachment", 50},
+                                         graph_case{"cut_grid", 25}, graph_case{"random_tree", 25},
+                                         graph_case{"path", 25}, graph_case{"sparse_random", 25},
+                                         graph_case{"union", 25}, graph_case{"union", 7},
+                                         graph_case{"union_one_landmark_component", 25},
+                                         graph_case{"isolated_vertices", 3}, graph_case{"one_vertex", 1},
+                                         graph_case{"attachment_3000", 1}, graph_case{"ring_3000", 1}),
+                         [](const testing::TestParamInfo<graph_case>& info) {
+                             return info.param.family + "_" + std::to_string(info.param.seed);
+                         });
+
+// Each process runs through this script, which notes its process id and then becomes
+// the program, and, when asked, its exit status.
+fs::path write_wrapper(const fs::path& dir) {
+    const fs::path script = dir / "wrap.sh";
+    write_file(script,
+               "#!/bin/sh\n"
+               "rank=${OMPI_COMM_WORLD_RANK:-${PMI_RANK:-x}}\n"
+               "echo $$ > \"pid.$rank\"\n"
+               "if [ -n \"$KEEP_STATUS\" ]; then \"$@\"; s=$?; echo $s > \"status.$rank\"; exit $s; fi\n"
+               "exec \"$@\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+TEST(mpi_faults, bad_file_ends_every_process_with_one_line) {
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "bad.txt", "0 1\n2 x\n");
+    const fs::path wrapper = write_wrapper(dir.path());
+    const job_result got = job(dir.path(), mpirun(3, {ECC_MPI_EXECUTABLE, "bad.txt"})).wait();
+    ASSERT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "data/bad.txt\nloading graph ...\n");
+    EXPECT_EQ(got.err, "ecc-mpi: data/bad.txt:2: expected a vertex id, found 'x'\n");
+    // Each process's own status, with mpirun letting each run to its end.
+    ::setenv("KEEP_STATUS", "1", 1);
+    const job_result each = job(dir.path(), mpirun(3, {wrapper.string(), ECC_MPI_EXECUTABLE, "bad.txt"}, true)).wait();
+    ::unsetenv("KEEP_STATUS");
+    ASSERT_FALSE(each.timed_out);
+    EXPECT_EQ(each.err, got.err);
+    for (int rank = 0; rank < 3; ++rank)
+        EXPECT_EQ(read_file(dir.path() / ("status." + std::to_string(rank))), "1\n") << "process " << rank;
+}
+
+TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "empty.txt", "# nothing\n");
+    const job_result empty = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "--output", "e.tsv", "empty.txt"})).wait();
+    ASSERT_FALSE(empty.timed_out);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "ecc-mpi: data/empty.txt holds no edges\n");
+    const job_result missing = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "absent.txt"})).wait();
+    ASSERT_FALSE(missing.timed_out);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "ecc-mpi: cannot open data/absent.txt: No such file or directory\n");
+    const job_result usage = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "--method", "fast", "g.txt"})).wait();
+    ASSERT_FALSE(usage.timed_out);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(std::count(usage.err.begin(), usage.err.end(), '\n'), 1) << usage.err;
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"data"}));
+}
+
+TEST(mpi_faults, a_process_killed_mid_run_ends_the_job_without_results) {
+    scratch_dir dir;
+    // The groups on a long path: every process searches for many seconds, long enough to
+    // be killed in the middle however busy the machine.
+    std::ostringstream path;
+    constexpr int length = 60000;
+    for (int v = 0; v + 1 < length; ++v) path << v << ' ' << v + 1 << '\n';
+    write_file(dir.path() / "data" / "path.txt", path.str());
+    const fs::path wrapper = write_wrapper(dir.path());
+    job run(dir.path(), mpirun(3, {wrapper.string(), ECC_MPI_EXECUTABLE, "--method", "groups", "--output",
+                                   "result.tsv", "--plot", "result.svg", "path.txt"}));
+    // Once the loading time is out, every process holds the graph and computes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(job_timeout_seconds);
+    while (run.out_so_far().find("loading graph time") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(run.out_so_far().find("loading graph time"), std::string::npos);
+    const pid_t victim = std::stoi(read_file(dir.path() / "pid.1"));
+    ASSERT_EQ(::kill(victim, SIGKILL), 0);
+    const job_result got = run.wait();
+    ASSERT_FALSE(got.timed_out) << "the job went on after a process was killed";
+    EXPECT_NE(got.status, 0);
+    EXPECT_EQ(got.out.find("r = "), std::string::npos) << got.out;
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"data", "wrap.sh", "pid.0", "pid.1", "pid.2"}));
+    // The processes go with the job (a moment later, once whoever inherits them has
+    // collected them).
+    for (int rank = 0; rank < 3; ++rank) {
+        const pid_t pid = std::stoi(read_file(dir.path() / ("pid." + std::to_string(rank))));
+        const auto gone_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < gone_by)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(::kill(pid, 0), 0) << "process " << rank << " is still there";
+    }
+}
+
+}  // namespace
