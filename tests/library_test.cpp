@@ -396,14 +396,18 @@ class library_stop : public ::testing::TestWithParam<stop_case> {};
 // its own behind, and leave the graph to compute again as if nothing had happened.
 TEST_P(library_stop, from_another_thread_ends_the_computation_and_the_graph_computes_again) {
     const stop_case& c = GetParam();
-    pair_list pairs = random_tree(20000);
-    pairs.emplace_back(20005, 20006);  // a second component, for the largest one
+    // Large enough (vertices and edges together) for the engine to use the threads asked.
+    pair_list pairs = random_tree(110000);
+    pairs.emplace_back(110005, 110006);  // a second component, for the largest one
     const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
     ecc::compute_options options = options_with(c.method, c.threads, c.component);
     const ecc::result expected = ecc::compute(graph, options);
     ASSERT_GT(expected.work.searches, expected.work.landmark_searches + 2) << "the tree is settled too soon to stop";
 
-    const std::size_t threads_before = threads_once_gone(1);
+    // A runtime may start a helper thread of its own with the first thread made (the
+    // thread sanitizer does): one is made and joined first, so that it is counted here.
+    std::thread([] {}).join();
+    const std::size_t threads_before = threads_once_gone(2);
     std::stop_source stop;
     std::atomic<bool> told{false};
     const std::thread::id caller = std::this_thread::get_id();

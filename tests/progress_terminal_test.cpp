@@ -251,6 +251,11 @@ protected:
             if (::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_write, STDERR_FILENO) < 0 ||
                 ::chdir(work_dir.c_str()) != 0)
                 ::_exit(126);
+            // A test runner started in the background may pass the interrupt on ignored,
+            // and an ignored signal the program rightly leaves alone: the user's Ctrl-C
+            // reaches it with its default action.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
             ::execv(ECC_EXECUTABLE, argv.data());
             ::_exit(127);
         }

@@ -214,9 +214,14 @@ void progress_display::check(const progress& e) {
     text.resize(std::min(text.size(), line_width(width_())));
     if (shown_ && text == shown_text_) return;
     if (on_stderr_) erase_on_ending_signals();
-    write(line_bytes(text));
-    if (!active_) return;
+    // Marked before it is written, so that a signal arriving just after the write still
+    // erases it: erasing a line that was not drawn after all harms nothing.
     if (on_stderr_) line_on_stderr = 1;
+    write(line_bytes(text));
+    if (!active_) {
+        if (on_stderr_) line_on_stderr = 0;
+        return;
+    }
     shown_ = true;
     shown_text_ = std::move(text);
     last_draw_ = now;

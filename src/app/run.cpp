@@ -21,6 +21,8 @@
 #include "output_file.h"
 #include "plot.h"
 #include "progress.h"
+#include "result_target.h"
+#include "run_notes.h"
 #include "stopwatch.h"
 
 namespace ecc {
@@ -39,49 +41,9 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
     check_output();
 }
 
-// One write, so that the line arrives whole even beside another writer.
-void write_to_stderr(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
-
-// Said once when the lines were read as rows of columns rather than as pairs, since
-// that reading is inferred from the file's shape.
-std::string columns_note(const std::string& source, int columns) {
-    return "ecc: " + source + ": every line holds " + std::to_string(columns) +
-           " values; each line is read as one edge from its first two (the rest ignored)\n";
-}
-
-// Where --output or --plot goes: nowhere, standard output ("-"), or a file opened now,
-// before any work, and put in place only once it is written whole.
-class result_target {
-public:
-    explicit result_target(const std::string& given) : name_(given) {
-        if (!given.empty() && given != "-") file_.emplace(given);
-    }
-
-    template <typename Write>
-    void write(Write&& write_into) {
-        if (name_.empty()) return;
-        buffered_writer out(file_ ? file_->descriptor() : STDOUT_FILENO, file_ ? name_ : std::string());
-        write_into(out);
-        out.flush();
-        if (file_) file_->commit();
-    }
-
-private:
-    std::string name_;
-    std::optional<output_file> file_;
-};
-
-// Vertices without neighbours have eccentricity 0 and so make r 0, which surprises
-// whoever did not know that their file leaves ids unused: the note says how many there
-// are, and how to leave them out. "" when none or all are (then the counts line says it).
 // Only a vertex without neighbours has eccentricity 0.
-std::string isolated_note(const result& computed) {
-    const auto isolated = static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
-    if (isolated == 0 || isolated == computed.vertex_count) return "";
-    const bool one = isolated == 1;
-    return "ecc: " + std::to_string(isolated) + " of " + std::to_string(computed.vertex_count) + " vertices " +
-           (one ? "has" : "have") + " no neighbours (eccentricity 0, so r = 0); --largest-component leaves " +
-           (one ? "it" : "them") + " out\n";
+std::int64_t isolated_vertices(const result& computed) {
+    return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
 }
 
 // ids[i] is the file's id of vertex i, ascending; empty when they are the same.
@@ -112,7 +74,7 @@ void run(const options& chosen) {
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
     input_graph graph = input_graph::read(path, progress.listener());
     progress.clear();
-    if (graph.columns() != 0) write_to_stderr(columns_note(source, graph.columns()));
+    if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
     std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
               << graph.edge_count() << std::endl;
     check_output();
@@ -141,7 +103,7 @@ void run(const options& chosen) {
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
-    if (const std::string note = chosen.largest_component ? "" : isolated_note(computed); !note.empty()) {
+    if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc", isolated_vertices(computed), computed.vertex_count); !note.empty()) {
         progress.clear();
         write_to_stderr(note);
     }

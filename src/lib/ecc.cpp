@@ -23,6 +23,7 @@
 
 #include "component.h"
 #include "edge_list.h"
+#include "engine_method.h"
 #include "graph.h"
 #include "memory_budget.h"
 #include "renumber.h"
@@ -123,15 +124,6 @@ progress_listener engine_listener(const compute_options& options) {
         if (stoppable) stop_if_asked(options);
         if (options.on_progress) options.on_progress(public_progress(e));
     };
-}
-
-ecc_method engine_method(method m) {
-    switch (m) {
-        case method::groups: return ecc_method::groups;
-        case method::bounds: return ecc_method::bounds;
-        case method::automatic: break;
-    }
-    return ecc_method::automatic;
 }
 
 [[noreturn]] void id_out_of_range(std::size_t index, std::int64_t id) {

@@ -19,10 +19,13 @@
 
 #include "component.h"
 #include "error.h"
+#include "engine_method.h"
 #include "graph.h"
 #include "output_file.h"
 #include "plot.h"
+#include "result_target.h"
 #include "run.h"
+#include "run_notes.h"
 #include "stopwatch.h"
 
 namespace ecc {
@@ -44,59 +47,10 @@ double seconds_since(const stopwatch& start, options::timing kind, mpi_distribut
     return kind == options::timing::processor ? summed : mine;
 }
 
-ecc_method engine_method(method m) {
-    switch (m) {
-        case method::groups: return ecc_method::groups;
-        case method::bounds: return ecc_method::bounds;
-        case method::automatic: break;
-    }
-    return ecc_method::automatic;
-}
-
-// The same notes as the one-process program's, from the first process alone.
-std::string columns_note(const std::string& source, int columns) {
-    return "ecc-mpi: " + source + ": every line holds " + std::to_string(columns) +
-           " values; each line is read as one edge from its first two (the rest ignored)\n";
-}
-
-std::string isolated_note(const Graph& graph) {
-    const auto isolated = static_cast<std::int64_t>(
-        std::count_if(graph.vertices.begin(), graph.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
-    if (isolated == 0 || isolated == graph.vertex_num) return "";
-    const bool one = isolated == 1;
-    return "ecc-mpi: " + std::to_string(isolated) + " of " + std::to_string(graph.vertex_num) + " vertices " +
-           (one ? "has" : "have") + " no neighbours (eccentricity 0, so r = 0); --largest-component leaves " +
-           (one ? "it" : "them") + " out\n";
-}
-
-// One write, so that the line arrives whole even beside another writer.
-void write_to_stderr(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
-
 std::string output_failure_message(const output_error& e) {
     return "cannot write " + (e.file.empty() ? std::string("standard output") : e.file) + ": " +
            std::strerror(e.error_number);
 }
-
-// Where --output or --plot goes, as in the one-process run: nowhere, standard output
-// ("-"), or a file opened before any work and put in place only once written whole.
-class result_target {
-public:
-    explicit result_target(const std::string& given) : name_(given) {
-        if (!given.empty() && given != "-") file_.emplace(given);
-    }
-    template <typename Write>
-    void write(Write&& write_into) {
-        if (name_.empty()) return;
-        buffered_writer out(file_ ? file_->descriptor() : STDOUT_FILENO, file_ ? name_ : std::string());
-        write_into(out);
-        out.flush();
-        if (file_) file_->commit();
-    }
-
-private:
-    std::string name_;
-    std::optional<output_file> file_;
-};
 
 void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
     out.put("vertex\teccentricity\n");
@@ -134,7 +88,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
             edge_list list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
                                                  : read_edge_list(chosen.input_path());
-            if (list.columns != 0) write_to_stderr(columns_note(chosen.source_name(), list.columns));
+            if (list.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), list.columns));
             graph.emplace(Graph::from_edges(std::move(list), std::cout));
             check_output();
             header.vertex_num = graph->vertex_num;
@@ -229,7 +183,11 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
     if (!first) return 0;
     std::cout << compute_seconds << " sec" << std::endl;
     check_output();
-    if (const std::string note = chosen.largest_component ? "" : isolated_note(g); !note.empty()) write_to_stderr(note);
+    const auto isolated = static_cast<std::int64_t>(
+        std::count_if(g.vertices.begin(), g.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
+    if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc-mpi", isolated, g.vertex_num);
+        !note.empty())
+        write_to_stderr(note);
 
     table->write([&](buffered_writer& out) { write_table(out, g, ids); });
     picture->write([&](buffered_writer& out) {
