@@ -19,11 +19,11 @@ Graph::search_space& Graph::workspace() {
 }
 
 multi_search& Graph::bit_search() {
-    batch_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
+    passes_.search.reserve(static_cast<std::size_t>(vertex_num), (max_batch_ + 63) / 64);
     // Lane 0's search, which may run inside a round of lanes: it must not hand levels
     // to the pool that runs it.
-    batch_.search.spread_over(nullptr);
-    return batch_.search;
+    passes_.search.spread_over(nullptr);
+    return passes_.search;
 }
 
 multi_search& Graph::spread_bit_search() {
@@ -167,6 +167,30 @@ void Graph::BFS(int source, std::vector<int>& dist) {
         dist[v] = space_.dist[v];
     }
     clear_search(reached);
+}
+
+// A pass costs about as many plain searches as the distinct distances at which it
+// reaches a vertex, which is the spread of its sources' distances: members taken in id
+// order may span a whole region of a grid, members taken nearest first from one of them
+// span a small ball.
+void Graph::gather_nearby(std::vector<int>& list) {
+    std::vector<int>& slot = passes_.slot;
+    std::vector<int>& arranged = passes_.arranged;
+    arranged.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) slot[static_cast<std::size_t>(list[i])] = static_cast<int>(i);
+    for (const int seed : list) {
+        if (slot[static_cast<std::size_t>(seed)] < 0) continue;
+        const std::size_t wanted = std::min(max_batch_, list.size() - arranged.size());
+        const std::size_t reached = explore(seed, slot.data(), wanted);
+        for (std::size_t i = 0; i < reached; ++i) {
+            const auto v = static_cast<std::size_t>(space_.queue[i]);
+            if (slot[v] < 0) continue;
+            arranged.push_back(static_cast<int>(v));
+            slot[v] = -1;
+        }
+        clear_search(reached);
+    }
+    list.swap(arranged);
 }
 
 }  // namespace ecc

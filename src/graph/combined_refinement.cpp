@@ -20,10 +20,10 @@ constexpr std::size_t judged_width = 64;
 
 }  // namespace
 
-combined_refinement::combined_refinement(Graph& graph) : graph_(graph), bounds_(graph) {}
+combined_refinement::combined_refinement(Graph& graph) : graph_(graph), bounds_(graph), groups_(graph) {}
 
 combined_refinement::combined_refinement(Graph& graph, bound_refinement::component_scope scope)
-    : graph_(graph), bounds_(graph, scope), groups_pay_(false) {}
+    : graph_(graph), bounds_(graph, scope), groups_(graph), groups_pay_(false) {}
 
 void combined_refinement::take_component(std::span<const int> component, int farthest) {
     bounds_.take_component(component, farthest);
@@ -42,7 +42,7 @@ double combined_refinement::yield::recent_rate() const {
 
 bool combined_refinement::group_available() {
     while (!group_active_ && next_group_ < graph_.landmark_num) {
-        group_active_ = graph_.start_group(next_group_++, run_);
+        group_active_ = groups_.start_group(next_group_++, run_);
         // A group's batches start narrow lest a group that settles after a search or two
         // search a hundred; once wide batches have paid in one group, the next start
         // wide, or their narrow first steps look like a poor yield beside the
@@ -106,7 +106,7 @@ std::int64_t combined_refinement::step(arm a) {
             return result.work;
         }
         case group_step: {
-            const std::int64_t work = graph_.advance_group(run_);
+            const std::int64_t work = groups_.advance_group(run_);
             // A batch of w sources gains w at most: judged on wide ones.
             if (graph_.mode_ == refine_mode::batched && run_.source_cost_known) {
                 const bool wide = run_.judged_width >= judged_width;

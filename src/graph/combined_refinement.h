@@ -18,6 +18,7 @@
 
 #include "bound_refinement.h"
 #include "graph.h"
+#include "group_refinement.h"
 
 namespace ecc {
 
@@ -57,7 +58,8 @@ private:
 
     Graph& graph_;
     bound_refinement bounds_;
-    Graph::group_run run_;
+    group_refinement groups_;
+    group_refinement::group_run run_;
     bool group_active_ = false;
     int next_group_ = 0;
     double potential_ = 0;

@@ -195,6 +195,7 @@ public:
 private:
     friend class bound_refinement;
     friend class combined_refinement;
+    friend class group_refinement;
     Graph() = default;
     Graph(edge_list list, std::ostream& report);
     void build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_count);
@@ -209,7 +210,7 @@ private:
     search_space& workspace();
     // Work spread over threads_ lanes: lane l takes items l, l + lanes, ... in order,
     // with a search space and a bit-parallel search of its own (lane 0's are space_ and
-    // batch_.search). Which items a lane takes, and so what its searches have learnt
+    // passes_.search). Which items a lane takes, and so what its searches have learnt
     // of the graph, never depends on timing, only on the number of threads.
     template <typename Task>
     void for_each_in_lanes(std::size_t items, Task&& task) {
@@ -279,23 +280,19 @@ private:
     // Puts not_reached back into the entries of the reached vertices of space's last search.
     static void clear_space(search_space& space, std::size_t reached);
 
-    // Working storage of batched refinement. slot is -1 except for the pending members
-    // of the group being refined, where it is their index in the pending list.
-    struct batch_space {
+    // Scratch of the bit-parallel passes, shared by the phases that run them one at a
+    // time: lane 0's search; a mark per vertex, -1 between uses (the group being refined
+    // holds its pending members' places in the pending list there between steps); the
+    // component the passes run over, ascending ids; and the lists of the passes that
+    // settle the components no landmark reaches.
+    struct pass_space {
         multi_search search;
         std::vector<int> slot;
-        std::vector<int> component;  // the group landmark's component, ascending ids
-        std::vector<int> sources;
-        std::vector<int> farthest;
-        std::vector<std::uint16_t> distances;  // source-major: distances[i * pending + slot]
-        std::vector<int> previous;   // the pending list before a single search compacts it
+        std::vector<int> component;
+        std::vector<int> arranged;   // gather_nearby's list, as it builds it
         std::vector<int> unsettled;  // vertices whose eccentricities a batch of passes measures
-        std::vector<int> lower;      // bounds of the pending members while a batch is applied
-        std::vector<int> upper;
-        std::vector<int> reach;      // their distances from the group's landmark
+        std::vector<int> farthest;
         std::vector<std::int64_t> pass_work;  // of each pass of a batch
-        std::vector<std::size_t> own_turn;    // of a pending member among a batch's sources
-        std::vector<std::size_t> settled_at;  // the source after which a member settled
     };
 
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
@@ -309,96 +306,15 @@ private:
     // The same for every vertex of list, on the threads when there are several.
     void settle_each_alone(std::span<const int> list);
     // Settles every vertex of first's component, which no landmark reaches; leaves the
-    // component's vertices in batch_.component. methods holds what settles the large ones.
+    // component's vertices in passes_.component. methods holds what settles the large ones.
     struct component_methods;
     void settle_component(int first, component_methods& methods);
-    // Measures every vertex of batch_.component but the first, whose eccentricity is
+    // Measures every vertex of passes_.component but the first, whose eccentricity is
     // first_ecc.
     void measure_component(int first_ecc);
-    // What the members' side has cost in a group so far, in adjacency entries read per
-    // pass, the next run's length, and where a run is weighed again.
-    struct member_side {
-        double member_pass_cost;
-        double ecc_pass_cost;
-        std::size_t chunk;
-        std::size_t retry_at;
-    };
-    // A group's refinement in progress, resumable after every step, so that other
-    // searches may run between its steps.
-    struct group_run {
-        int group = 0;
-        std::vector<int> pending;  // unmatched members, ascending
-        std::size_t k = 0;         // the next source's place in the landmark's ranking
-        std::size_t last = 0;      // no source past the last pending member is needed
-        std::size_t width = 1;
-        std::size_t budget = 0;         // distances a batch may record
-        std::size_t member_budget = 0;  // and a members' run
-        bool batches_pay = true;
-        bool distances_fit = true;
-        bool source_cost_known = false;
-        double source_cost = 0;
-        std::size_t judged_width = 0;  // of the batch source_cost was last measured on
-        member_side members{};
-        std::int64_t component_edges = 0;
-    };
-    // Starts a group's refinement; false, with nothing to do, when no member is unmatched.
-    bool start_group(int group, group_run& run);
-    // One step: a search, a batch or a members' run. Returns the adjacency entries it
-    // read (with several threads, and the distances a batch recorded); the group is
-    // settled once run.pending is empty.
-    std::int64_t advance_group(group_run& run);
-    void begin_group_run(group_run& run);
-    // The most sources a batch of the group may take now.
-    std::size_t widest_batch(const group_run& run) const;
-    std::int64_t advance_group_batched(group_run& run);
-    // One search from order[k] of the group and its updates. A source already settled
-    // is at its eccentricity, so when slot marks the pending members its search may end
-    // once they are all reached.
-    // Returns the adjacency entries its search read.
-    std::int64_t refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot = nullptr);
-    // Searches the sources order[k .. k + width) together, then applies them in order
-    // until the group is settled; returns how many were applied.
-    std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
-                             std::int64_t component_edges, std::int64_t& work);
-    // Over several processes: the distances, farthest distances and work of a batch's
-    // passes, from each pass's process to every other.
-    void share_batch_passes(std::size_t width, std::size_t pending_count);
-    // With slot marking the pending members, weighs serving a run of sources from
-    // order[k] from the members' side against source_cost per source from their own, and
-    // serves it when cheaper (or forced). Returns how many sources were applied; 0 when
-    // none was, slot then marking the pending members again.
-    std::size_t try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
-                               std::int64_t component_edges, double source_cost, std::size_t member_budget,
-                               member_side& side, std::int64_t& work);
-    // Adjacency entries read by refine_by_members: its passes from the members, and its
-    // passes measuring the eccentricities of sources not yet settled.
-    struct member_costs {
-        std::int64_t member_work = 0;
-        std::size_t member_passes = 0;
-        std::int64_t ecc_work = 0;
-        std::size_t ecc_passes = 0;
-    };
-    // Serves the sources order[k .. k + count), unsettled_sources of them not settled, by
-    // bit-parallel searches from the pending members, applies them as one search at a
-    // time would, then measures the applied unsettled sources' eccentricities in passes
-    // of their own; returns how many were applied. Returns 0, having changed nothing,
-    // when its first pass shows that the run would read more than affordable adjacency
-    // entries.
-    std::size_t refine_by_members(int group, std::size_t k, std::size_t count, std::size_t unsettled_sources,
-                                  std::vector<int>& pending, std::int64_t component_edges, double affordable,
-                                  member_costs& costs);
-    void search_from_members(std::span<const int> members, std::size_t count, std::int64_t component_edges,
-                             member_costs& costs);
-    std::uint64_t replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,
-                                 std::size_t count, const std::vector<int>& landmark_distance, std::size_t& needed,
-                                 bool& all_settled);
-    void settle_run_sources(const std::vector<Val>& order, std::size_t k, std::size_t applied,
-                            std::int64_t component_edges, member_costs& costs);
     // Reorders vertices into runs of max_batch_ that lie close together.
     void gather_nearby(std::vector<int>& list);
     void report_refinement(int group);
-    // Counts and reports iterations that a batch or a members' run applied.
-    void count_applied(int group, std::size_t iterations);
     // Outside the groups: the event names no group (groups 0).
     void report_bound_search();
     void report_landmark_phase();
@@ -414,7 +330,7 @@ private:
     neighbour_array adjacency_;
     std::vector<std::size_t> offsets_;
     search_space space_;
-    batch_space batch_;
+    pass_space passes_;
     std::unique_ptr<thread_pool> pool_;
     std::vector<search_space> lane_spaces_;  // lanes 1 .. threads_ - 1
     std::vector<multi_search> lane_searches_;

@@ -14,6 +14,7 @@
 #include "bound_refinement.h"
 #include "combined_refinement.h"
 #include "graph.h"
+#include "group_refinement.h"
 #include "refine_step.h"
 
 namespace ecc {
@@ -27,41 +28,13 @@ int Graph::get_unmch(int group) const {
     return count;
 }
 
-bool Graph::start_group(int group, group_run& run) {
-    run = group_run{};
-    run.group = group;
-    for (const int m : groups[static_cast<std::size_t>(group)]) {
-        const Vertex& v = vertices[static_cast<std::size_t>(m)];
-        if (v.ecc_lower != v.ecc_upper) run.pending.push_back(m);
-    }
-    if (run.pending.empty()) return false;
-    if (mode_ == refine_mode::batched) begin_group_run(run);
-    return true;
-}
-
-std::int64_t Graph::advance_group(group_run& run) {
-    // Vertices settled by other searches since the last step need no more.
-    std::erase_if(run.pending, [this](int m) { return is_settled(vertices[static_cast<std::size_t>(m)]); });
-    if (run.pending.empty()) return 0;
-    if (mode_ == refine_mode::batched) return advance_group_batched(run);
-    return refine_one(run.group, run.k++, run.pending);
-}
-
-void Graph::compute_ecc(int group) {
-    group_run run;
-    if (!start_group(group, run)) return;
-    while (!run.pending.empty()) {
-        const std::int64_t work = advance_group(run);
-        // Over several processes the steps that follow depend on the work counted.
-        if (distribution_ != nullptr && !distribution_->same_everywhere(work))
-            throw std::logic_error("the processes' refinement steps differ");
-    }
-}
+void Graph::compute_ecc(int group) { group_refinement(*this).settle(group); }
 
 void Graph::compute_ecc() {
     if (method_ == ecc_method::bounds) bound_refinement(*this).run();
     if (method_ == ecc_method::automatic) combined_refinement(*this).run();
-    for (int g = 0; g < landmark_num; ++g) compute_ecc(g);
+    group_refinement refinement(*this);
+    for (int g = 0; g < landmark_num; ++g) refinement.settle(g);
 }
 
 void Graph::report_refinement(int group) {
@@ -70,40 +43,75 @@ void Graph::report_refinement(int group) {
                    landmark_num, stats_.searches});
 }
 
-void Graph::count_applied(int group, std::size_t iterations) {
-    // Told one by one, as the plain path tells them, once the state is whole: a listener
-    // may end the run at any of them (the benchmarks do).
-    for (std::size_t i = 0; i < iterations; ++i) {
-        ++stats_.refinement_iterations;
-        ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
-        report_refinement(group);
-    }
-}
-
 void Graph::report_bound_search() {
     if (listener_)
         listener_({progress_event::phase::refinement, settled_, static_cast<std::uint64_t>(vertex_num), 0, 0,
                    stats_.searches});
 }
 
-std::int64_t Graph::refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
+group_refinement::group_refinement(Graph& graph) : graph_(graph) {}
+
+bool group_refinement::start_group(int group, group_run& run) {
+    run = group_run{};
+    run.group = group;
+    for (const int m : graph_.groups[static_cast<std::size_t>(group)]) {
+        const Vertex& v = graph_.vertices[static_cast<std::size_t>(m)];
+        if (v.ecc_lower != v.ecc_upper) run.pending.push_back(m);
+    }
+    if (run.pending.empty()) return false;
+    if (graph_.mode_ == refine_mode::batched) begin_group_run(run);
+    return true;
+}
+
+std::int64_t group_refinement::advance_group(group_run& run) {
+    // Vertices settled by other searches since the last step need no more.
+    std::erase_if(run.pending, [this](int m) { return is_settled(graph_.vertices[static_cast<std::size_t>(m)]); });
+    if (run.pending.empty()) return 0;
+    if (graph_.mode_ == refine_mode::batched) return advance_group_batched(run);
+    return refine_one(run.group, run.k++, run.pending);
+}
+
+void group_refinement::settle(int group) {
+    group_run run;
+    if (!start_group(group, run)) return;
+    while (!run.pending.empty()) {
+        const std::int64_t work = advance_group(run);
+        // Over several processes the steps that follow depend on the work counted.
+        if (graph_.distribution_ != nullptr && !graph_.distribution_->same_everywhere(work))
+            throw std::logic_error("the processes' refinement steps differ");
+    }
+}
+
+void group_refinement::count_applied(int group, std::size_t iterations) {
+    // Told one by one, as the plain path tells them, once the state is whole: a listener
+    // may end the run at any of them (the benchmarks do).
+    for (std::size_t i = 0; i < iterations; ++i) {
+        ++graph_.stats_.refinement_iterations;
+        ++graph_.stats_.iterations_per_group[static_cast<std::size_t>(group)];
+        graph_.report_refinement(group);
+    }
+}
+
+std::int64_t group_refinement::refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot) {
+    const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(group)];
     if (k >= order.size()) throw std::logic_error("refinement ran out of sources");
     const Val source = order[k];
-    const Vertex& measured = vertices[static_cast<std::size_t>(source.id)];
+    const Vertex& measured = graph_.vertices[static_cast<std::size_t>(source.id)];
     const bool known = slot != nullptr && measured.ecc_lower == measured.ecc_upper;
-    const std::size_t reached = known ? search_until(source.id, slot, pending.size()) : search_from(source.id);
+    const std::size_t reached =
+        known ? graph_.search_until(source.id, slot, pending.size()) : graph_.search_from(source.id);
     const int farthest =
-        known ? measured.ecc_lower : space_.dist[static_cast<std::size_t>(space_.queue[reached - 1])];
-    settled_ += settle_source(vertices[static_cast<std::size_t>(source.id)], farthest);
-    settled_ += tighten_members(pending, vertices, space_.dist.data(), source.value,
-                                landmark_dist[static_cast<std::size_t>(group)]);
+        known ? measured.ecc_lower : graph_.space_.dist[static_cast<std::size_t>(graph_.space_.queue[reached - 1])];
+    graph_.settled_ += settle_source(graph_.vertices[static_cast<std::size_t>(source.id)], farthest);
+    graph_.settled_ += tighten_members(pending, graph_.vertices, graph_.space_.dist.data(), source.value,
+                                       graph_.landmark_dist[static_cast<std::size_t>(group)]);
     std::int64_t work = 0;
-    for (std::size_t i = 0; i < reached; ++i) work += vertices[static_cast<std::size_t>(space_.queue[i])].degree;
-    clear_search(reached);
-    ++stats_.refinement_iterations;
-    ++stats_.iterations_per_group[static_cast<std::size_t>(group)];
-    report_refinement(group);
+    for (std::size_t i = 0; i < reached; ++i)
+        work += graph_.vertices[static_cast<std::size_t>(graph_.space_.queue[i])].degree;
+    graph_.clear_search(reached);
+    ++graph_.stats_.refinement_iterations;
+    ++graph_.stats_.iterations_per_group[static_cast<std::size_t>(group)];
+    graph_.report_refinement(group);
     return work;
 }
 

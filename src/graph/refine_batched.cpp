@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "graph.h"
+#include "group_refinement.h"
 #include "memory_budget.h"
 #include "refine_step.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // A batch records at most this many distances, or 64 per vertex on larger graphs: it
 // narrows rather than exceed that. Eight per vertex held batches to a dozen sources in
-// groups of 100,000 members (co-authorship graphs), three times slower than plain.
+// graph_.groups of 100,000 members (co-authorship graphs), three times slower than plain.
 constexpr std::size_t distance_budget_floor = std::size_t{1} << 16;
 constexpr std::size_t min_judged_batch = 8;
 // A pass from the members records their distances to a run of sources: the longer the
@@ -38,32 +39,32 @@ constexpr double member_pass_guess = 8.0;
 
 }  // namespace
 
-void Graph::begin_group_run(group_run& run) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(run.group)];
-    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(run.group)];
-    batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
+void group_refinement::begin_group_run(group_run& run) {
+    const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(run.group)];
+    const std::vector<int>& landmark_distance = graph_.landmark_dist[static_cast<std::size_t>(run.group)];
+    graph_.passes_.slot.resize(static_cast<std::size_t>(graph_.vertex_num), -1);
 
-    batch_.component.clear();
-    batch_.component.reserve(static_cast<std::size_t>(vertex_num));
+    graph_.passes_.component.clear();
+    graph_.passes_.component.reserve(static_cast<std::size_t>(graph_.vertex_num));
     run.component_edges = 0;
-    for (int v = 0; v < vertex_num; ++v) {
+    for (int v = 0; v < graph_.vertex_num; ++v) {
         if (landmark_distance[static_cast<std::size_t>(v)] == not_reached) continue;
-        batch_.component.push_back(v);
-        run.component_edges += vertices[static_cast<std::size_t>(v)].degree;
+        graph_.passes_.component.push_back(v);
+        run.component_edges += graph_.vertices[static_cast<std::size_t>(v)].degree;
     }
 
     run.last = order.size();
     run.k = 0;
     run.width = 1;
     // Per thread: each of its passes records its own sources' distances.
-    const auto n = static_cast<std::size_t>(vertex_num);
-    run.budget = std::max(distance_budget_floor, 64 * n) * round_lanes();
+    const auto n = static_cast<std::size_t>(graph_.vertex_num);
+    run.budget = std::max(distance_budget_floor, 64 * n) * graph_.round_lanes();
     run.member_budget = std::max(distance_budget_floor, member_distances_per_vertex * n);
     // Address space only, as with the frontiers: no outgrown copies left behind.
     const std::size_t room = std::max(run.budget, run.member_budget);
-    if (batch_.distances.capacity() < room) {
+    if (distances_.capacity() < room) {
         require_memory(bytes_for(room, sizeof(std::uint16_t)));
-        batch_.distances.reserve(room);
+        distances_.reserve(room);
     }
     // The group goes on one search at a time where batches do not pay: where sources
     // lie far apart (long paths, grids) a vertex is reached at as many distinct distances
@@ -81,31 +82,32 @@ void Graph::begin_group_run(group_run& run) {
                    member_pass_guess * static_cast<double>(run.component_edges), first_member_chunk, 0};
 }
 
-std::size_t Graph::widest_batch(const group_run& run) const {
+std::size_t group_refinement::widest_batch(const group_run& run) const {
     // A pass a thread, once the group has shown that it runs that long: earlier, passes
     // taken several at once run past the stopping point (the co-authorship graph's
-    // groups, settled in a few hundred sources each, searched 70 % more on 8 threads
+    // graph_.groups, settled in a few hundred sources each, searched 70 % more on 8 threads
     // than on one, and took longer), so until then a batch is one pass, spread.
-    // Over several processes a pass a process costs the wall-clock of one pass, what runs
+    // Over several graph_.processes a pass a process costs the wall-clock of one pass, what runs
     // past the stopping point only processor time, and the one pass alone is run by every
     // process alike: so they go wide where the threads of one would.
-    const std::size_t wide = max_batch_ * round_lanes();
-    const std::size_t due = processes() > 1 ? max_batch_ * threads_ : wide;
-    return round_lanes() > 1 && run.k >= due ? wide : max_batch_;
+    const std::size_t wide = graph_.max_batch_ * graph_.round_lanes();
+    const std::size_t due = graph_.processes() > 1 ? graph_.max_batch_ * graph_.threads_ : wide;
+    return graph_.round_lanes() > 1 && run.k >= due ? wide : graph_.max_batch_;
 }
 
-std::int64_t Graph::advance_group_batched(group_run& run) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(run.group)];
+std::int64_t group_refinement::advance_group_batched(group_run& run) {
+    const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(run.group)];
     std::vector<int>& pending = run.pending;
     const bool member_run_due =
-        run.distances_fit && (members_forced_ || (run.source_cost_known && run.k >= run.members.retry_at));
+        run.distances_fit && (graph_.members_forced_ || (run.source_cost_known && run.k >= run.members.retry_at));
     // Where batches do not pay and no members' run is due, a step is the plain path's
     // step: marking the pending members for it would cost a pass over them each time,
     // which on a long path made the batched path slower than the plain one.
     if (!run.batches_pay && !member_run_due) return refine_one(run.group, run.k++, pending);
     // No source past the last pending member is ever needed: it would be settled by then.
-    for (std::size_t i = 0; i < pending.size(); ++i) batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
-    while (run.last > run.k && batch_.slot[static_cast<std::size_t>(order[run.last - 1].id)] < 0) --run.last;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        graph_.passes_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
+    while (run.last > run.k && graph_.passes_.slot[static_cast<std::size_t>(order[run.last - 1].id)] < 0) --run.last;
     if (run.k >= run.last) throw std::logic_error("refinement ran out of sources");
 
     std::int64_t work_before_batch = 0;
@@ -127,12 +129,12 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
     std::int64_t work = 0;
     std::int64_t distance_traffic = 0;
     if (batch == 1) {
-        batch_.previous.assign(pending.begin(), pending.end());
-        work = refine_one(run.group, run.k, pending, batch_.slot.data());
-        for (const int m : batch_.previous) batch_.slot[static_cast<std::size_t>(m)] = -1;
+        previous_.assign(pending.begin(), pending.end());
+        work = refine_one(run.group, run.k, pending, graph_.passes_.slot.data());
+        for (const int m : previous_) graph_.passes_.slot[static_cast<std::size_t>(m)] = -1;
         ++run.k;
     } else {
-        for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
+        for (const int m : pending) graph_.passes_.slot[static_cast<std::size_t>(m)] = -1;
         const std::size_t members = pending.size();
         run.k += refine_batch(run.group, run.k, batch, pending, run.component_edges, work);
         // Judged only on batches wide enough to show the gain; a bit-parallel entry
@@ -150,110 +152,110 @@ std::int64_t Graph::advance_group_batched(group_run& run) {
         // passes took 1.7 times one pass's time, and applying them 4 ms more). So the
         // default method weighs it with the rest of the batch's cost. On one thread the
         // distances stay in cache, and weighing them there made no difference.
-        if (threads_ > 1) distance_traffic = static_cast<std::int64_t>(batch * members);
+        if (graph_.threads_ > 1) distance_traffic = static_cast<std::int64_t>(batch * members);
     }
     run.width = std::min(std::max(multi_search::max_sources, widest), run.width * 2);
     return work_before_batch + work + distance_traffic;
 }
 
-void Graph::share_batch_passes(std::size_t width, std::size_t pending_count) {
-    const std::size_t passes = batch_.pass_work.size();
+void group_refinement::share_batch_passes(std::size_t width, std::size_t pending_count) {
+    const std::size_t passes = pass_work_.size();
     for (std::size_t p = 0; p < passes; ++p) {
-        const std::size_t first = p * max_batch_;
-        const std::size_t count = std::min(max_batch_, width - first);
-        distribution_->broadcast(batch_.distances.data() + first * pending_count,
-                                 count * pending_count * sizeof(std::uint16_t), distribution_->owner(p));
+        const std::size_t first = p * graph_.max_batch_;
+        const std::size_t count = std::min(graph_.max_batch_, width - first);
+        graph_.distribution_->broadcast(distances_.data() + first * pending_count,
+                                        count * pending_count * sizeof(std::uint16_t), graph_.distribution_->owner(p));
     }
-    distribution_->max_each(batch_.farthest);
-    distribution_->sum_each(batch_.pass_work);
+    graph_.distribution_->max_each(farthest_);
+    graph_.distribution_->sum_each(pass_work_);
 }
 
-std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
-                                std::int64_t component_edges, std::int64_t& work) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
-    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
+std::size_t group_refinement::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
+                                           std::int64_t component_edges, std::int64_t& work) {
+    const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(group)];
+    const std::vector<int>& landmark_distance = graph_.landmark_dist[static_cast<std::size_t>(group)];
     const std::size_t pending_count = pending.size();
-    std::vector<int>& slot = batch_.slot;
+    std::vector<int>& slot = graph_.passes_.slot;
     for (std::size_t i = 0; i < pending_count; ++i) slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
 
     // Settled sources are at their eccentricity already; when every source is, the
     // search need only go on until it has reached every pending member.
     bool all_known = true;
-    batch_.sources.clear();
+    sources_.clear();
     for (std::size_t i = 0; i < width; ++i) {
         const int s = order[k + i].id;
-        batch_.sources.push_back(s);
-        const Vertex& v = vertices[static_cast<std::size_t>(s)];
+        sources_.push_back(s);
+        const Vertex& v = graph_.vertices[static_cast<std::size_t>(s)];
         all_known = all_known && v.ecc_lower == v.ecc_upper;
     }
-    batch_.farthest.assign(width, 0);
-    batch_.distances.assign(width * pending_count, multi_search::unreached);
+    farthest_.assign(width, 0);
+    distances_.assign(width * pending_count, multi_search::unreached);
     // A batch of one pass spreads its levels over the threads; a wider one (see
     // widest_batch) runs its passes at once, a thread each, and they are applied in
     // order below, exactly as one pass would be.
-    const std::size_t passes = (width + max_batch_ - 1) / max_batch_;
-    batch_.pass_work.assign(passes, 0);
+    const std::size_t passes = (width + graph_.max_batch_ - 1) / graph_.max_batch_;
+    pass_work_.assign(passes, 0);
     auto run_pass = [&](std::size_t p, multi_search& search) {
-        const std::size_t first = p * max_batch_;
-        const std::size_t count = std::min(max_batch_, width - first);
-        batch_.pass_work[p] = search.run(
-            graph_view(), std::span<const int>(batch_.sources.data() + first, count), batch_.component,
-            component_edges, slot.data(), pending_count, batch_.distances.data() + first * pending_count,
-            batch_.farthest.data() + first, all_known ? pending_count : 0);
+        const std::size_t first = p * graph_.max_batch_;
+        const std::size_t count = std::min(graph_.max_batch_, width - first);
+        pass_work_[p] = search.run(graph_.graph_view(), std::span<const int>(sources_.data() + first, count),
+                                   graph_.passes_.component, component_edges, slot.data(), pending_count,
+                                   distances_.data() + first * pending_count, farthest_.data() + first,
+                                   all_known ? pending_count : 0);
     };
     if (passes == 1) {
-        run_pass(0, spread_bit_search());
+        run_pass(0, graph_.spread_bit_search());
     } else {
-        // Over several processes each runs its share of the passes and hands the
+        // Over several graph_.processes each runs its share of the passes and hands the
         // distances it recorded to the others, which apply them in order with their own.
-        for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, piece_search(lane)); });
-        if (distribution_ != nullptr) share_batch_passes(width, pending_count);
+        graph_.for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.piece_search(lane)); });
+        if (graph_.distribution_ != nullptr) share_batch_passes(width, pending_count);
     }
     work = 0;
-    for (const std::int64_t w : batch_.pass_work) work += w;
+    for (const std::int64_t w : pass_work_) work += w;
     if (all_known)
         for (std::size_t i = 0; i < width; ++i)
-            batch_.farthest[i] = vertices[static_cast<std::size_t>(batch_.sources[i])].ecc_lower;
-    stats_.searches += static_cast<std::int64_t>(width);
+            farthest_[i] = graph_.vertices[static_cast<std::size_t>(sources_[i])].ecc_lower;
+    graph_.stats_.searches += static_cast<std::int64_t>(width);
 
     // Apply the sources in order, exactly as one search at a time would, on a packed
     // copy of the pending members' bounds that goes back into the records afterwards.
-    std::vector<int>& lower = batch_.lower;
-    std::vector<int>& upper = batch_.upper;
-    std::vector<int>& reach = batch_.reach;
+    std::vector<int>& lower = lower_;
+    std::vector<int>& upper = upper_;
+    std::vector<int>& reach = reach_;
     lower.resize(pending_count);
     upper.resize(pending_count);
     reach.resize(pending_count);
     for (std::size_t s = 0; s < pending_count; ++s) {
         const auto m = static_cast<std::size_t>(pending[s]);
-        lower[s] = vertices[m].ecc_lower;
-        upper[s] = vertices[m].ecc_upper;
+        lower[s] = graph_.vertices[m].ecc_lower;
+        upper[s] = graph_.vertices[m].ecc_upper;
         reach[s] = landmark_distance[m];
     }
     // Each member runs through the sources in order until it settles, which is what
     // applying the sources one at a time does to it; the members are independent but
     // for where the group stops, after the source that settled the last of them. So
     // slices of members run apart (on several threads), and the stop is found after.
-    std::vector<std::size_t>& own_turn = batch_.own_turn;
-    std::vector<std::size_t>& settled_at = batch_.settled_at;
+    std::vector<std::size_t>& own_turn = own_turn_;
+    std::vector<std::size_t>& settled_at = settled_at_;
     own_turn.assign(pending_count, width);
     settled_at.assign(pending_count, width);
     for (std::size_t i = 0; i < width; ++i) {
-        const int own = slot[static_cast<std::size_t>(batch_.sources[i])];
+        const int own = slot[static_cast<std::size_t>(sources_[i])];
         if (own >= 0) own_turn[static_cast<std::size_t>(own)] = i;
     }
     // Cut by the work, members times sources: a batch of a pass a thread over a few
     // thousand members is worth every thread.
     const std::size_t slices = std::min<std::size_t>(
-        threads_, std::max<std::size_t>(1, std::min(pending_count / 256, pending_count * width / 65536)));
-    for_each_in_lanes(slices, [&](std::size_t slice, unsigned) {
+        graph_.threads_, std::max<std::size_t>(1, std::min(pending_count / 256, pending_count * width / 65536)));
+    graph_.for_each_in_lanes(slices, [&](std::size_t slice, unsigned) {
         const std::size_t begin = slice * pending_count / slices;
         const std::size_t end = (slice + 1) * pending_count / slices;
         std::size_t unmatched = end - begin;
         for (std::size_t i = 0; i < width && unmatched > 0; ++i) {
             const int f = order[k + i].value;
-            const int farthest = batch_.farthest[i];
-            const std::uint16_t* const row = batch_.distances.data() + i * pending_count;
+            const int farthest = farthest_[i];
+            const std::uint16_t* const row = distances_.data() + i * pending_count;
             for (std::size_t s = begin; s < end; ++s) {
                 if (settled_at[s] < width) continue;
                 if (own_turn[s] == i) {
@@ -280,21 +282,21 @@ std::size_t Graph::refine_batch(int group, std::size_t k, std::size_t width, std
         }
     }
     if (!all_settled) applied = width;
-    settled_ += members_settled;
+    graph_.settled_ += members_settled;
     for (std::size_t i = 0; i < applied; ++i)
-        if (slot[static_cast<std::size_t>(batch_.sources[i])] < 0)
-            settled_ += static_cast<std::uint64_t>(
-                settle_source(vertices[static_cast<std::size_t>(batch_.sources[i])], batch_.farthest[i]));
+        if (slot[static_cast<std::size_t>(sources_[i])] < 0)
+            graph_.settled_ += static_cast<std::uint64_t>(
+                settle_source(graph_.vertices[static_cast<std::size_t>(sources_[i])], farthest_[i]));
     for (std::size_t s = 0; s < pending_count; ++s) {
-        Vertex& member = vertices[static_cast<std::size_t>(pending[s])];
+        Vertex& member = graph_.vertices[static_cast<std::size_t>(pending[s])];
         member.ecc_lower = lower[s];
         member.ecc_upper = upper[s];
     }
-    stats_.discarded_sources += static_cast<std::int64_t>(width - applied);
+    graph_.stats_.discarded_sources += static_cast<std::int64_t>(width - applied);
 
     for (const int m : pending) slot[static_cast<std::size_t>(m)] = -1;
     std::erase_if(pending, [this](int m) {
-        const Vertex& v = vertices[static_cast<std::size_t>(m)];
+        const Vertex& v = graph_.vertices[static_cast<std::size_t>(m)];
         return v.ecc_lower == v.ecc_upper;
     });
     count_applied(group, applied);

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "graph.h"
+#include "group_refinement.h"
 #include "refine_step.h"
 
 namespace ecc {
@@ -27,13 +28,13 @@ constexpr std::size_t max_member_chunk = std::size_t{1} << 16;
 
 }  // namespace
 
-std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
-                                  std::int64_t component_edges, double source_cost, std::size_t member_budget,
-                                  member_side& side, std::int64_t& work) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
-    const bool forced = members_forced_;
-    const std::size_t passes = (pending.size() + max_batch_ - 1) / max_batch_;
-    const std::size_t member_width = std::min(max_batch_, pending.size());
+std::size_t group_refinement::try_member_run(int group, std::size_t k, std::size_t last, std::vector<int>& pending,
+                                             std::int64_t component_edges, double source_cost,
+                                             std::size_t member_budget, member_side& side, std::int64_t& work) {
+    const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(group)];
+    const bool forced = graph_.members_forced_;
+    const std::size_t passes = (pending.size() + graph_.max_batch_ - 1) / graph_.max_batch_;
+    const std::size_t member_width = std::min(graph_.max_batch_, pending.size());
     const std::size_t count = std::min({std::max(side.chunk, 2 * pending.size()), last - k,
                                         std::max<std::size_t>(1, member_budget / member_width)});
     const double members_side = static_cast<double>(passes) * side.member_pass_cost;
@@ -47,11 +48,11 @@ std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, st
     if (!forced && (count < min_member_run || members_side >= sources_side)) return 0;
     std::size_t unknown = 0;
     for (std::size_t j = 0; j < count; ++j)
-        unknown += is_settled(vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
-    const auto ecc_passes = static_cast<double>((unknown + max_batch_ - 1) / max_batch_);
+        unknown += is_settled(graph_.vertices[static_cast<std::size_t>(order[k + j].id)]) ? 0 : 1;
+    const auto ecc_passes = static_cast<double>((unknown + graph_.max_batch_ - 1) / graph_.max_batch_);
     if (!forced && members_side + ecc_passes * side.ecc_pass_cost >= sources_side) return 0;
 
-    for (const int m : pending) batch_.slot[static_cast<std::size_t>(m)] = -1;
+    for (const int m : pending) graph_.passes_.slot[static_cast<std::size_t>(m)] = -1;
     member_costs costs;
     const std::size_t applied =
         refine_by_members(group, k, count, unknown, pending, component_edges,
@@ -65,46 +66,23 @@ std::size_t Graph::try_member_run(int group, std::size_t k, std::size_t last, st
         side.chunk = std::min(max_member_chunk, 2 * count);
         return applied;
     }
-    for (std::size_t i = 0; i < pending.size(); ++i) batch_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        graph_.passes_.slot[static_cast<std::size_t>(pending[i])] = static_cast<int>(i);
     return 0;
 }
 
-// A pass costs about as many plain searches as the distinct distances at which it
-// reaches a vertex, which is the spread of its sources' distances: members taken in id
-// order may span a whole region of a grid, members taken nearest first from one of them
-// span a small ball.
-void Graph::gather_nearby(std::vector<int>& list) {
-    std::vector<int>& slot = batch_.slot;
-    std::vector<int>& arranged = batch_.previous;
-    arranged.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) slot[static_cast<std::size_t>(list[i])] = static_cast<int>(i);
-    for (const int seed : list) {
-        if (slot[static_cast<std::size_t>(seed)] < 0) continue;
-        const std::size_t wanted = std::min(max_batch_, list.size() - arranged.size());
-        const std::size_t reached = explore(seed, slot.data(), wanted);
-        for (std::size_t i = 0; i < reached; ++i) {
-            const auto v = static_cast<std::size_t>(space_.queue[i]);
-            if (slot[v] < 0) continue;
-            arranged.push_back(static_cast<int>(v));
-            slot[v] = -1;
-        }
-        clear_search(reached);
-    }
-    list.swap(arranged);
-}
-
 // One pass from the members to the run's sources, which slot marks with their place in
-// the run; their distances go to batch_.distances.
-void Graph::search_from_members(std::span<const int> members, std::size_t count, std::int64_t component_edges,
-                                member_costs& costs) {
-    batch_.farthest.assign(members.size(), 0);
-    batch_.distances.assign(members.size() * count, multi_search::unreached);
-    costs.member_work += spread_bit_search().run(graph_view(), members, batch_.component, component_edges,
-                                                 batch_.slot.data(), count, batch_.distances.data(),
-                                                 batch_.farthest.data(), count);
+// the run; their distances go to distances_.
+void group_refinement::search_from_members(std::span<const int> members, std::size_t count,
+                                           std::int64_t component_edges, member_costs& costs) {
+    farthest_.assign(members.size(), 0);
+    distances_.assign(members.size() * count, multi_search::unreached);
+    costs.member_work +=
+        graph_.spread_bit_search().run(graph_.graph_view(), members, graph_.passes_.component, component_edges,
+                                       graph_.passes_.slot.data(), count, distances_.data(), farthest_.data(), count);
     costs.member_work += static_cast<std::int64_t>(members.size() * count);
     ++costs.member_passes;
-    stats_.member_searches += static_cast<std::int64_t>(members.size());
+    graph_.stats_.member_searches += static_cast<std::int64_t>(members.size());
 }
 
 // Each member runs through the sources order[k ..] in order, from the distances of the
@@ -112,17 +90,18 @@ void Graph::search_from_members(std::span<const int> members, std::size_t count,
 // eccentricity; that is measured later, and written with the other sources' bounds.
 // Returns how many members it settled otherwise; needed rises to the number of sources
 // the last of them took, and all_settled falls when one is left unmatched.
-std::uint64_t Graph::replay_members(std::span<const int> members, const std::vector<Val>& order, std::size_t k,
-                                    std::size_t count, const std::vector<int>& landmark_distance, std::size_t& needed,
-                                    bool& all_settled) {
+std::uint64_t group_refinement::replay_members(std::span<const int> members, const std::vector<Val>& order,
+                                               std::size_t k, std::size_t count,
+                                               const std::vector<int>& landmark_distance, std::size_t& needed,
+                                               bool& all_settled) {
     std::uint64_t settled = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const auto m = static_cast<std::size_t>(members[i]);
-        const std::uint16_t* const row = batch_.distances.data() + i * count;
+        const std::uint16_t* const row = distances_.data() + i * count;
         const int reach = landmark_distance[m];
-        const std::size_t own = batch_.slot[m] >= 0 ? static_cast<std::size_t>(batch_.slot[m]) : count;
-        int lower = vertices[m].ecc_lower;
-        int upper = vertices[m].ecc_upper;
+        const std::size_t own = graph_.passes_.slot[m] >= 0 ? static_cast<std::size_t>(graph_.passes_.slot[m]) : count;
+        int lower = graph_.vertices[m].ecc_lower;
+        int upper = graph_.vertices[m].ecc_upper;
         std::size_t j = 0;
         for (; j < count && j != own && lower != upper; ++j) {
             const int t = row[j] == multi_search::unreached ? not_reached : row[j];
@@ -132,8 +111,8 @@ std::uint64_t Graph::replay_members(std::span<const int> members, const std::vec
             needed = std::max(needed, own + 1);
             continue;
         }
-        vertices[m].ecc_lower = lower;
-        vertices[m].ecc_upper = upper;
+        graph_.vertices[m].ecc_lower = lower;
+        graph_.vertices[m].ecc_upper = upper;
         if (lower == upper) {
             needed = std::max(needed, j);
             ++settled;
@@ -146,37 +125,38 @@ std::uint64_t Graph::replay_members(std::span<const int> members, const std::vec
 
 // The sources order[k .. k + applied) not settled yet take their eccentricity, measured
 // in passes over balls of them.
-void Graph::settle_run_sources(const std::vector<Val>& order, std::size_t k, std::size_t applied,
-                               std::int64_t component_edges, member_costs& costs) {
-    std::vector<int>& unsettled = batch_.unsettled;
+void group_refinement::settle_run_sources(const std::vector<Val>& order, std::size_t k, std::size_t applied,
+                                          std::int64_t component_edges, member_costs& costs) {
+    std::vector<int>& unsettled = unsettled_;
     unsettled.clear();
     for (std::size_t j = 0; j < applied; ++j)
-        if (!is_settled(vertices[static_cast<std::size_t>(order[k + j].id)])) unsettled.push_back(order[k + j].id);
-    gather_nearby(unsettled);
-    std::vector<int>& farthest = batch_.farthest;
+        if (!is_settled(graph_.vertices[static_cast<std::size_t>(order[k + j].id)]))
+            unsettled.push_back(order[k + j].id);
+    graph_.gather_nearby(unsettled);
+    std::vector<int>& farthest = farthest_;
     farthest.assign(unsettled.size(), 0);
-    for (std::size_t first = 0; first < unsettled.size(); first += max_batch_) {
-        const std::size_t width = std::min(max_batch_, unsettled.size() - first);
-        costs.ecc_work +=
-            spread_bit_search().run(graph_view(), std::span<const int>(unsettled.data() + first, width),
-                                    batch_.component, component_edges, nullptr, 0, nullptr, farthest.data() + first);
+    for (std::size_t first = 0; first < unsettled.size(); first += graph_.max_batch_) {
+        const std::size_t width = std::min(graph_.max_batch_, unsettled.size() - first);
+        costs.ecc_work += graph_.spread_bit_search().run(
+            graph_.graph_view(), std::span<const int>(unsettled.data() + first, width), graph_.passes_.component,
+            component_edges, nullptr, 0, nullptr, farthest.data() + first);
         ++costs.ecc_passes;
     }
     for (std::size_t i = 0; i < unsettled.size(); ++i)
-        settled_ += static_cast<std::uint64_t>(
-            settle_source(vertices[static_cast<std::size_t>(unsettled[i])], farthest[i]));
-    stats_.searches += static_cast<std::int64_t>(unsettled.size());
-    stats_.member_measured_sources += static_cast<std::int64_t>(unsettled.size());
+        graph_.settled_ += static_cast<std::uint64_t>(
+            settle_source(graph_.vertices[static_cast<std::size_t>(unsettled[i])], farthest[i]));
+    graph_.stats_.searches += static_cast<std::int64_t>(unsettled.size());
+    graph_.stats_.member_measured_sources += static_cast<std::int64_t>(unsettled.size());
 }
 
-std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count, std::size_t unsettled_sources,
-                                     std::vector<int>& pending, std::int64_t component_edges, double affordable,
-                                     member_costs& costs) {
-    const std::vector<Val>& order = landmark_order[static_cast<std::size_t>(group)];
-    const std::vector<int>& landmark_distance = landmark_dist[static_cast<std::size_t>(group)];
-    std::vector<int>& slot = batch_.slot;
+std::size_t group_refinement::refine_by_members(int group, std::size_t k, std::size_t count,
+                                                std::size_t unsettled_sources, std::vector<int>& pending,
+                                                std::int64_t component_edges, double affordable, member_costs& costs) {
+    const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(group)];
+    const std::vector<int>& landmark_distance = graph_.landmark_dist[static_cast<std::size_t>(group)];
+    std::vector<int>& slot = graph_.passes_.slot;
 
-    gather_nearby(pending);
+    graph_.gather_nearby(pending);
     for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = static_cast<int>(j);
     auto clear_slots = [&] {
         for (std::size_t j = 0; j < count; ++j) slot[static_cast<std::size_t>(order[k + j].id)] = -1;
@@ -185,9 +165,9 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
     // The first pass shows what a pass costs here; if the whole run would cost more than
     // the sources' own searches, it is given up before anything is changed.
     const std::size_t pending_count = pending.size();
-    const std::size_t passes = (pending_count + max_batch_ - 1) / max_batch_;
-    const std::size_t ecc_passes = (unsettled_sources + max_batch_ - 1) / max_batch_;
-    const std::span<const int> first_members(pending.data(), std::min(max_batch_, pending_count));
+    const std::size_t passes = (pending_count + graph_.max_batch_ - 1) / graph_.max_batch_;
+    const std::size_t ecc_passes = (unsettled_sources + graph_.max_batch_ - 1) / graph_.max_batch_;
+    const std::span<const int> first_members(pending.data(), std::min(graph_.max_batch_, pending_count));
     search_from_members(first_members, count, component_edges, costs);
     if (static_cast<double>(passes + ecc_passes) * static_cast<double>(costs.member_work) >= affordable) {
         clear_slots();
@@ -198,21 +178,21 @@ std::size_t Graph::refine_by_members(int group, std::size_t k, std::size_t count
     bool all_settled = true;
     std::uint64_t members_settled =
         replay_members(first_members, order, k, count, landmark_distance, needed, all_settled);
-    for (std::size_t first = first_members.size(); first < pending_count; first += max_batch_) {
-        const std::span<const int> members(pending.data() + first, std::min(max_batch_, pending_count - first));
+    for (std::size_t first = first_members.size(); first < pending_count; first += graph_.max_batch_) {
+        const std::span<const int> members(pending.data() + first, std::min(graph_.max_batch_, pending_count - first));
         search_from_members(members, count, component_edges, costs);
         members_settled += replay_members(members, order, k, count, landmark_distance, needed, all_settled);
     }
     clear_slots();
-    settled_ += members_settled;
+    graph_.settled_ += members_settled;
     // Only the sources up to the stopping point are measured: the others are never
     // applied. Nothing in this group reads their bounds meanwhile but their own turn.
     const std::size_t applied = all_settled ? needed : count;
     settle_run_sources(order, k, applied, component_edges, costs);
 
-    stats_.member_served_sources += static_cast<std::int64_t>(applied);
-    stats_.discarded_sources += static_cast<std::int64_t>(count - applied);
-    std::erase_if(pending, [this](int m) { return is_settled(vertices[static_cast<std::size_t>(m)]); });
+    graph_.stats_.member_served_sources += static_cast<std::int64_t>(applied);
+    graph_.stats_.discarded_sources += static_cast<std::int64_t>(count - applied);
+    std::erase_if(pending, [this](int m) { return is_settled(graph_.vertices[static_cast<std::size_t>(m)]); });
     count_applied(group, applied);
     return applied;
 }

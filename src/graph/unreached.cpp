@@ -72,7 +72,7 @@ void Graph::settle_each_alone(std::span<const int> list) {
     // Each search writes only its own lane's space and its source's slot; the
     // eccentricities are settled in order once a round is over, and told then.
     const std::size_t round = static_cast<std::size_t>(threads_) * searches_per_lane;
-    std::vector<int>& eccentricity = batch_.farthest;
+    std::vector<int>& eccentricity = passes_.farthest;
     for (std::size_t begin = 0; begin < list.size(); begin += round) {
         const std::size_t count = std::min(round, list.size() - begin);
         eccentricity.assign(count, 0);
@@ -101,7 +101,7 @@ void Graph::settle_unreached() {
             continue;
         }
         settle_component(i, methods);
-        for (const int v : batch_.component) done[static_cast<std::size_t>(v)] = true;
+        for (const int v : passes_.component) done[static_cast<std::size_t>(v)] = true;
     }
 }
 
@@ -110,7 +110,7 @@ void Graph::settle_component(int first, component_methods& methods) {
     const std::size_t size = search_from(first);
     const int farthest = space_.queue[size - 1];
     const int first_ecc = space_.dist[static_cast<std::size_t>(farthest)];
-    std::vector<int>& component = batch_.component;
+    std::vector<int>& component = passes_.component;
     component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
     const bool like_the_rest =
         method_ != ecc_method::groups && mode_ == refine_mode::batched && size >= min_component_for_bounds;
@@ -146,8 +146,8 @@ void Graph::settle_component(int first, component_methods& methods) {
 }
 
 void Graph::measure_component(int first_ecc) {
-    std::vector<int>& component = batch_.component;
-    std::vector<int>& rest = batch_.unsettled;
+    std::vector<int>& component = passes_.component;
+    std::vector<int>& rest = passes_.unsettled;
     rest.assign(component.begin() + 1, component.end());
     // No distance in the component exceeds twice the first vertex's eccentricity.
     if (rest.size() < min_component_for_passes || 2 * static_cast<std::int64_t>(first_ecc) > multi_search::max_distance) {
@@ -157,12 +157,12 @@ void Graph::measure_component(int first_ecc) {
     std::sort(component.begin(), component.end());
     std::int64_t component_edges = 0;
     for (const int v : component) component_edges += vertices[static_cast<std::size_t>(v)].degree;
-    batch_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
+    passes_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
     gather_nearby(rest);
     // The balls are runs of max_batch_ of the arranged list. The first pass is judged
     // alone; after it, with several threads, as many passes at once, one a thread.
-    std::vector<int>& farthest = batch_.farthest;
-    std::vector<std::int64_t>& pass_work = batch_.pass_work;
+    std::vector<int>& farthest = passes_.farthest;
+    std::vector<std::int64_t>& pass_work = passes_.pass_work;
     auto ball_at = [&](std::size_t begin) {
         return std::span<const int>(rest).subspan(begin, std::min(max_batch_, rest.size() - begin));
     };
