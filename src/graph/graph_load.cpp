@@ -63,14 +63,19 @@ std::uint64_t run_bytes(int vertex_count, std::size_t pair_count) {
 
 }  // namespace
 
-Graph::Graph(edge_list list, std::ostream& report) {
-    const int vertex_count = list.vertex_num;
-    const std::uint64_t needed = run_bytes(vertex_count, list.edges.size());
+std::uint64_t Graph::require_room_for(int vertex_count, std::size_t pair_count) {
+    const std::uint64_t needed = run_bytes(vertex_count, pair_count);
     try {
         require_memory(needed);
     } catch (const memory_error& refusal) {
         throw memory_error(refusal.what() + largest_id_clause(vertex_count));
     }
+    return needed;
+}
+
+Graph::Graph(edge_list list, std::ostream& report) {
+    const int vertex_count = list.vertex_num;
+    const std::uint64_t needed = require_room_for(vertex_count, list.edges.size());
     try {
         build_adjacency(std::move(list.edges), vertex_count);
     } catch (const std::bad_alloc&) {

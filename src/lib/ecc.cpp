@@ -222,16 +222,11 @@ result settle_largest_component(const Graph& whole, const compute_options& optio
 
 std::unique_ptr<input_graph::impl> input_graph::impl::from(edge_list list) {
     const int columns = list.columns;
-    // Built first in the file's numbering, so that a graph too large for memory is refused
-    // by the build's own check before renumbering takes anything.
-    Graph graph = build(std::move(list));
+    // Checked before renumbering takes anything, as the build itself would check.
+    Graph::require_room_for(list.vertex_num, list.edges.size());
     std::vector<int> old_id;
-    if (renumbering_pays(graph.vertex_num, graph.edges)) {
-        edge_list pairs{std::move(graph.edges), graph.vertex_num};
-        { const Graph released = std::move(graph); }  // never held beside its renumbered copy
-        old_id = renumber_by_search(pairs);
-        graph = build(std::move(pairs));
-    }
+    if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
+    Graph graph = build(std::move(list));
     return std::make_unique<impl>(std::move(graph), std::move(old_id), columns);
 }
 
