@@ -14,6 +14,8 @@
 
 #include <ecc/ecc.h>
 
+#include "library_args.h"
+
 namespace {
 
 using steady = std::chrono::steady_clock;
@@ -28,12 +30,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        ecc::compute_options options;
-        options.threads = argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : 1;
-        const std::string method = argc > 3 ? argv[3] : "auto";
-        options.method = method == "groups" ? ecc::method::groups
-                         : method == "bounds" ? ecc::method::bounds
-                                              : ecc::method::automatic;
+        std::string method;
+        const ecc::compute_options options = ecc_bench::options_from_args(argc, argv, method);
         const ecc::input_graph graph = ecc::input_graph::read(argv[1]);
         std::printf("%s, %u threads, %s\n", argv[1], options.threads, method.c_str());
 

@@ -12,18 +12,16 @@
 
 #include <ecc/ecc.h>
 
+#include "library_args.h"
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: ecc_library FILE [THREADS [auto|groups|bounds [RUNS]]]\n");
         return 2;
     }
     try {
-        ecc::compute_options options;
-        options.threads = argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : 1;
-        const std::string method = argc > 3 ? argv[3] : "auto";
-        options.method = method == "groups" ? ecc::method::groups
-                         : method == "bounds" ? ecc::method::bounds
-                                              : ecc::method::automatic;
+        std::string method;
+        const ecc::compute_options options = ecc_bench::options_from_args(argc, argv, method);
         const int runs = argc > 4 ? std::stoi(argv[4]) : 3;
         const std::clock_t load_start = std::clock();
         const ecc::input_graph graph = ecc::input_graph::read(argv[1]);
