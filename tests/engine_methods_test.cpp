@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bound_refinement.h"
@@ -145,6 +146,57 @@ TEST_P(bound_searches, keep_true_bounds_after_every_search) {
             EXPECT_LE(checked, g.stats().bound_searches);
         EXPECT_TRUE(bounds_exact(g, ecc));
     }
+}
+
+// A sweep between searches keeps every bound true, and gives the same bounds on any
+// number of threads, since each candidate reads its neighbours' bounds as they stood.
+TEST_P(bound_searches, neighbour_sweeps_keep_true_bounds_on_any_thread_count) {
+    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const edge_list list = testing::family_named(GetParam()).make(seed);
+        const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
+        std::vector<std::vector<std::pair<int, int>>> swept;
+        for (const unsigned threads : {1u, 3u}) {
+            Graph g = load(list);
+            g.set_min_parallel_size(0);  // the threads even on these small graphs
+            g.set_threads(threads);
+            // Each slice of the sweep is a single search's round on one thread, so that
+            // the two runs search from the same sources.
+            g.create_landmark(std::min(10, g.vertex_num));
+            g.set_threads(1);
+            bound_refinement phase(g);
+            g.set_threads(threads);
+            swept.emplace_back();
+            while (!phase.done()) {
+                g.set_threads(1);
+                phase.search_step();
+                g.set_threads(threads);
+                phase.sweep_neighbours();
+                ASSERT_TRUE(bounds_hold(g, ecc)) << threads << " threads";
+                const auto now = bounds_of(g);
+                swept.back().insert(swept.back().end(), now.begin(), now.end());
+            }
+            EXPECT_TRUE(bounds_exact(g, ecc));
+        }
+        EXPECT_EQ(swept[0], swept[1]);
+    }
+}
+
+// A settled vertex bounds its neighbours within one of its eccentricity.
+TEST(neighbour_sweep, settles_what_a_settled_neighbour_decides) {
+    // The path 0 - 1 - 2 - 3 - 4 (eccentricities 4 3 2 3 4) with 2 settled and 1, 3
+    // loosely bounded: 1 and 3 get 3 from above, and 3 already from below.
+    const edge_list list{{{0, 1}, {1, 2}, {2, 3}, {3, 4}}, 5};
+    Graph g = load(list);
+    g.create_landmark(1);
+    const std::vector<std::pair<int, int>> start = {{4, 4}, {3, 6}, {2, 2}, {1, 9}, {4, 4}};
+    for (std::size_t v = 0; v < start.size(); ++v)
+        std::tie(g.vertices[v].ecc_lower, g.vertices[v].ecc_upper) = start[v];
+    bound_refinement phase(g);
+    phase.sweep_neighbours();
+    const std::vector<std::pair<int, int>> swept = {{4, 4}, {3, 3}, {2, 2}, {3, 3}, {4, 4}};
+    EXPECT_EQ(bounds_of(g), swept);
+    EXPECT_TRUE(phase.done());
 }
 
 std::vector<std::string> family_names() {

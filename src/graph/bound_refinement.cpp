@@ -318,6 +318,45 @@ void bound_refinement::refresh() {
     candidates_.resize(kept);
 }
 
+std::int64_t bound_refinement::sweep_neighbours() {
+    refresh();
+    std::vector<Vertex>& vertices = graph_.vertices;
+    const std::size_t total = candidates_.size();
+    swept_.resize(2 * total);
+    const std::size_t lanes = std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, total / 4096));
+    std::vector<std::int64_t> read(lanes, 0);
+    graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
+        const std::size_t begin = slice * total / lanes;
+        const std::size_t end = (slice + 1) * total / lanes;
+        std::int64_t entries = 0;
+        for (std::size_t c = begin; c < end; ++c) {
+            const int v = candidates_[c];
+            const Vertex& record = vertices[static_cast<std::size_t>(v)];
+            int lower = record.ecc_lower;
+            int upper = record.ecc_upper;
+            const std::span<const int> adj = graph_.neighbours(v);
+            entries += static_cast<std::int64_t>(adj.size());
+            for (const int u : adj) {
+                const Vertex& next = vertices[static_cast<std::size_t>(u)];
+                lower = std::max(lower, next.ecc_lower - 1);
+                upper = std::min(upper, next.ecc_upper + 1);
+            }
+            swept_[2 * c] = lower;
+            swept_[2 * c + 1] = upper;
+        }
+        read[slice] = entries;
+    });
+    std::int64_t work = 0;
+    for (const std::int64_t r : read) work += r;
+    for (std::size_t c = 0; c < total; ++c) {
+        Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];
+        record.ecc_lower = swept_[2 * c];
+        record.ecc_upper = swept_[2 * c + 1];
+    }
+    refresh();
+    return work;
+}
+
 void bound_refinement::choose_more_sources(std::size_t wanted) {
     // The rest of a round in one pass over the candidates: the best few by each turn's
     // order, then taken turn about.

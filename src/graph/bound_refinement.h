@@ -81,6 +81,11 @@ public:
         std::int64_t one_by_one = 0;
     };
     measure_forecast forecast_measure(std::size_t sources);
+    // Neighbours' eccentricities differ by one at most: each candidate's bounds are
+    // tightened by its neighbours' (a lower bound less one, an upper bound plus one), all
+    // from the bounds as they stood, so that the result never depends on the threads.
+    // Returns the adjacency entries read.
+    std::int64_t sweep_neighbours();
     // Drops what other searches settled since the last step.
     void refresh();
     bool done() const { return candidates_.empty(); }
@@ -139,6 +144,7 @@ private:
     std::vector<const int*> dists_;  // null for a source another process searched
     std::vector<std::int64_t> found_;
     std::vector<int> joined_;
+    std::vector<int> swept_;  // a sweep's new bounds, two per candidate
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;
     std::vector<std::uint64_t> slice_settled_;

@@ -17,6 +17,8 @@ constexpr int first_bound_searches = 4;
 // How much cheaper than its searches one by one a pass must be to be used (see available).
 constexpr double pass_gain = 8;
 constexpr std::size_t judged_width = 64;
+// A sweep is due once this share of the candidates left at the last one has settled.
+constexpr std::size_t sweep_share = 32;
 
 }  // namespace
 
@@ -66,6 +68,12 @@ bool combined_refinement::available(arm a) {
         // one, judged on the first batches of a group, or on the first ball; and the
         // last ball of all is measured in any case.
         case group_step: return groups_pay_ && group_available();
+        // Vertices settled since the last sweep bound their neighbours one closer: on a
+        // small world many of those are one step from settled (a 100,000-vertex
+        // Barabasi-Albert graph: 21,330 searches against 39,629), on a path or a grid
+        // none are, and there a sweep's yield keeps it to a retry now and then.
+        case neighbour_sweep:
+            return !bounds_.done() && bounds_.remaining() + bounds_.remaining() / sweep_share < swept_at_;
         case arm_count: break;
     }
     return false;
@@ -84,7 +92,7 @@ combined_refinement::arm combined_refinement::choose() {
     }
     arm best = arm_count;
     double best_rate = -1;
-    for (const arm a : {bound_search, measure, group_step}) {
+    for (const arm a : {bound_search, measure, group_step, neighbour_sweep}) {
         if (!available(a)) continue;
         const yield& y = yields_[a];
         if (y.idle_work >= retry_factor * std::max<std::int64_t>(1, y.last_work)) return a;
@@ -117,6 +125,11 @@ std::int64_t combined_refinement::step(arm a) {
             if (run_.pending.empty()) group_active_ = false;
             return work;
         }
+        case neighbour_sweep: {
+            const std::int64_t work = bounds_.sweep_neighbours();
+            swept_at_ = bounds_.remaining();
+            return work;
+        }
         case arm_count: break;
     }
     return 0;
@@ -134,6 +147,7 @@ void combined_refinement::record(arm a, double progress, std::int64_t work) {
 
 void combined_refinement::run() {
     potential_ = bounds_.potential();
+    swept_at_ = bounds_.remaining();
     for (;;) {
         const arm a = choose();
         if (a == arm_count) return;

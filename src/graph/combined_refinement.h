@@ -32,7 +32,7 @@ public:
     void run();
 
 private:
-    enum arm : int { bound_search, measure, group_step, arm_count };
+    enum arm : int { bound_search, measure, group_step, neighbour_sweep, arm_count };
     // The yield of an arm: progress (the fall of the bounds' potential) for the adjacency
     // entries read, over its last
     // quarter of steps (at least 32). Yields come in bursts (a search near the centre of
@@ -66,6 +66,9 @@ private:
     bool groups_pay_ = true;
     bool wide_batches_paid_ = false;
     bool passes_pay_ = true;  // the bounds' potential after the last step
+    // The candidates left at the last sweep: the next is due once a share of them has
+    // settled, for what those settled tell their neighbours.
+    std::size_t swept_at_ = 0;
     yield yields_[arm_count];
 };
 

@@ -87,12 +87,12 @@ std::size_t group_refinement::widest_batch(const group_run& run) const {
     // taken several at once run past the stopping point (the co-authorship graph's
     // graph_.groups, settled in a few hundred sources each, searched 70 % more on 8 threads
     // than on one, and took longer), so until then a batch is one pass, spread.
-    // Over several graph_.processes a pass a process costs the wall-clock of one pass, what runs
-    // past the stopping point only processor time, and the one pass alone is run by every
-    // process alike: so they go wide where the threads of one would.
+    // Over several processes the same holds, and more: a wide batch's distances go to
+    // every process, and each applies all of them, so going wide early (after one pass a
+    // thread of one process) made a Watts-Strogatz graph of 100,000 vertices on 8
+    // processes run 29 wide batches where 8 threads ran 3, and take 1.6 times as long.
     const std::size_t wide = graph_.max_batch_ * graph_.round_lanes();
-    const std::size_t due = graph_.processes() > 1 ? graph_.max_batch_ * graph_.threads_ : wide;
-    return graph_.round_lanes() > 1 && run.k >= due ? wide : graph_.max_batch_;
+    return graph_.round_lanes() > 1 && run.k >= wide ? wide : graph_.max_batch_;
 }
 
 std::int64_t group_refinement::advance_group_batched(group_run& run) {
@@ -150,9 +150,11 @@ std::int64_t group_refinement::advance_group_batched(group_run& run) {
         // caches hold at once, and the batch reads them all back: on 8 threads that
         // traffic, not the adjacency read, bounds its speed (Watts-Strogatz 100k: 8
         // passes took 1.7 times one pass's time, and applying them 4 ms more). So the
-        // default method weighs it with the rest of the batch's cost. On one thread the
+        // default method weighs it with the rest of the batch's cost, over several
+        // processes too, each of which receives and applies them all; and so the steps
+        // chosen are the same for the same threads times processes. On one thread the
         // distances stay in cache, and weighing them there made no difference.
-        if (graph_.threads_ > 1) distance_traffic = static_cast<std::int64_t>(batch * members);
+        if (graph_.round_lanes() > 1) distance_traffic = static_cast<std::int64_t>(batch * members);
     }
     run.width = std::min(std::max(multi_search::max_sources, widest), run.width * 2);
     return work_before_batch + work + distance_traffic;
