@@ -218,7 +218,10 @@ std::int64_t bound_refinement::apply_round() {
     const std::size_t lanes = std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
     slice_kept_.assign(lanes, 0);
     slice_settled_.assign(lanes, 0);
+    gained_by_.assign(lanes * sources, 0.0);
     const std::size_t total = candidates_.size();
+    // What each source narrowed, for the shape of the next rounds (record_turn_yields).
+    const bool judged = sources > 1;
     auto pass = [&](bool apply, bool compact) {
         graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
             const std::size_t begin = slice * total / lanes;
@@ -238,8 +241,13 @@ std::int64_t bound_refinement::apply_round() {
                     if (dists_[i] == nullptr) continue;
                     const int d = dists_[i][v];
                     if (d == not_reached) continue;
+                    const int gap_before = record.ecc_upper - record.ecc_lower;
                     record.ecc_lower = std::max({record.ecc_lower, d + beyond_[i], eccentricity_[i] - d});
                     record.ecc_upper = std::min(record.ecc_upper, eccentricity_[i] + d);
+                    const int gap_after = record.ecc_upper - record.ecc_lower;
+                    if (judged && gap_after != gap_before)
+                        gained_by_[slice * sources + i] += (log_one_plus(gap_before) - log_one_plus(gap_after)) *
+                                                           initial_log_gap_[static_cast<std::size_t>(v)];
                     settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
                 }
                 if (!compact) continue;
@@ -271,6 +279,7 @@ std::int64_t bound_refinement::apply_round() {
         graph_.settled_ += slice_settled_[slice];
     }
     candidates_.resize(kept);
+    record_turn_yields(lanes);
     for (std::size_t i = 0; i < sources; ++i) source_turn_[static_cast<std::size_t>(round_[i])] = -1;
     graph_.for_each_share(sources, [this](std::size_t i, unsigned lane) {
         Graph::clear_space(graph_.workspace(lane), reached_[i]);
@@ -357,6 +366,39 @@ std::int64_t bound_refinement::sweep_neighbours() {
     return work;
 }
 
+void bound_refinement::record_turn_yields(std::size_t lanes) {
+    const std::size_t sources = round_.size();
+    if (sources <= 1) return;
+    // In fixed point, so that the sum over processes is exact and the same everywhere.
+    std::vector<std::int64_t>& gains = turn_gains_;
+    gains.assign(sources, 0);
+    for (std::size_t i = 0; i < sources; ++i) {
+        double gained = 0;
+        for (std::size_t l = 0; l < lanes; ++l) gained += gained_by_[l * sources + i];
+        gains[i] = std::llround(gained * 1024.0);
+    }
+    if (graph_.distribution_ != nullptr) graph_.distribution_->sum_each(gains);
+    for (auto& y : turn_yield_) y.gained *= turn_memory, y.sources *= turn_memory;
+    for (std::size_t i = 0; i < sources; ++i) {
+        turn_yield& y = turn_yield_[round_turn_[i]];
+        y.gained += static_cast<double>(gains[i]);
+        y.sources += 1;
+    }
+}
+
+std::size_t bound_refinement::upper_share(std::size_t wanted) const {
+    // Half the round each way until both turns have shown what they yield; then in
+    // proportion to it, one source each way at least.
+    const turn_yield& up = turn_yield_[0];
+    const turn_yield& down = turn_yield_[1];
+    if (up.sources < 1 || down.sources < 1) return (wanted + 1) / 2;
+    const double a = up.gained / up.sources;
+    const double b = down.gained / down.sources;
+    if (a + b <= 0) return (wanted + 1) / 2;
+    const auto share = static_cast<std::size_t>(std::llround(static_cast<double>(wanted) * a / (a + b)));
+    return std::clamp<std::size_t>(share, 1, wanted - 1);
+}
+
 void bound_refinement::choose_more_sources(std::size_t wanted) {
     // The rest of a round in one pass over the candidates: the best few by each turn's
     // order, then taken turn about.
@@ -378,19 +420,31 @@ void bound_refinement::choose_more_sources(std::size_t wanted) {
         }
         std::sort(list.begin(), list.end(), worse);
     }
+    // The round's sources go to the two turns by what each has lately yielded: on a
+    // lattice, once its rim is known, the rim's searches narrow nothing and the centre's
+    // settle thousands (the 1,000,000-vertex cut grid), and alternating would spend
+    // half the round on the rim.
     std::size_t next[2] = {0, 0};
-    while (round_.size() < wanted) {
-        const int turn = upper_turn_ ? 0 : 1;
-        upper_turn_ = !upper_turn_;
+    const std::size_t upper_wanted = upper_share(wanted);
+    std::size_t taken[2] = {round_turn_[0] == 0 ? 1u : 0u, round_turn_[0] == 1 ? 1u : 0u};
+    bool left[2] = {true, true};
+    while (round_.size() < wanted && (left[0] || left[1])) {
+        // The turn furthest behind its share takes the next source, or the other once
+        // it has none left.
+        const std::size_t lower_wanted = wanted - upper_wanted;
+        const bool upper_behind = taken[0] * lower_wanted <= taken[1] * upper_wanted;
+        const int turn = left[upper_behind ? 0 : 1] ? (upper_behind ? 0 : 1) : (upper_behind ? 1 : 0);
         std::size_t& at = next[turn];
         while (at < best[turn].size() && searched_[static_cast<std::size_t>(best[turn][at])]) ++at;
         if (at == best[turn].size()) {
-            if (next[1 - turn] >= best[1 - turn].size()) break;
+            left[turn] = false;
             continue;
         }
         const int v = best[turn][at++];
         searched_[static_cast<std::size_t>(v)] = 1;
         round_.push_back(v);
+        round_turn_.push_back(turn);
+        ++taken[turn];
     }
 }
 
@@ -398,10 +452,13 @@ std::int64_t bound_refinement::search_step() {
     // With several threads, a round searches as many sources at once, chosen from the
     // bounds as they stand, and applies them in the order they were chosen.
     round_.clear();
+    round_turn_.clear();
     const int first = choose_source();
     if (first >= 0) {
         searched_[static_cast<std::size_t>(first)] = 1;
         round_.push_back(first);
+        // choose_source has passed the turn on: the first source's was the other one.
+        round_turn_.push_back(upper_turn_ ? 1 : 0);
     }
     if (graph_.round_lanes() > 1 && first >= 0) choose_more_sources(graph_.round_lanes());
     reached_.assign(round_.size(), 0);

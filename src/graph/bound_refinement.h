@@ -112,6 +112,10 @@ private:
     bool ranks_before(int a, int b, bool upper) const;
     int choose_source();
     void choose_more_sources(std::size_t wanted);
+    // After a round of several sources: what each turn's sources narrowed.
+    void record_turn_yields(std::size_t lanes);
+    // How many of a round of wanted sources the rim turn takes.
+    std::size_t upper_share(std::size_t wanted) const;
     // One search from source, its eccentricity and the bounds it gives; returns how
     // many vertices it settled.
     // Applies the round's searches, source i's lying in lane i's search space, in their
@@ -148,6 +152,17 @@ private:
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;
     std::vector<std::uint64_t> slice_settled_;
+    // What a round's sources narrowed (potential), by slice and source, and what each
+    // turn has lately yielded a source: past rounds count less and less.
+    std::vector<double> gained_by_;
+    std::vector<std::int64_t> turn_gains_;
+    std::vector<int> round_turn_;  // 0: the rim turn, 1: the centre turn
+    struct turn_yield {
+        double gained = 0;
+        double sources = 0;
+    };
+    static constexpr double turn_memory = 0.75;
+    turn_yield turn_yield_[2];  // by slice and then by the round's source
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
     // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's
