@@ -159,6 +159,14 @@ bool bound_refinement::ranks_before(int a, int b, bool upper) const {
 }
 
 int bound_refinement::choose_source() {
+    // One source a round: the turns take turns in the shares that rounds of several
+    // would give them.
+    if (graph_.round_lanes() == 1 && turn_yield_[0].sources > 0 && turn_yield_[1].sources > 0) {
+        constexpr std::size_t virtual_round = 8;
+        credit_ += static_cast<double>(upper_share(virtual_round)) / virtual_round;
+        upper_turn_ = credit_ >= 1;
+        if (upper_turn_) credit_ -= 1;
+    }
     if (upper_turn_ && far_ >= 0 && !searched_[static_cast<std::size_t>(far_)]) {
         upper_turn_ = false;
         return far_;
@@ -221,7 +229,7 @@ std::int64_t bound_refinement::apply_round() {
     gained_by_.assign(lanes * sources, 0.0);
     const std::size_t total = candidates_.size();
     // What each source narrowed, for the shape of the next rounds (record_turn_yields).
-    const bool judged = sources > 1;
+    const bool judged = true;
     auto pass = [&](bool apply, bool compact) {
         graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
             const std::size_t begin = slice * total / lanes;
@@ -368,7 +376,6 @@ std::int64_t bound_refinement::sweep_neighbours() {
 
 void bound_refinement::record_turn_yields(std::size_t lanes) {
     const std::size_t sources = round_.size();
-    if (sources <= 1) return;
     // In fixed point, so that the sum over processes is exact and the same everywhere.
     std::vector<std::int64_t>& gains = turn_gains_;
     gains.assign(sources, 0);

@@ -162,7 +162,8 @@ private:
         double sources = 0;
     };
     static constexpr double turn_memory = 0.75;
-    turn_yield turn_yield_[2];  // by slice and then by the round's source
+    turn_yield turn_yield_[2];
+    double credit_ = 0;  // the rim turn's, one source a round  // by slice and then by the round's source
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
     // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's
