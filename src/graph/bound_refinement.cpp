@@ -1,7 +1,9 @@
 #include "bound_refinement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "refine_step.h"
 
@@ -16,15 +18,22 @@ int sole_neighbour(std::span<const int> adj) {
     return adj.front();
 }
 
-// log(1 + gap), from a table for the common small gaps.
+// log(1 + gap), from a table: exact for the common small gaps, and for larger ones (a
+// path's, a road network's) the log of the gap's ten leading bits plus the log of the
+// bits shifted out, within 0.2 %, which is all the potential needs; std::log1p for
+// each took a tenth of the run on a path of 50,000 vertices.
 double log_one_plus(int gap) {
+    constexpr int table_bits = 10;
     static const std::vector<double> table = [] {
-        std::vector<double> values(1024);
+        std::vector<double> values(std::size_t{1} << table_bits);
         for (std::size_t g = 0; g < values.size(); ++g) values[g] = std::log1p(static_cast<double>(g));
         return values;
     }();
     if (gap <= 0) return 0.0;
-    return static_cast<std::size_t>(gap) < table.size() ? table[static_cast<std::size_t>(gap)] : std::log1p(static_cast<double>(gap));
+    const auto g = static_cast<unsigned>(gap);
+    if (g < table.size()) return table[g];
+    const int shift = std::bit_width(g) - table_bits;
+    return table[g >> shift] + shift * std::numbers::ln2;
 }
 
 }  // namespace
