@@ -84,12 +84,14 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DECC_BUILD_TESTS=O
     exit 2
 fi
 targets=(ecc_generate ecc_bench ecc_prefix fscanf_load)
+# Read whole before it is searched: grep -q leaving early would fail the pipe (pipefail).
+target_list=$(cmake --build "$build" --target help 2>/dev/null)
 # igraph_ecc exists only where pkg-config found igraph.
-cmake --build "$build" --target help 2>/dev/null | grep -q igraph_ecc && targets+=(igraph_ecc)
+grep -q igraph_ecc <<<"$target_list" && targets+=(igraph_ecc)
 # ecc-mpi is a target only where CMake found MPI.
 if ((ranks_only)); then
     targets+=(ecc)
-    cmake --build "$build" --target help 2>/dev/null | grep -q 'ecc-mpi' && targets+=(ecc-mpi)
+    grep -q 'ecc-mpi' <<<"$target_list" && targets+=(ecc-mpi)
 fi
 if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$scratch/build.log" 2>&1; then
     grep -E 'error|Error' "$scratch/build.log" | head -n 20 >&2
