@@ -469,6 +469,10 @@ std::int64_t bound_refinement::search_step() {
     // bounds as they stand, and applies them in the order they were chosen.
     round_.clear();
     round_turn_.clear();
+    // A round of several opens on the rim, with the farthest vertex of the last search
+    // when that is still unsearched: taking it at every other round only tripled the
+    // Bay Area's searches on 2 threads.
+    if (graph_.round_lanes() > 1) upper_turn_ = true;
     const int first = choose_source();
     if (first >= 0) {
         searched_[static_cast<std::size_t>(first)] = 1;
