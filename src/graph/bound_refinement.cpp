@@ -237,34 +237,41 @@ std::int64_t bound_refinement::apply_round() {
     slice_settled_.assign(lanes, 0);
     gained_by_.assign(lanes * sources, 0.0);
     const std::size_t total = candidates_.size();
-    // What each source narrowed, for the shape of the next rounds (record_turn_yields).
-    const bool judged = true;
+    // What each source narrowed from the bounds the round began with, for the shape of
+    // the next rounds (record_turn_yields): measured so, it is the same whether the
+    // round's sources were searched by threads of one process or by several processes,
+    // each of which applies only its own.
     auto pass = [&](bool apply, bool compact) {
         graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
             const std::size_t begin = slice * total / lanes;
             const std::size_t end = (slice + 1) * total / lanes;
             std::size_t kept = begin;
             std::uint64_t settled = 0;
+            double* const gained = gained_by_.data() + slice * sources;
             for (std::size_t c = begin; c < end; ++c) {
                 const int v = candidates_[c];
                 Vertex& record = vertices[static_cast<std::size_t>(v)];
                 const int own_turn = source_turn_[static_cast<std::size_t>(v)];
+                const int lower = record.ecc_lower;
+                const int upper = record.ecc_upper;
+                const float weight = initial_log_gap_[static_cast<std::size_t>(v)];
+                const double start = apply ? log_one_plus(upper - lower) : 0.0;
                 for (std::size_t i = 0; apply && i < sources; ++i) {
                     if (static_cast<int>(i) == own_turn) {
                         settled += static_cast<std::uint64_t>(settle_source(record, eccentricity_[i]));
+                        gained[i] += start * weight;
                         continue;
                     }
-                    if (record.ecc_lower == record.ecc_upper) break;
                     if (dists_[i] == nullptr) continue;
                     const int d = dists_[i][v];
                     if (d == not_reached) continue;
-                    const int gap_before = record.ecc_upper - record.ecc_lower;
-                    record.ecc_lower = std::max({record.ecc_lower, d + beyond_[i], eccentricity_[i] - d});
-                    record.ecc_upper = std::min(record.ecc_upper, eccentricity_[i] + d);
-                    const int gap_after = record.ecc_upper - record.ecc_lower;
-                    if (judged && gap_after != gap_before)
-                        gained_by_[slice * sources + i] += (log_one_plus(gap_before) - log_one_plus(gap_after)) *
-                                                           initial_log_gap_[static_cast<std::size_t>(v)];
+                    const int source_lower = std::max({lower, d + beyond_[i], eccentricity_[i] - d});
+                    const int source_upper = std::min(upper, eccentricity_[i] + d);
+                    if (source_lower != lower || source_upper != upper)
+                        gained[i] += (start - log_one_plus(source_upper - source_lower)) * weight;
+                    if (record.ecc_lower == record.ecc_upper) continue;
+                    record.ecc_lower = std::max(record.ecc_lower, source_lower);
+                    record.ecc_upper = std::min(record.ecc_upper, source_upper);
                     settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
                 }
                 if (!compact) continue;
