@@ -4,11 +4,13 @@
 // self-pairs join nothing and so change no eccentricity.
 #include "component.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ecc {
 
-component_graph largest_component(const Graph& graph, const std::function<void()>& every_so_often) {
+component_graph largest_component(const Graph& graph, const std::function<void()>& every_so_often,
+                                  const std::vector<int>& shown_id) {
     constexpr std::size_t vertices_between_calls = 1 << 14;
     const auto n = static_cast<std::size_t>(graph.vertex_num);
     // The component of each vertex, then, for the chosen one, its new number (-1 outside).
@@ -17,6 +19,7 @@ component_graph largest_component(const Graph& graph, const std::function<void()
     queue.reserve(n);
     int best = -1;
     std::size_t best_size = 0;
+    int best_smallest = 0;  // the smallest shown id of the best so far
     int components = 0;
     for (std::size_t first = 0; first < n; ++first) {
         if (every_so_often && first % vertices_between_calls == vertices_between_calls - 1) every_so_often();
@@ -33,9 +36,17 @@ component_graph largest_component(const Graph& graph, const std::function<void()
                     queue.push_back(w);
                 }
         }
-        if (queue.size() > best_size) {
+        // Found in id order, a later component of the same size holds larger ids, but
+        // not larger shown ids on a renumbered graph: there they are compared.
+        int smallest = static_cast<int>(first);
+        if (!shown_id.empty()) {
+            smallest = shown_id[first];
+            for (const int v : queue) smallest = std::min(smallest, shown_id[static_cast<std::size_t>(v)]);
+        }
+        if (queue.size() > best_size || (queue.size() == best_size && smallest < best_smallest)) {
             best = component;
             best_size = queue.size();
+            best_smallest = smallest;
         }
     }
 

@@ -21,7 +21,10 @@ struct component_graph {
 };
 
 // every_so_often is called after every few thousand vertices searched; it may throw to
-// end the search (a stop requested).
-component_graph largest_component(const Graph& graph, const std::function<void()>& every_so_often = {});
+// end the search (a stop requested). shown_id, when not empty, is the file's id of each
+// vertex of a renumbered graph: ties then go to the component holding the smallest of
+// those, as they would on the file's numbering, and ids are the engine's.
+component_graph largest_component(const Graph& graph, const std::function<void()>& every_so_often = {},
+                                  const std::vector<int>& shown_id = {});
 
 }  // namespace ecc

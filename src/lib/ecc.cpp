@@ -211,8 +211,9 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     return r;
 }
 
-result settle_largest_component(const Graph& whole, const compute_options& options, const std::function<void()>& free_whole) {
-    component_graph part = largest_component(whole, [&options] { stop_if_asked(options); });
+result settle_largest_component(const Graph& whole, const std::vector<int>& old_id, const compute_options& options,
+                                const std::function<void()>& free_whole) {
+    component_graph part = largest_component(whole, [&options] { stop_if_asked(options); }, old_id);
     if (free_whole) free_whole();
     Graph component = build(std::move(part.list));
     return settle(component, options, std::move(part.ids));
@@ -279,7 +280,7 @@ result compute(const input_graph& graph, const compute_options& options) {
     Graph& held = graph.impl_->graph;
     result computed;
     if (options.largest_component) {
-        computed = settle_largest_component(held, options, {});
+        computed = settle_largest_component(held, graph.impl_->old_id, options, {});
     } else {
         // Put back as loaded however the computation ends.
         struct put_back {
@@ -298,7 +299,8 @@ result compute(input_graph&& graph, const compute_options& options) {
     if (!taken.impl_) return {};
     const std::vector<int> old_id = std::move(taken.impl_->old_id);
     result computed = options.largest_component
-                          ? settle_largest_component(taken.impl_->graph, options, [&taken] { taken = input_graph(); })
+                          ? settle_largest_component(taken.impl_->graph, old_id, options,
+                                                     [&taken] { taken = input_graph(); })
                           : settle(taken.impl_->graph, options, {});
     in_callers_ids(computed, old_id);
     return computed;

@@ -23,6 +23,7 @@
 #include "graph.h"
 #include "output_file.h"
 #include "plot.h"
+#include "renumber.h"
 #include "result_target.h"
 #include "run.h"
 #include "run_notes.h"
@@ -52,12 +53,22 @@ std::string output_failure_message(const output_error& e) {
            std::strerror(e.error_number);
 }
 
-void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids) {
-    out.put("vertex\teccentricity\n");
+// The rows in the file's ids, ascending: ids maps the computed graph's vertices to the
+// loaded graph's (empty: the same), old_id the loaded graph's to the file's (empty: not
+// renumbered).
+void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids, const std::vector<int>& old_id) {
+    std::vector<std::pair<int, int>> rows;  // (id, eccentricity)
+    rows.reserve(graph.vertices.size());
     for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
-        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
+        const int loaded = ids.empty() ? static_cast<int>(v) : ids[v];
+        rows.emplace_back(old_id.empty() ? loaded : old_id[static_cast<std::size_t>(loaded)], graph.vertices[v].ecc_lower);
+    }
+    if (!old_id.empty()) std::sort(rows.begin(), rows.end());
+    out.put("vertex\teccentricity\n");
+    for (const auto& [id, eccentricity] : rows) {
+        out.put_number(id);
         out.put('\t');
-        out.put_number(graph.vertices[v].ecc_lower);
+        out.put_number(eccentricity);
         out.put('\n');
     }
 }
@@ -67,6 +78,7 @@ struct input_header {
     std::int64_t failed = 0;
     std::int64_t vertex_num = 0;
     std::int64_t pairs = 0;
+    std::int64_t renumbered = 0;
 };
 
 }  // namespace
@@ -78,6 +90,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
     std::optional<Graph> graph;
     std::string failure;
     input_header header;
+    std::vector<int> old_id;  // the file's id of each vertex, when renumbered
     const stopwatch load_start(chosen.time);
     if (first) {
         try {
@@ -89,10 +102,15 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
             edge_list list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
                                                  : read_edge_list(chosen.input_path());
             if (list.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), list.columns));
+            // Renumbered in search order where that pays, as the plain program is; checked
+            // for room first, as the build itself would check.
+            Graph::require_room_for(list.vertex_num, list.edges.size());
+            if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
             graph.emplace(Graph::from_edges(std::move(list), std::cout));
             check_output();
             header.vertex_num = graph->vertex_num;
             header.pairs = static_cast<std::int64_t>(graph->edges.size());
+            header.renumbered = old_id.empty() ? 0 : 1;
         } catch (const input_error& e) {
             failure = e.what();
         } catch (const output_error& e) {
@@ -116,6 +134,12 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
     }
     std::vector<std::pair<int, int>>& pairs = first ? graph->edges : received.edges;
     world.broadcast(pairs.data(), pairs.size() * sizeof(pairs[0]), 0);
+    // Every process needs the file's ids where it picks the largest component: ties go to
+    // the one holding the smallest of them.
+    if (header.renumbered != 0 && chosen.largest_component) {
+        old_id.resize(static_cast<std::size_t>(header.vertex_num));
+        world.broadcast(old_id.data(), old_id.size() * sizeof(int), 0);
+    }
     if (!first) {
         try {
             std::ostringstream unused_counts;
@@ -149,7 +173,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
     const stopwatch compute_start(chosen.time);
     std::vector<int> ids;
     if (chosen.largest_component) {
-        component_graph part = largest_component(*graph);
+        component_graph part = largest_component(*graph, {}, old_id);
         graph.reset();
         ids = std::move(part.ids);
         std::ostringstream unused_counts;
@@ -189,7 +213,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
         !note.empty())
         write_to_stderr(note);
 
-    table->write([&](buffered_writer& out) { write_table(out, g, ids); });
+    table->write([&](buffered_writer& out) { write_table(out, g, ids, old_id); });
     picture->write([&](buffered_writer& out) {
         eccentricity_distribution shown;
         shown.data_set = chosen.data_set_name();
