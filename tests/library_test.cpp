@@ -21,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,23 +186,11 @@ INSTANTIATE_TEST_SUITE_P(families, library_oracle, ::testing::ValuesIn(oracle_ca
 
 // ---- what the graph holds ----
 
-// Two components of 60,000 vertices, ids shuffled within each (so that the graph is
-// renumbered in search order, which starts from the highest-degree vertex): a path on ids
-// 0 .. 59,999 and, on the ids above, a path with a leaf, whose vertex of degree 3 numbers
-// its component first. The tie goes to the component holding the smallest of the
-// caller's ids, the path, whatever the engine's numbering.
+// A tie goes to the component holding the smallest of the caller's ids, whatever the
+// engine's numbering (tied_components: the search order numbers the other one first).
 TEST(library_largest_component, a_tie_goes_to_the_smallest_id_of_a_renumbered_graph) {
     constexpr int half = 60000;
-    std::mt19937 random(3);
-    std::vector<int> a(half), b(half);
-    for (int i = 0; i < half; ++i) a[static_cast<std::size_t>(i)] = i, b[static_cast<std::size_t>(i)] = half + i;
-    std::shuffle(a.begin(), a.end(), random);
-    std::shuffle(b.begin(), b.end(), random);
-    pair_list pairs;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) pairs.emplace_back(a[i], a[i + 1]);
-    for (std::size_t i = 0; i + 2 < b.size(); ++i) pairs.emplace_back(b[i], b[i + 1]);
-    pairs.emplace_back(b[100], b[half - 1]);
-    std::shuffle(pairs.begin(), pairs.end(), random);
+    const pair_list pairs = ecc::testing::tied_components(half, 3).edges;
     ecc::compute_options options;
     options.largest_component = true;
     const ecc::result r = ecc::compute(ecc::input_graph::from_pairs(pairs), options);

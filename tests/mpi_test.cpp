@@ -282,23 +282,11 @@ INSTANTIATE_TEST_SUITE_P(families, mpi_results,
                          });
 
 // A graph large enough to be renumbered in search order, as the plain program renumbers
-// it: two components of 60,000 vertices, ids shuffled within each, a path on the ids
-// below 60,000 and a path with a leaf above, whose vertex of degree 3 is numbered first.
-// The tables come back in the file's ids, and the largest component's tie goes to the
-// one holding the smallest of them, as it does in the plain program.
+// it (tied_components): the tables come back in the file's ids, and the largest
+// component's tie goes to the one holding the smallest of them, as it does in the plain
+// program.
 TEST(mpi_renumbered, gives_the_plain_programs_table_and_largest_component) {
-    constexpr int half = 60000;
-    std::mt19937_64 random(3);
-    std::vector<int> a(half), b(half);
-    for (int i = 0; i < half; ++i) a[static_cast<std::size_t>(i)] = i, b[static_cast<std::size_t>(i)] = half + i;
-    std::shuffle(a.begin(), a.end(), random);
-    std::shuffle(b.begin(), b.end(), random);
-    ecc::edge_list list;
-    list.vertex_num = 2 * half;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) list.edges.emplace_back(a[i], a[i + 1]);
-    for (std::size_t i = 0; i + 2 < b.size(); ++i) list.edges.emplace_back(b[i], b[i + 1]);
-    list.edges.emplace_back(b[100], b[half - 1]);
-    std::shuffle(list.edges.begin(), list.edges.end(), random);
+    const ecc::edge_list list = ecc::testing::tied_components(60000, 3);
     scratch_dir dir;
     write_file(dir.path() / "data" / "g.txt", as_text(list));
     for (const bool component : {false, true}) {

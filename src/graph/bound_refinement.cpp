@@ -232,7 +232,7 @@ std::int64_t bound_refinement::apply_round() {
     // Every bound a source gives holds on its own, so over several processes each applies
     // its own sources, the bounds are joined (the largest lower, the smallest upper
     // bound), and only then are the settled candidates dropped.
-    const std::size_t lanes = std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
+    const std::size_t lanes = candidate_slices();
     slice_kept_.assign(lanes, 0);
     slice_settled_.assign(lanes, 0);
     gained_by_.assign(lanes * sources, 0.0);
@@ -255,11 +255,13 @@ std::int64_t bound_refinement::apply_round() {
                 const int lower = record.ecc_lower;
                 const int upper = record.ecc_upper;
                 const float weight = initial_log_gap_[static_cast<std::size_t>(v)];
-                const double start = apply ? log_one_plus(upper - lower) : 0.0;
+                // Only where some source narrows the gap: most leave a vertex as it was.
+                double start = -1;
+                auto start_log = [&] { return start >= 0 ? start : (start = log_one_plus(upper - lower)); };
                 for (std::size_t i = 0; apply && i < sources; ++i) {
                     if (static_cast<int>(i) == own_turn) {
                         settled += static_cast<std::uint64_t>(settle_source(record, eccentricity_[i]));
-                        gained[i] += start * weight;
+                        gained[i] += start_log() * weight;
                         continue;
                     }
                     if (dists_[i] == nullptr) continue;
@@ -268,7 +270,7 @@ std::int64_t bound_refinement::apply_round() {
                     const int source_lower = std::max({lower, d + beyond_[i], eccentricity_[i] - d});
                     const int source_upper = std::min(upper, eccentricity_[i] + d);
                     if (source_lower != lower || source_upper != upper)
-                        gained[i] += (start - log_one_plus(source_upper - source_lower)) * weight;
+                        gained[i] += (start_log() - log_one_plus(source_upper - source_lower)) * weight;
                     if (record.ecc_lower == record.ecc_upper) continue;
                     record.ecc_lower = std::max(record.ecc_lower, source_lower);
                     record.ecc_upper = std::min(record.ecc_upper, source_upper);
@@ -311,6 +313,10 @@ std::int64_t bound_refinement::apply_round() {
     graph_.stats_.bound_searches += static_cast<std::int64_t>(sources);
     graph_.stats_.searches += static_cast<std::int64_t>(sources);
     return work;
+}
+
+std::size_t bound_refinement::candidate_slices() const {
+    return std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
 }
 
 void bound_refinement::join_candidate_bounds() {
@@ -356,7 +362,7 @@ std::int64_t bound_refinement::sweep_neighbours() {
     std::vector<Vertex>& vertices = graph_.vertices;
     const std::size_t total = candidates_.size();
     swept_.resize(2 * total);
-    const std::size_t lanes = std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, total / 4096));
+    const std::size_t lanes = candidate_slices();
     std::vector<std::int64_t> read(lanes, 0);
     graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
         const std::size_t begin = slice * total / lanes;

@@ -124,6 +124,9 @@ private:
     // Over several processes: every candidate's bounds, the largest lower and the
     // smallest upper bound of all of them.
     void join_candidate_bounds();
+    // How many slices the candidates are cut into for work over all of them, one a
+    // thread: a slice of a few thousand at least.
+    std::size_t candidate_slices() const;
     void settle_pendants_of_settled();
     void find_components();
     std::int64_t gather_ball(std::size_t sources);
@@ -163,7 +166,7 @@ private:
     };
     static constexpr double turn_memory = 0.75;
     turn_yield turn_yield_[2];
-    double credit_ = 0;  // the rim turn's, one source a round  // by slice and then by the round's source
+    double credit_ = 0;  // the rim turn's, one source a round
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
     // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's

@@ -363,6 +363,25 @@ const std::vector<family>& all_families() {
     return families;
 }
 
+edge_list tied_components(int half, std::uint64_t seed) {
+    draws rng(seed, 13);
+    std::vector<int> a(static_cast<std::size_t>(half));
+    std::vector<int> b(static_cast<std::size_t>(half));
+    for (int i = 0; i < half; ++i) {
+        a[static_cast<std::size_t>(i)] = i;
+        b[static_cast<std::size_t>(i)] = half + i;
+    }
+    rng.shuffle(a);
+    rng.shuffle(b);
+    edge_list list;
+    list.vertex_num = 2 * half;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) list.edges.emplace_back(a[i], a[i + 1]);
+    for (std::size_t i = 0; i + 2 < b.size(); ++i) list.edges.emplace_back(b[i], b[i + 1]);
+    list.edges.emplace_back(b[100], b.back());
+    rng.shuffle(list.edges);
+    return list;
+}
+
 const family& family_named(const std::string& name) {
     for (const family& f : all_families())
         if (f.name == name) return f;

@@ -35,4 +35,12 @@ const std::vector<family>& all_families();
 // The family called name; throws std::out_of_range when there is none.
 const family& family_named(const std::string& name);
 
+// Two components of half vertices each, large enough (half >= 50,000) for the graph to be
+// renumbered in search order, which starts from its highest-degree vertex: a path on ids
+// 0 .. half - 1 and, on the ids above, a path of half - 1 vertices with a leaf whose
+// vertex of degree 3 numbers its component first. Ids are shuffled within each
+// component and the pairs among them. Ties between the two go to the first, the one
+// holding the smallest id: r = half / 2, d = half - 1 (half even).
+edge_list tied_components(int half, std::uint64_t seed);
+
 }  // namespace ecc::testing
