@@ -242,6 +242,11 @@ std::int64_t bound_refinement::apply_round() {
     // round's sources were searched by threads of one process or by several processes,
     // each of which applies only its own.
     auto pass = [&](bool apply, bool compact) {
+        const bool record_changes = apply && !compact;
+        if (record_changes) {
+            slice_changes_.resize(lanes);
+            for (auto& changes : slice_changes_) changes.clear();
+        }
         graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
             const std::size_t begin = slice * total / lanes;
             const std::size_t end = (slice + 1) * total / lanes;
@@ -276,6 +281,9 @@ std::int64_t bound_refinement::apply_round() {
                     record.ecc_upper = std::min(record.ecc_upper, source_upper);
                     settled += record.ecc_lower == record.ecc_upper ? 1 : 0;
                 }
+                if (record_changes && (record.ecc_lower != lower || record.ecc_upper != upper))
+                    slice_changes_[slice].insert(slice_changes_[slice].end(),
+                                                 {static_cast<int>(c), record.ecc_lower, record.ecc_upper});
                 if (!compact) continue;
                 if (record.ecc_lower != record.ecc_upper) {
                     candidates_[kept++] = v;
@@ -320,10 +328,26 @@ std::size_t bound_refinement::candidate_slices() const {
 }
 
 void bound_refinement::join_candidate_bounds() {
-    // In one exchange: the lower bounds, then the upper bounds negated, so that the
-    // largest of each is what is wanted (a bound is never the smallest int).
     std::vector<Vertex>& vertices = graph_.vertices;
     const std::size_t total = candidates_.size();
+    // Past the first rounds a process's own sources change a few hundredths of the
+    // candidates (the Bay Area on 8 processes): then only the changes go, three ints
+    // each, where the whole exchange sends two ints a candidate and folds them.
+    changes_.clear();
+    for (const std::vector<int>& changes : slice_changes_) changes_.insert(changes_.end(), changes.begin(), changes.end());
+    std::vector<std::int64_t> changed{static_cast<std::int64_t>(changes_.size() / 3)};
+    graph_.distribution_->sum_each(changed);
+    if (static_cast<std::uint64_t>(changed[0]) <= total) {
+        graph_.distribution_->gather_each(changes_, gathered_);
+        for (std::size_t i = 0; i < gathered_.size(); i += 3) {
+            Vertex& record = vertices[static_cast<std::size_t>(candidates_[static_cast<std::size_t>(gathered_[i])])];
+            record.ecc_lower = std::max(record.ecc_lower, gathered_[i + 1]);
+            record.ecc_upper = std::min(record.ecc_upper, gathered_[i + 2]);
+        }
+        return;
+    }
+    // In one exchange: the lower bounds, then the upper bounds negated, so that the
+    // largest of each is what is wanted (a bound is never the smallest int).
     joined_.resize(2 * total);
     for (std::size_t c = 0; c < total; ++c) {
         const Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];

@@ -151,6 +151,11 @@ private:
     std::vector<const int*> dists_;  // null for a source another process searched
     std::vector<std::int64_t> found_;
     std::vector<int> joined_;
+    // Over several processes: what a round's own sources changed, by slice, as
+    // (candidate's place, lower, upper), and every process's changes together.
+    std::vector<std::vector<int>> slice_changes_;
+    std::vector<int> changes_;
+    std::vector<int> gathered_;
     std::vector<int> swept_;  // a sweep's new bounds, two per candidate
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;

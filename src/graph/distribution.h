@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ecc {
 
@@ -26,6 +27,9 @@ public:
     // Element by element over every process: the largest, the sum.
     virtual void max_each(std::span<int> values) = 0;
     virtual void sum_each(std::span<std::int64_t> values) = 0;
+    // Every process's values, one process after another in rank order, into all at
+    // each; the lengths may differ between processes.
+    virtual void gather_each(std::span<const int> mine, std::vector<int>& all) = 0;
     // The owner's bytes into every other process's copy.
     virtual void broadcast(void* data, std::size_t bytes, int owner) = 0;
     // Whether every process passed the same value: a check that the processes still make

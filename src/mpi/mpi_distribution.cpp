@@ -34,6 +34,37 @@ void mpi_distribution::sum_each(std::span<std::int64_t> values) {
     all_reduce(values, MPI_INT64_T, MPI_SUM, comm_);
 }
 
+void mpi_distribution::gather_each(std::span<const int> mine, std::vector<int>& all) {
+    const auto processes = static_cast<std::size_t>(size_);
+    std::vector<std::int64_t> lengths(processes, 0);
+    lengths[static_cast<std::size_t>(rank_)] = static_cast<std::int64_t>(mine.size());
+    sum_each(lengths);
+    std::size_t total = 0;
+    for (const std::int64_t length : lengths) total += static_cast<std::size_t>(length);
+    all.resize(total);
+    if (total <= static_cast<std::size_t>(INT_MAX)) {
+        std::vector<int> counts(processes);
+        std::vector<int> starts(processes);
+        int start = 0;
+        for (std::size_t p = 0; p < processes; ++p) {
+            counts[p] = static_cast<int>(lengths[p]);
+            starts[p] = start;
+            start += counts[p];
+        }
+        MPI_Allgatherv(mine.data(), static_cast<int>(mine.size()), MPI_INT, all.data(), counts.data(), starts.data(),
+                       MPI_INT, comm_);
+        return;
+    }
+    // Too many for one call's int offsets: each process's part in turn, in pieces.
+    std::size_t at = 0;
+    for (std::size_t p = 0; p < processes; ++p) {
+        const auto length = static_cast<std::size_t>(lengths[p]);
+        if (static_cast<int>(p) == rank_) std::copy(mine.begin(), mine.end(), all.begin() + static_cast<std::ptrdiff_t>(at));
+        broadcast(all.data() + at, length * sizeof(int), static_cast<int>(p));
+        at += length;
+    }
+}
+
 void mpi_distribution::broadcast(void* data, std::size_t bytes, int owner) {
     auto* at = static_cast<char*>(data);
     for (std::size_t begin = 0; begin < bytes; begin += piece_bytes) {

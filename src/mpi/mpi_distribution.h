@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "distribution.h"
 
@@ -21,6 +22,7 @@ public:
     int size() const override { return size_; }
     void max_each(std::span<int> values) override;
     void sum_each(std::span<std::int64_t> values) override;
+    void gather_each(std::span<const int> mine, std::vector<int>& all) override;
     void broadcast(void* data, std::size_t bytes, int owner) override;
     bool same_everywhere(std::int64_t value) override;
 
