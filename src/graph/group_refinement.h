@@ -76,7 +76,11 @@ private:
                              std::int64_t component_edges, std::int64_t& work);
     // Over several processes: the distances, farthest distances and work of a batch's
     // passes, from each pass's process to every other.
-    void share_batch_passes(std::size_t width, std::size_t pending_count);
+    void share_batch_passes(std::size_t width, std::size_t pass_width, std::size_t pending_count);
+    // The sources a pass of a batch of width takes.
+    std::size_t batch_pass_width(std::size_t width) const;
+    // Fewer sources a pass gain little more: 16 sources took 36 ms a pass on dblp, 8 took 28.
+    static constexpr std::size_t min_piece_sources = 8;
     // With slot marking the pending members, weighs serving a run of sources from
     // order[k] from the members' side against source_cost per source from their own, and
     // serves it when cheaper (or forced). Returns how many sources were applied; 0 when

@@ -160,16 +160,27 @@ std::int64_t group_refinement::advance_group_batched(group_run& run) {
     return work_before_batch + work + distance_traffic;
 }
 
-void group_refinement::share_batch_passes(std::size_t width, std::size_t pending_count) {
+void group_refinement::share_batch_passes(std::size_t width, std::size_t pass_width, std::size_t pending_count) {
     const std::size_t passes = pass_work_.size();
     for (std::size_t p = 0; p < passes; ++p) {
-        const std::size_t first = p * graph_.max_batch_;
-        const std::size_t count = std::min(graph_.max_batch_, width - first);
+        const std::size_t first = p * pass_width;
+        const std::size_t count = std::min(pass_width, width - first);
         graph_.distribution_->broadcast(distances_.data() + first * pending_count,
                                         count * pending_count * sizeof(std::uint16_t), graph_.distribution_->owner(p));
     }
     graph_.distribution_->max_each(farthest_);
     graph_.distribution_->sum_each(pass_work_);
+}
+
+std::size_t group_refinement::batch_pass_width(std::size_t width) const {
+    // Processes cannot share one pass's levels as threads do, and every process ran the
+    // narrow batches whole. Cut among them instead, as passes of fewer sources: a pass
+    // costs less with fewer (dblp, 128 sources 116 ms, 16 sources 36 ms, 8 sources 28),
+    // and the distances sent back cost less than the pass saved.
+    if (graph_.distribution_ == nullptr || graph_.distribution_->size() == 1 || width > graph_.max_batch_)
+        return graph_.max_batch_;
+    const std::size_t pieces = std::clamp<std::size_t>(width / min_piece_sources, 1, graph_.round_lanes());
+    return (width + pieces - 1) / pieces;
 }
 
 std::size_t group_refinement::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
@@ -195,11 +206,12 @@ std::size_t group_refinement::refine_batch(int group, std::size_t k, std::size_t
     // A batch of one pass spreads its levels over the threads; a wider one (see
     // widest_batch) runs its passes at once, a thread each, and they are applied in
     // order below, exactly as one pass would be.
-    const std::size_t passes = (width + graph_.max_batch_ - 1) / graph_.max_batch_;
+    const std::size_t pass_width = batch_pass_width(width);
+    const std::size_t passes = (width + pass_width - 1) / pass_width;
     pass_work_.assign(passes, 0);
     auto run_pass = [&](std::size_t p, multi_search& search) {
-        const std::size_t first = p * graph_.max_batch_;
-        const std::size_t count = std::min(graph_.max_batch_, width - first);
+        const std::size_t first = p * pass_width;
+        const std::size_t count = std::min(pass_width, width - first);
         pass_work_[p] = search.run(graph_.graph_view(), std::span<const int>(sources_.data() + first, count),
                                    graph_.passes_.component, component_edges, slot.data(), pending_count,
                                    distances_.data() + first * pending_count, farthest_.data() + first,
@@ -211,10 +223,13 @@ std::size_t group_refinement::refine_batch(int group, std::size_t k, std::size_t
         // Over several graph_.processes each runs its share of the passes and hands the
         // distances it recorded to the others, which apply them in order with their own.
         graph_.for_each_share(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph_.piece_search(lane)); });
-        if (graph_.distribution_ != nullptr) share_batch_passes(width, pending_count);
+        if (graph_.distribution_ != nullptr) share_batch_passes(width, pass_width, pending_count);
     }
     work = 0;
     for (const std::int64_t w : pass_work_) work += w;
+    // A narrow batch cut among processes costs the run its longest piece, where the
+    // searches one at a time it is weighed against would run whole on every process.
+    if (pass_width < graph_.max_batch_) work = *std::max_element(pass_work_.begin(), pass_work_.end());
     if (all_known)
         for (std::size_t i = 0; i < width; ++i)
             farthest_[i] = graph_.vertices[static_cast<std::size_t>(sources_[i])].ecc_lower;
