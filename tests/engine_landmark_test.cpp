@@ -61,11 +61,11 @@ void expect_settled_exactly(const Graph& g, const std::vector<int>& ecc, int fir
     }
 }
 
-std::vector<pairs> order_rows(const Graph& g) {
+std::vector<pairs> order_rows(Graph& g) {
     std::vector<pairs> shown;
-    for (const auto& row : g.landmark_order) {
+    for (int j = 0; j < g.landmark_num; ++j) {
         shown.emplace_back();
-        for (const Val& v : row) shown.back().emplace_back(v.id, v.value);
+        for (const Val& v : g.ranking(j)) shown.back().emplace_back(v.id, v.value);
     }
     return shown;
 }
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         selection_case{"vertices_without_neighbours_last_by_id", {{6, 6}, {1, 3}, {2, 2}}, 7, {1, 3, 0, 2, 4, 5, 6}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(update_bound, ranks_every_vertex_by_distance_and_bounds_the_reached) {
-    const Graph g = with_landmarks(path5, 2);
+TEST(update_bound, bounds_the_reached_and_the_ranking_orders_every_vertex_by_distance) {
+    Graph g = with_landmarks(path5, 2);
     ASSERT_EQ(g.landmarks, (std::vector<int>{1, 2}));
     EXPECT_EQ(order_rows(g), (std::vector<pairs>{{{4, 3}, {3, 2}, {0, 1}, {2, 1}, {1, 0}},
                                                  {{0, 2}, {4, 2}, {1, 1}, {3, 1}, {2, 0}}}));
@@ -121,7 +121,7 @@ TEST(update_bound, ranks_every_vertex_by_distance_and_bounds_the_reached) {
 
 TEST(update_bound, orders_ties_by_id_whatever_order_the_search_found_them) {
     // The search from hub 4 meets 5, 3, 2 at distance 2 in that order; 7-8 it never meets.
-    const Graph g = with_landmarks({{4, 0}, {4, 1}, {4, 6}, {0, 5}, {1, 3}, {6, 2}, {7, 8}}, 1);
+    Graph g = with_landmarks({{4, 0}, {4, 1}, {4, 6}, {0, 5}, {1, 3}, {6, 2}, {7, 8}}, 1);
     ASSERT_EQ(g.landmarks, (std::vector<int>{4}));
     EXPECT_EQ(order_rows(g),
               (std::vector<pairs>{{{2, 2}, {3, 2}, {5, 2}, {0, 1}, {1, 1}, {6, 1}, {4, 0}, {7, -1}, {8, -1}}}));
@@ -130,7 +130,7 @@ TEST(update_bound, orders_ties_by_id_whatever_order_the_search_found_them) {
 TEST(update_bound, a_landmark_leaves_the_vertices_it_does_not_reach_alone) {
     // Each landmark reaches one component: were the other's -1 taken as a distance, the
     // leaves' upper bound would drop to e + d = 0.
-    const Graph g = with_landmarks(star_and_path, 2);
+    Graph g = with_landmarks(star_and_path, 2);
     ASSERT_EQ(g.landmarks, (std::vector<int>{0, 5}));
     EXPECT_EQ(order_rows(g), (std::vector<pairs>{{{1, 1}, {2, 1}, {3, 1}, {0, 0}, {4, -1}, {5, -1}, {6, -1}},
                                                  {{4, 1}, {6, 1}, {5, 0}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}}));

@@ -145,6 +145,9 @@ public:
     void distance_landmark();
     void update_bound();
     void assign_group();
+    // Every vertex by its distance from the landmark, farthest first, ties by id, the
+    // unreached last; made on first use, after the landmark phase.
+    const std::vector<Val>& ranking(int landmark);
     // The whole landmark phase with k landmarks, 1 <= k <= vertex_num; once per Graph.
     void create_landmark(int k);
 

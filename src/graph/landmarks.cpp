@@ -1,12 +1,13 @@
 // The landmark phase: the highest-degree vertices become landmarks, one search from
 // each bounds every vertex it reaches (d, e - d below; e + d above, e being the
-// landmark's farthest distance), ranks all vertices farthest first, and puts each
-// vertex in the group of its nearest reaching landmark (ties to the lower number;
-// vertices no landmark reaches go to group 0). Those unreached vertices are then
-// settled at once (unreached.cpp), so that no group's refinement has to walk through
-// every landmark's "not reached" tail. Cost: one search per landmark (on a small world,
-// one for the first and one bit-parallel pass for the others, with the same distances),
-// a linear counting sort per landmark, and one search per unreached vertex over its
+// landmark's farthest distance), and each vertex goes in the group of its nearest
+// reaching landmark (ties to the lower number; vertices no landmark reaches go to
+// group 0). A group's ranking, all vertices farthest from its landmark first, is made
+// when the group first runs. The vertices no landmark reaches are then settled at once
+// (unreached.cpp), so that no group's refinement has to walk through every landmark's
+// "not reached" tail. Cost: one search per landmark (on a small world, one for the
+// first and one bit-parallel pass for the others, with the same distances), a linear
+// counting sort per group that runs, and one search per unreached vertex over its
 // component.
 #include <algorithm>
 #include <stdexcept>
@@ -115,11 +116,8 @@ bool Graph::distance_rest_in_one_pass() {
 namespace {
 
 // All vertices by distance from the landmark, farthest first, ties by id, the
-// unreached last: the ranking order, by counting sort. start is scratch space, kept
-// from one landmark to the next. Each vertex is handed to tighten(i, d) as it is placed.
-template <typename Tighten>
-std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest, std::vector<std::size_t>& start,
-                                  Tighten&& tighten) {
+// unreached last: the ranking order, by counting sort. start is scratch space.
+std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest, std::vector<std::size_t>& start) {
     // bucket 0 holds the unreached, bucket d + 1 the vertices at distance d
     start.assign(static_cast<std::size_t>(farthest) + 3, 0);
     for (const int d : dist) ++start[static_cast<std::size_t>(d + 1) + 1];
@@ -134,7 +132,6 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest, st
     for (std::size_t i = 0; i < dist.size(); ++i) {
         const int d = dist[i];
         order[start[static_cast<std::size_t>(d + 1) + 1]++] = Val(static_cast<int>(i), d);
-        tighten(i, d);
     }
     return order;
 }
@@ -153,22 +150,34 @@ void Graph::report_landmark_phase() {
 }
 
 void Graph::update_bound() {
+    // The rankings are made when a group first needs one (ranking): where the other
+    // searches settle every vertex first, as on paths, grids and road networks, none is,
+    // and ranking took half the landmark phase of a 50,000-vertex path.
     landmark_order.assign(static_cast<std::size_t>(landmark_num), {});
-    std::vector<std::size_t> start;
     for (int b = 0; b < landmark_num; ++b) {
         report_landmark_phase();
         const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(b)];
         int farthest = 0;
         for (const int d : dist) farthest = std::max(farthest, d);
-        // The bounds are tightened in the ranking's own pass over the row.
-        auto tighten = [&](std::size_t i, int d) {
-            if (d == not_reached) return;
+        for (std::size_t i = 0; i < dist.size(); ++i) {
+            const int d = dist[i];
+            if (d == not_reached) continue;
             Vertex& v = vertices[i];
             v.ecc_lower = std::max({v.ecc_lower, d, farthest - d});
             v.ecc_upper = std::min(v.ecc_upper, farthest + d);
-        };
-        landmark_order[static_cast<std::size_t>(b)] = rank_by_distance(dist, farthest, start, tighten);
+        }
     }
+}
+
+const std::vector<Val>& Graph::ranking(int landmark) {
+    std::vector<Val>& order = landmark_order.at(static_cast<std::size_t>(landmark));
+    if (!order.empty() || vertex_num == 0) return order;
+    const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(landmark)];
+    int farthest = 0;
+    for (const int d : dist) farthest = std::max(farthest, d);
+    std::vector<std::size_t> start;
+    order = rank_by_distance(dist, farthest, start);
+    return order;
 }
 
 void Graph::assign_group() {

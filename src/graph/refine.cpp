@@ -59,6 +59,7 @@ bool group_refinement::start_group(int group, group_run& run) {
         if (v.ecc_lower != v.ecc_upper) run.pending.push_back(m);
     }
     if (run.pending.empty()) return false;
+    graph_.ranking(group);
     if (graph_.mode_ == refine_mode::batched) begin_group_run(run);
     return true;
 }
