@@ -182,6 +182,33 @@ TEST_P(bound_searches, neighbour_sweeps_keep_true_bounds_on_any_thread_count) {
     }
 }
 
+// The farthest layers' bounds hold on every family, and are the same on any number of
+// threads, the layers' passes spread or not.
+TEST_P(bound_searches, farthest_layers_keep_true_bounds_on_any_thread_count) {
+    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const edge_list list = testing::family_named(GetParam()).make(seed);
+        const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
+        std::vector<std::vector<std::pair<int, int>>> layered;
+        std::vector<std::int64_t> searches;
+        for (const unsigned threads : {1u, 3u, 8u}) {
+            Graph g = load(list);
+            g.set_min_parallel_size(0);  // the threads even on these small graphs
+            g.set_threads(threads);
+            if (threads == 8) g.set_spread_limits(spread_everything);
+            g.create_landmark(std::min(10, g.vertex_num));
+            g.bound_by_farthest_layers();
+            ASSERT_TRUE(bounds_hold(g, ecc)) << threads << " threads";
+            layered.push_back(bounds_of(g));
+            searches.push_back(g.stats().searches);
+        }
+        EXPECT_EQ(layered[1], layered[0]);
+        EXPECT_EQ(layered[2], layered[0]);
+        EXPECT_EQ(searches[1], searches[0]);
+        EXPECT_EQ(searches[2], searches[0]);
+    }
+}
+
 // A settled vertex bounds its neighbours within one of its eccentricity.
 TEST(neighbour_sweep, settles_what_a_settled_neighbour_decides) {
     // The path 0 - 1 - 2 - 3 - 4 (eccentricities 4 3 2 3 4) with 2 settled and 1, 3

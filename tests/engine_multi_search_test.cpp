@@ -191,6 +191,44 @@ TEST_P(multi_search_test, an_early_end_still_gives_every_wanted_distance) {
     }
 }
 
+TEST_P(multi_search_test, full_levels_are_each_vertex_largest_distance_from_the_sources) {
+    // Every source reaches every vertex of the sources' component and no other: there the
+    // level at which the last source arrives is the largest distance, elsewhere nothing.
+    const auto from_first = testing::naive_distances(n, list.edges, 0);
+    std::vector<int> component;
+    for (int v = 0; v < n; ++v)
+        if (from_first[static_cast<std::size_t>(v)] >= 0) component.push_back(v);
+    std::mt19937_64 rng(seed + 3000);
+    thread_pool three(3);
+    for (const std::size_t wanted : {1, 5, 64, 130}) {
+        std::vector<int> sources = component;
+        std::shuffle(sources.begin(), sources.end(), rng);
+        sources.resize(std::min(sources.size(), wanted));
+        std::vector<int> expected(static_cast<std::size_t>(n), -1);
+        for (const int s : sources) {
+            const auto d = testing::naive_distances(n, list.edges, s);
+            for (const int v : component)
+                expected[static_cast<std::size_t>(v)] =
+                    std::max(expected[static_cast<std::size_t>(v)], d[static_cast<std::size_t>(v)]);
+        }
+        for (const bool spread : {false, true}) {
+            multi_search search;
+            search.reserve(static_cast<std::size_t>(n), multi_search::max_words);
+            if (spread) search.spread_over(&three, spread_everything);
+            std::vector<std::uint16_t> full_at(static_cast<std::size_t>(n), multi_search::unreached);
+            std::vector<int> farthest(sources.size(), 0);
+            search.run(graph.view(), sources, all, static_cast<std::int64_t>(graph.adjacency.size()), nullptr, 0,
+                       nullptr, farthest.data(), 0, full_at.data());
+            for (int v = 0; v < n; ++v) {
+                const std::uint16_t got = full_at[static_cast<std::size_t>(v)];
+                ASSERT_EQ(got == multi_search::unreached ? -1 : int{got}, expected[static_cast<std::size_t>(v)])
+                    << family_name << " seed " << seed << " sources " << sources.size() << " spread " << spread
+                    << " vertex " << v;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(families, multi_search_test,
                          ::testing::Combine(::testing::Values("union", "union_one_landmark_component",
                                                               "preferential_attachment", "small_world",

@@ -150,6 +150,9 @@ public:
     const std::vector<Val>& ranking(int landmark);
     // The whole landmark phase with k landmarks, 1 <= k <= vertex_num; once per Graph.
     void create_landmark(int k);
+    // After it, on a small world: every vertex bounded by its distances from the hubs'
+    // farthest layers (farthest_layers.cpp), the default method's first step.
+    void bound_by_farthest_layers();
 
     void compute_ecc(int group);
     void compute_ecc();

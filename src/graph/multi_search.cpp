@@ -30,7 +30,7 @@ void multi_search::reserve(std::size_t vertex_count, std::size_t words) {
 std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int> sources,
                                std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
                                std::size_t slot_count, std::uint16_t* distances, int* farthest,
-                               std::size_t stop_when_complete) {
+                               std::size_t stop_when_complete, std::uint16_t* full_at) {
     std::size_t words = (sources.size() + 63) / 64;
     if (words == 0) return 0;
     if (words == 3) words = 4;
@@ -41,28 +41,28 @@ std::int64_t multi_search::run(const adjacency_view& graph, std::span<const int>
     if (pool_ != nullptr && pool_->size() > 1 && static_cast<double>(candidate_edges) >= limits_.min_work) {
         if (words == 1)
             return run_words_spread<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
-                                       farthest, stop_when_complete);
+                                       farthest, stop_when_complete, full_at);
         if (words == 2)
             return run_words_spread<2>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
-                                       farthest, stop_when_complete);
+                                       farthest, stop_when_complete, full_at);
         return run_words_spread<4>(graph, sources, candidates, candidate_edges, slot, slot_count, distances,
-                                   farthest, stop_when_complete);
+                                   farthest, stop_when_complete, full_at);
     }
     if (words == 1)
         return run_words<1>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
-                            stop_when_complete);
+                            stop_when_complete, full_at);
     if (words == 2)
         return run_words<2>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
-                            stop_when_complete);
+                            stop_when_complete, full_at);
     return run_words<4>(graph, sources, candidates, candidate_edges, slot, slot_count, distances, farthest,
-                        stop_when_complete);
+                        stop_when_complete, full_at);
 }
 
 template <std::size_t W>
 std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<const int> sources,
                                      std::span<const int> candidates, std::int64_t candidate_edges,
                                      const int* slot, std::size_t slot_count, std::uint16_t* distances, int* farthest,
-                                     std::size_t stop_when_complete) {
+                                     std::size_t stop_when_complete, std::uint16_t* full_at) {
     std::uint64_t* const seen = seen_.data();
     std::uint64_t* const visit = visit_.data();
     int* const position = position_.data();
@@ -81,6 +81,7 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
         if (is_full(now)) {
             full_edges += static_cast<std::int64_t>(graph.degree(v));
             if (s >= 0) ++complete;
+            if (full_at != nullptr) full_at[vi] = static_cast<std::uint16_t>(level);
         }
         if (s >= 0) record_distances<W>(fresh, level, static_cast<std::size_t>(s), slot_count, distances);
     };

@@ -52,10 +52,12 @@ public:
     // the caller makes sure none can exceed max_distance. farthest[i] gets source i's
     // farthest distance. With stop_when_complete > 0 the search ends as soon as that
     // many slotted vertices have been reached by every source; farthest is then only
-    // what was seen so far. Returns the adjacency entries it read, a measure of its cost.
+    // what was seen so far. With full_at, every candidate that all sources reach gets
+    // the level at which the last of them reached it: its largest distance from them.
+    // Returns the adjacency entries it read, a measure of its cost.
     std::int64_t run(const adjacency_view& graph, std::span<const int> sources, std::span<const int> candidates,
                      std::int64_t candidate_edges, const int* slot, std::size_t slot_count, std::uint16_t* distances,
-                     int* farthest, std::size_t stop_when_complete = 0);
+                     int* farthest, std::size_t stop_when_complete = 0, std::uint16_t* full_at = nullptr);
 
     // Later searches spread their wide levels over the pool's threads (nullptr: none);
     // they give the same distances, farthest values and work counts either way. A level
@@ -74,7 +76,7 @@ private:
     std::int64_t run_words_spread(const adjacency_view& graph, std::span<const int> sources,
                                   std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
                                   std::size_t slot_count, std::uint16_t* distances, int* farthest,
-                                  std::size_t stop_when_complete);
+                                  std::size_t stop_when_complete, std::uint16_t* full_at);
     // How many parts a search over items, costing about work entries, is cut into.
     std::size_t parts_for(std::size_t items, double work) const;
     // Runs part(p, begin, end) for the parts of items 0 .. items, on the pool's threads
@@ -85,7 +87,8 @@ private:
     template <std::size_t W>
     std::int64_t run_words(const adjacency_view& graph, std::span<const int> sources,
                            std::span<const int> candidates, std::int64_t candidate_edges, const int* slot,
-                           std::size_t slot_count, std::uint16_t* distances, int* farthest, std::size_t stop_when_complete);
+                           std::size_t slot_count, std::uint16_t* distances, int* farthest, std::size_t stop_when_complete,
+                           std::uint16_t* full_at);
 
     // Masks of W words per vertex, zero between searches.
     std::vector<std::uint64_t> seen_;

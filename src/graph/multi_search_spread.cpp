@@ -58,7 +58,8 @@ template <std::size_t W>
 std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::span<const int> sources,
                                             std::span<const int> candidates, std::int64_t candidate_edges,
                                             const int* slot, std::size_t slot_count, std::uint16_t* distances,
-                                            int* farthest, std::size_t stop_when_complete) {
+                                            int* farthest, std::size_t stop_when_complete,
+                                            std::uint16_t* full_at) {
     // The levels follow one another closely: the workers wait for them spinning.
     struct warm_pool {
         thread_pool& pool;
@@ -105,6 +106,7 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
         if (is_full(now)) {
             part.full_edges += static_cast<std::int64_t>(graph.degree(v));
             if (s >= 0) ++part.complete;
+            if (full_at != nullptr) full_at[vi] = static_cast<std::uint16_t>(level);
         }
         if (s >= 0) record_distances<W>(fresh, level, static_cast<std::size_t>(s), slot_count, distances);
     };
@@ -338,12 +340,12 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
 
 template std::int64_t multi_search::run_words_spread<1>(const adjacency_view&, std::span<const int>,
                                                         std::span<const int>, std::int64_t, const int*, std::size_t,
-                                                        std::uint16_t*, int*, std::size_t);
+                                                        std::uint16_t*, int*, std::size_t, std::uint16_t*);
 template std::int64_t multi_search::run_words_spread<2>(const adjacency_view&, std::span<const int>,
                                                         std::span<const int>, std::int64_t, const int*, std::size_t,
-                                                        std::uint16_t*, int*, std::size_t);
+                                                        std::uint16_t*, int*, std::size_t, std::uint16_t*);
 template std::int64_t multi_search::run_words_spread<4>(const adjacency_view&, std::span<const int>,
                                                         std::span<const int>, std::int64_t, const int*, std::size_t,
-                                                        std::uint16_t*, int*, std::size_t);
+                                                        std::uint16_t*, int*, std::size_t, std::uint16_t*);
 
 }  // namespace ecc

@@ -32,7 +32,10 @@ void Graph::compute_ecc(int group) { group_refinement(*this).settle(group); }
 
 void Graph::compute_ecc() {
     if (method_ == ecc_method::bounds) bound_refinement(*this).run();
-    if (method_ == ecc_method::automatic) combined_refinement(*this).run();
+    if (method_ == ecc_method::automatic) {
+        bound_by_farthest_layers();
+        combined_refinement(*this).run();
+    }
     group_refinement refinement(*this);
     for (int g = 0; g < landmark_num; ++g) refinement.settle(g);
 }
