@@ -183,10 +183,12 @@ TEST_P(bound_searches, neighbour_sweeps_keep_true_bounds_on_any_thread_count) {
 }
 
 // The farthest layers' bounds hold on every family, and are the same on any number of
-// threads, the layers' passes spread or not.
+// threads, the layers' passes spread or not; with passes of 4 sources, the layers wider
+// than a pass are taken too, in several passes.
 TEST_P(bound_searches, farthest_layers_keep_true_bounds_on_any_thread_count) {
-    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed)
+    for (const std::size_t batch : {std::size_t{128}, std::size_t{4}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", passes of " + std::to_string(batch));
         const edge_list list = testing::family_named(GetParam()).make(seed);
         const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
         std::vector<std::vector<std::pair<int, int>>> layered;
@@ -195,6 +197,7 @@ TEST_P(bound_searches, farthest_layers_keep_true_bounds_on_any_thread_count) {
             Graph g = load(list);
             g.set_min_parallel_size(0);  // the threads even on these small graphs
             g.set_threads(threads);
+            g.set_max_batch(batch);
             if (threads == 8) g.set_spread_limits(spread_everything);
             g.create_landmark(std::min(10, g.vertex_num));
             g.bound_by_farthest_layers();

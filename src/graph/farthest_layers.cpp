@@ -9,8 +9,7 @@
 // from a hub: on the 1,000,000-vertex Barabasi-Albert graph (m = 5) 273,566 vertices of
 // eccentricity 6 lie next to no vertex of eccentricity 5, so that no search but their
 // own bounds them by 6 from above; the layers of its ten landmarks, 325 vertices in all,
-// bound 122,000 of them so, and those of the three of its next ten hubs whose layers fit
-// one pass 21,000 more.
+// bound 122,000 of them so, and those of its twenty highest-degree vertices 177,000.
 #include <algorithm>
 
 #include "graph.h"
@@ -28,6 +27,13 @@ namespace {
 constexpr int layer_max_farthest = 10;
 // The hubs past the landmarks, as many again as there are landmarks.
 constexpr std::size_t extra_hub_share = 1;
+// A layer wider than one pass is taken where it would lower at least this many upper
+// bounds for each of its vertices, in this many passes at most. On the 1,000,000-vertex
+// Barabasi-Albert graph one thread then made 121,055 searches in 411 s, where one-pass
+// layers alone made 175,154 in 506 s; at 4 bounds a vertex, the 100,000-vertex one made
+// 48,638 searches where it makes 20,281.
+constexpr std::size_t min_lowered_per_member = 16;
+constexpr std::size_t layer_max_passes = 8;
 
 struct layer {
     const std::vector<int>* row;  // the hub's distances
@@ -46,15 +52,28 @@ void Graph::bound_by_farthest_layers() {
         layer next{&row, farthest, {}};
         for (std::size_t v = 0; v < n; ++v)
             if (row[v] == farthest) next.members.push_back(static_cast<int>(v));
-        // A layer in one pass: a wider one, in several, cost more than it gave on the
-        // smaller graphs (facebook_combined, 2,688 searches where there had been 72).
-        if (next.members.size() <= max_batch_) layers.push_back(std::move(next));
+        // A layer of one pass is taken; a wider one only where it would lower many upper
+        // bounds for each of its vertices: taken whatever they gave, wide layers cost
+        // more than they saved on the smaller graphs (facebook_combined, 2,688 searches
+        // where there had been 72).
+        if (next.members.size() > layer_max_passes * max_batch_) return;
+        if (next.members.size() > max_batch_) {
+            std::size_t lowered = 0;
+            for (std::size_t v = 0; v < n; ++v) {
+                const Vertex& record = vertices[v];
+                const bool open = row[v] != not_reached && record.ecc_lower != record.ecc_upper;
+                if (open && farthest - 1 + row[v] < record.ecc_upper) ++lowered;
+            }
+            if (lowered < min_lowered_per_member * next.members.size()) return;
+        }
+        layers.push_back(std::move(next));
     };
     for (const std::vector<int>& row : landmark_dist) take_layer(row);
     if (layers.empty()) return;
-    // Each layer's D, two bytes a vertex, and each further hub's distances, four.
-    auto fits = [n](std::size_t layer_count, std::size_t hub_count) {
-        const std::uint64_t needed = bytes_for(layer_count, bytes_for(n, sizeof(std::uint16_t))) +
+    // Each layer's D and each lane's scratch, two bytes a vertex, and each further hub's
+    // distances, four.
+    auto fits = [this, n](std::size_t layer_count, std::size_t hub_count) {
+        const std::uint64_t needed = bytes_for(layer_count + threads_, bytes_for(n, sizeof(std::uint16_t))) +
                                      bytes_for(hub_count, bytes_for(n, sizeof(int) + sizeof(std::uint16_t)));
         const auto available = memory_available();
         return !available || *available >= needed;
@@ -66,7 +85,8 @@ void Graph::bound_by_farthest_layers() {
     {
         std::vector<Val> ranking;
         for (int i = 0; i < vertex_num; ++i) ranking.emplace_back(i, vertices[static_cast<std::size_t>(i)].degree);
-        const std::size_t wanted = std::min<std::size_t>(n, static_cast<std::size_t>(landmark_num) * (1 + extra_hub_share));
+        const std::size_t wanted =
+            std::min<std::size_t>(n, static_cast<std::size_t>(landmark_num) * (1 + extra_hub_share));
         std::partial_sort(ranking.begin(), ranking.begin() + static_cast<std::ptrdiff_t>(wanted), ranking.end());
         for (std::size_t k = static_cast<std::size_t>(landmark_num); k < wanted; ++k) hubs.push_back(ranking[k].id);
     }
@@ -98,20 +118,33 @@ void Graph::bound_by_farthest_layers() {
             }
     }
 
-    // D of each layer, in one pass.
+    // D of each layer, its passes one after another in a lane, folded by the largest.
     std::vector<std::vector<std::uint16_t>> largest(layers.size(), std::vector<std::uint16_t>(n, 0));
     // Sized everywhere: over several processes a layer's come from the process that ran it.
     std::vector<std::vector<int>> farthest_of;
     for (const layer& l : layers) farthest_of.emplace_back(l.members.size(), 0);
-    auto run_layer = [&](std::size_t i, multi_search& search) {
+    std::vector<std::vector<std::uint16_t>> lane_scratch(threads_);
+    auto run_layer = [&](std::size_t i, multi_search& search, unsigned lane) {
         const layer& l = layers[i];
-        search.run(graph_view(), l.members, components[component_of[i]], component_edges[component_of[i]], nullptr, 0,
-                   nullptr, farthest_of[i].data(), 0, largest[i].data());
+        const std::vector<int>& component = components[component_of[i]];
+        std::vector<std::uint16_t>& into = largest[i];
+        std::vector<std::uint16_t>& scratch = lane_scratch[lane];
+        for (std::size_t first = 0; first < l.members.size(); first += max_batch_) {
+            const std::size_t count = std::min(max_batch_, l.members.size() - first);
+            if (first > 0) scratch.resize(n);
+            std::uint16_t* const at = first == 0 ? into.data() : scratch.data();
+            search.run(graph_view(), std::span<const int>(l.members.data() + first, count), component,
+                       component_edges[component_of[i]], nullptr, 0, nullptr, farthest_of[i].data() + first, 0, at);
+            if (first > 0)
+                for (const int v : component)
+                    into[static_cast<std::size_t>(v)] =
+                        std::max(into[static_cast<std::size_t>(v)], scratch[static_cast<std::size_t>(v)]);
+        }
     };
     if (layers.size() == 1) {
-        run_layer(0, spread_bit_search());
+        run_layer(0, spread_bit_search(), 0);
     } else {
-        for_each_share(layers.size(), [&](std::size_t i, unsigned lane) { run_layer(i, piece_search(lane)); });
+        for_each_share(layers.size(), [&](std::size_t i, unsigned lane) { run_layer(i, piece_search(lane), lane); });
         if (distribution_ != nullptr)
             for (std::size_t i = 0; i < layers.size(); ++i) {
                 const int owner = distribution_->owner(i);
