@@ -354,6 +354,14 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     ASSERT_FALSE(missing.timed_out);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "ecc-mpi: cannot open data/absent.txt: No such file or directory\n");
+    // As the plain program does: a NAME that is a file here, not under data/, is named.
+    write_file(dir.path() / "here.txt", "0 1\n");
+    const job_result beside = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "here.txt"})).wait();
+    ASSERT_FALSE(beside.timed_out);
+    EXPECT_EQ(beside.status, 1);
+    EXPECT_EQ(beside.err, "ecc-mpi: cannot open data/here.txt: No such file or directory (to read here.txt itself, "
+                          "use --input here.txt)\n");
+    fs::remove(dir.path() / "here.txt");
     const job_result usage = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "--method", "fast", "g.txt"})).wait();
     ASSERT_FALSE(usage.timed_out);
     EXPECT_EQ(usage.status, 2);

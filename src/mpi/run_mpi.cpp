@@ -112,7 +112,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
             header.pairs = static_cast<std::int64_t>(graph->edges.size());
             header.renumbered = old_id.empty() ? 0 : 1;
         } catch (const input_error& e) {
-            failure = e.what();
+            failure = e.what() + input_hint(chosen);
         } catch (const output_error& e) {
             failure = output_failure_message(e);
         } catch (const std::bad_alloc&) {
@@ -145,7 +145,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
             std::ostringstream unused_counts;
             graph.emplace(Graph::from_edges(std::move(received), unused_counts));
         } catch (const input_error& e) {
-            failure = e.what();
+            failure = e.what() + input_hint(chosen);
         } catch (const std::bad_alloc&) {
             failure = "not enough memory";
         }
