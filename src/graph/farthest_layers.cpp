@@ -27,6 +27,9 @@ namespace {
 constexpr int layer_max_farthest = 10;
 // The hubs past the landmarks, as many again as there are landmarks.
 constexpr std::size_t extra_hub_share = 1;
+// The searches and the layers' sources together stay within this share of the vertices:
+// on a graph of a few dozen vertices they would be more searches than vertices.
+constexpr std::size_t vertices_per_source = 16;
 // A layer wider than one pass is taken where it would lower at least this many upper
 // bounds for each of its vertices, in this many passes at most. On the 1,000,000-vertex
 // Barabasi-Albert graph one thread then made 121,055 searches in 411 s, where one-pass
@@ -45,6 +48,7 @@ struct layer {
 
 void Graph::bound_by_farthest_layers() {
     const auto n = static_cast<std::size_t>(vertex_num);
+    std::size_t budget = n / vertices_per_source;
     std::vector<layer> layers;
     auto take_layer = [&](const std::vector<int>& row) {
         const int farthest = *std::max_element(row.begin(), row.end());
@@ -56,7 +60,7 @@ void Graph::bound_by_farthest_layers() {
         // bounds for each of its vertices: taken whatever they gave, wide layers cost
         // more than they saved on the smaller graphs (facebook_combined, 2,688 searches
         // where there had been 72).
-        if (next.members.size() > layer_max_passes * max_batch_) return;
+        if (next.members.size() > layer_max_passes * max_batch_ || next.members.size() > budget) return;
         if (next.members.size() > max_batch_) {
             std::size_t lowered = 0;
             for (std::size_t v = 0; v < n; ++v) {
@@ -66,6 +70,7 @@ void Graph::bound_by_farthest_layers() {
             }
             if (lowered < min_lowered_per_member * next.members.size()) return;
         }
+        budget -= next.members.size();
         layers.push_back(std::move(next));
     };
     for (const std::vector<int>& row : landmark_dist) take_layer(row);
@@ -90,7 +95,8 @@ void Graph::bound_by_farthest_layers() {
         std::partial_sort(ranking.begin(), ranking.begin() + static_cast<std::ptrdiff_t>(wanted), ranking.end());
         for (std::size_t k = static_cast<std::size_t>(landmark_num); k < wanted; ++k) hubs.push_back(ranking[k].id);
     }
-    if (!fits(layers.size(), hubs.size())) hubs.clear();
+    if (!fits(layers.size(), hubs.size()) || hubs.size() > budget) hubs.clear();
+    budget -= hubs.size();
     std::vector<std::vector<int>> hub_rows(hubs.size(), std::vector<int>(n, not_reached));
     for_each_share(hubs.size(), [&](std::size_t i, unsigned lane) { search_into(lane, hubs[i], hub_rows[i]); });
     if (distribution_ != nullptr)
