@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -161,10 +160,27 @@ std::vector<int> table_values(const std::string& table) {
     return values;
 }
 
-// The six lines with every time replaced, for comparing two runs.
+// The six lines with every time replaced, for comparing two runs: a line ending
+// "= SECONDS sec" or "is SECONDS sec" ends "= T sec". (Not std::regex, whose code draws
+// false -Wmaybe-uninitialized warnings from GCC 12 in the sanitizer build.)
 std::string without_times(const std::string& out) {
-    static const std::regex seconds("= [0-9.e+-]+ sec|is [0-9.e+-]+ sec");
-    return std::regex_replace(out, seconds, "= T sec");
+    std::istringstream in(out);
+    std::string line;
+    std::string shown;
+    while (std::getline(in, line)) {
+        const std::string tail = " sec";
+        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+            const std::size_t number = line.rfind(' ', line.size() - tail.size() - 1);
+            const std::size_t word = number == std::string::npos || number == 0 ? std::string::npos
+                                                                                : line.rfind(' ', number - 1);
+            if (word != std::string::npos) {
+                const std::string before = line.substr(word + 1, number - word - 1);
+                if (before == "=" || before == "is") line = line.substr(0, word + 1) + "= T sec";
+            }
+        }
+        shown += line + '\n';
+    }
+    return shown;
 }
 
 // Larger than the families' graphs: a preferential-attachment graph of 3000 vertices,
