@@ -335,10 +335,7 @@ void bound_refinement::join_candidate_bounds() {
     // each, where the whole exchange sends two ints a candidate and folds them.
     changes_.clear();
     for (const std::vector<int>& changes : slice_changes_) changes_.insert(changes_.end(), changes.begin(), changes.end());
-    std::vector<std::int64_t> changed{static_cast<std::int64_t>(changes_.size() / 3)};
-    graph_.distribution_->sum_each(changed);
-    if (static_cast<std::uint64_t>(changed[0]) <= total) {
-        graph_.distribution_->gather_each(changes_, gathered_);
+    if (graph_.distribution_->gather_each(changes_, 3 * total, gathered_)) {
         for (std::size_t i = 0; i < gathered_.size(); i += 3) {
             Vertex& record = vertices[static_cast<std::size_t>(candidates_[static_cast<std::size_t>(gathered_[i])])];
             record.ecc_lower = std::max(record.ecc_lower, gathered_[i + 1]);

@@ -28,8 +28,9 @@ public:
     virtual void max_each(std::span<int> values) = 0;
     virtual void sum_each(std::span<std::int64_t> values) = 0;
     // Every process's values, one process after another in rank order, into all at
-    // each; the lengths may differ between processes.
-    virtual void gather_each(std::span<const int> mine, std::vector<int>& all) = 0;
+    // each; the lengths may differ between processes. False, with nothing gathered,
+    // where they would be more than limit in all.
+    virtual bool gather_each(std::span<const int> mine, std::size_t limit, std::vector<int>& all) = 0;
     // The owner's bytes into every other process's copy.
     virtual void broadcast(void* data, std::size_t bytes, int owner) = 0;
     // Whether every process passed the same value: a check that the processes still make

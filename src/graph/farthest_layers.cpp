@@ -86,15 +86,8 @@ void Graph::bound_by_farthest_layers() {
     if (!fits(layers.size(), 0)) return;
 
     // The next hubs by degree, searched as the landmarks were.
-    std::vector<int> hubs;
-    {
-        std::vector<Val> ranking;
-        for (int i = 0; i < vertex_num; ++i) ranking.emplace_back(i, vertices[static_cast<std::size_t>(i)].degree);
-        const std::size_t wanted =
-            std::min<std::size_t>(n, static_cast<std::size_t>(landmark_num) * (1 + extra_hub_share));
-        std::partial_sort(ranking.begin(), ranking.begin() + static_cast<std::ptrdiff_t>(wanted), ranking.end());
-        for (std::size_t k = static_cast<std::size_t>(landmark_num); k < wanted; ++k) hubs.push_back(ranking[k].id);
-    }
+    std::vector<int> hubs = highest_degree(static_cast<std::size_t>(landmark_num) * (1 + extra_hub_share));
+    hubs.erase(hubs.begin(), hubs.begin() + std::min<std::ptrdiff_t>(landmark_num, std::ssize(hubs)));
     if (!fits(layers.size(), hubs.size()) || hubs.size() > budget) hubs.clear();
     budget -= hubs.size();
     std::vector<std::vector<int>> hub_rows(hubs.size(), std::vector<int>(n, not_reached));
@@ -116,12 +109,7 @@ void Graph::bound_by_farthest_layers() {
         component_of[i] = c;
         if (c < components.size()) continue;
         components.emplace_back();
-        component_edges.push_back(0);
-        for (std::size_t v = 0; v < n; ++v)
-            if (row[v] != not_reached) {
-                components.back().push_back(static_cast<int>(v));
-                component_edges.back() += static_cast<std::int64_t>(offsets_[v + 1] - offsets_[v]);
-            }
+        component_edges.push_back(reached_in(row, components.back()));
     }
 
     // D of each layer, its passes one after another in a lane, folded by the largest.

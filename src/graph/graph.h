@@ -141,6 +141,8 @@ public:
     // source reaches gets its distance; every other entry keeps what the caller put there.
     void BFS(int source, std::vector<int>& dist);
 
+    // The count vertices of highest degree, ties to the smaller id: the landmarks first.
+    std::vector<int> highest_degree(std::size_t count) const;
     void select_landmark();
     void distance_landmark();
     void update_bound();
@@ -307,6 +309,8 @@ private:
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
+    // The vertices dist reaches, ascending, into reached; returns their adjacency entries.
+    std::int64_t reached_in(const std::vector<int>& dist, std::vector<int>& reached) const;
     void settle_unreached();
     bool reached_by_landmark(int v) const;
     void settle_measured(int v, int eccentricity);

@@ -17,14 +17,28 @@
 
 namespace ecc {
 
-void Graph::select_landmark() {
+std::vector<int> Graph::highest_degree(std::size_t count) const {
     std::vector<Val> ranking;
     ranking.reserve(static_cast<std::size_t>(vertex_num));
     for (int i = 0; i < vertex_num; ++i) ranking.emplace_back(i, vertices[static_cast<std::size_t>(i)].degree);
-    const auto chosen = ranking.begin() + landmark_num;
+    const auto chosen = ranking.begin() + static_cast<std::ptrdiff_t>(std::min(count, ranking.size()));
     std::partial_sort(ranking.begin(), chosen, ranking.end());
-    landmarks.clear();
-    for (auto it = ranking.begin(); it != chosen; ++it) landmarks.push_back(it->id);
+    std::vector<int> ids;
+    for (auto it = ranking.begin(); it != chosen; ++it) ids.push_back(it->id);
+    return ids;
+}
+
+void Graph::select_landmark() { landmarks = highest_degree(static_cast<std::size_t>(landmark_num)); }
+
+std::int64_t Graph::reached_in(const std::vector<int>& dist, std::vector<int>& reached) const {
+    reached.clear();
+    std::int64_t entries = 0;
+    for (std::size_t v = 0; v < dist.size(); ++v)
+        if (dist[v] != not_reached) {
+            reached.push_back(static_cast<int>(v));
+            entries += static_cast<std::int64_t>(offsets_[v + 1] - offsets_[v]);
+        }
+    return entries;
 }
 
 namespace {
@@ -92,12 +106,7 @@ bool Graph::distance_rest_in_one_pass() {
     const std::uint64_t needed = bytes_for(n, 2 * sources + sizeof(int));
     if (const auto available = memory_available(); available && *available < needed) return false;
     std::vector<int> component;
-    std::int64_t component_edges = 0;
-    for (std::size_t v = 0; v < n; ++v)
-        if (row0[v] != not_reached) {
-            component.push_back(static_cast<int>(v));
-            component_edges += static_cast<std::int64_t>(offsets_[v + 1] - offsets_[v]);
-        }
+    const std::int64_t component_edges = reached_in(row0, component);
     std::vector<int> slot(n);
     for (std::size_t v = 0; v < n; ++v) slot[v] = static_cast<int>(v);
     std::vector<std::uint16_t> distances(sources * n, multi_search::unreached);

@@ -44,14 +44,8 @@ void group_refinement::begin_group_run(group_run& run) {
     const std::vector<int>& landmark_distance = graph_.landmark_dist[static_cast<std::size_t>(run.group)];
     graph_.passes_.slot.resize(static_cast<std::size_t>(graph_.vertex_num), -1);
 
-    graph_.passes_.component.clear();
     graph_.passes_.component.reserve(static_cast<std::size_t>(graph_.vertex_num));
-    run.component_edges = 0;
-    for (int v = 0; v < graph_.vertex_num; ++v) {
-        if (landmark_distance[static_cast<std::size_t>(v)] == not_reached) continue;
-        graph_.passes_.component.push_back(v);
-        run.component_edges += graph_.vertices[static_cast<std::size_t>(v)].degree;
-    }
+    run.component_edges = graph_.reached_in(landmark_distance, graph_.passes_.component);
 
     run.last = order.size();
     run.k = 0;

@@ -34,13 +34,14 @@ void mpi_distribution::sum_each(std::span<std::int64_t> values) {
     all_reduce(values, MPI_INT64_T, MPI_SUM, comm_);
 }
 
-void mpi_distribution::gather_each(std::span<const int> mine, std::vector<int>& all) {
+bool mpi_distribution::gather_each(std::span<const int> mine, std::size_t limit, std::vector<int>& all) {
     const auto processes = static_cast<std::size_t>(size_);
     std::vector<std::int64_t> lengths(processes, 0);
     lengths[static_cast<std::size_t>(rank_)] = static_cast<std::int64_t>(mine.size());
     sum_each(lengths);
     std::size_t total = 0;
     for (const std::int64_t length : lengths) total += static_cast<std::size_t>(length);
+    if (total > limit) return false;
     all.resize(total);
     if (total <= static_cast<std::size_t>(INT_MAX)) {
         std::vector<int> counts(processes);
@@ -53,7 +54,7 @@ void mpi_distribution::gather_each(std::span<const int> mine, std::vector<int>& 
         }
         MPI_Allgatherv(mine.data(), static_cast<int>(mine.size()), MPI_INT, all.data(), counts.data(), starts.data(),
                        MPI_INT, comm_);
-        return;
+        return true;
     }
     // Too many for one call's int offsets: each process's part in turn, in pieces.
     std::size_t at = 0;
@@ -63,6 +64,7 @@ void mpi_distribution::gather_each(std::span<const int> mine, std::vector<int>& 
         broadcast(all.data() + at, length * sizeof(int), static_cast<int>(p));
         at += length;
     }
+    return true;
 }
 
 void mpi_distribution::broadcast(void* data, std::size_t bytes, int owner) {

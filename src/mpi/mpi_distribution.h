@@ -22,7 +22,7 @@ public:
     int size() const override { return size_; }
     void max_each(std::span<int> values) override;
     void sum_each(std::span<std::int64_t> values) override;
-    void gather_each(std::span<const int> mine, std::vector<int>& all) override;
+    bool gather_each(std::span<const int> mine, std::size_t limit, std::vector<int>& all) override;
     void broadcast(void* data, std::size_t bytes, int owner) override;
     bool same_everywhere(std::int64_t value) override;
 

@@ -145,7 +145,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
             std::ostringstream unused_counts;
             graph.emplace(Graph::from_edges(std::move(received), unused_counts));
         } catch (const input_error& e) {
-            failure = e.what() + input_hint(chosen);
+            failure = e.what();
         } catch (const std::bad_alloc&) {
             failure = "not enough memory";
         }
