@@ -183,14 +183,13 @@ std::string without_times(const std::string& out) {
     return shown;
 }
 
-// Larger than the families' graphs: a preferential-attachment graph of 3000 vertices,
-// 5 pairs each, and a ring of 3000 joined to its 5 nearest on each side with a tenth of
+// Larger than the families' graphs: a preferential-attachment graph of n vertices,
+// 5 pairs each, and a ring of n joined to its 5 nearest on each side with a tenth of
 // the pairs rewired. Their groups run long enough for batches of a pass a process, and
 // their searches are where processes whose searches learnt differently part ways.
-ecc::edge_list generated(const std::string& kind, std::uint64_t seed) {
+ecc::edge_list generated(const std::string& kind, std::uint64_t seed, int n = 3000) {
     std::mt19937_64 random(seed);
     ecc::edge_list list;
-    constexpr int n = 3000;
     list.vertex_num = n;
     if (kind == "attachment_3000") {
         std::vector<int> ends;
@@ -323,6 +322,26 @@ TEST(mpi_renumbered, gives_the_plain_programs_table_and_largest_component) {
             EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
             EXPECT_EQ(read_file(dir.path() / "mpi.tsv"), read_file(dir.path() / "plain.tsv")) << context;
         }
+    }
+}
+
+// A preferential-attachment graph of 20,000 vertices: its hubs' farthest layers are wider
+// than a pass, so that the passes of one layer go to several processes, each raising the
+// layer's largest distances by its own, and the processes then join them.
+TEST(mpi_layers, a_layers_passes_over_several_processes_give_the_plain_programs_table) {
+    const ecc::edge_list list = generated("attachment_3000", 1, 20000);
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "g.txt", as_text(list));
+    const job_result reference = job(dir.path(), {ECC_EXECUTABLE, "--output", "plain.tsv", "g.txt"}).wait();
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    for (const int ranks : {2, 3}) {
+        const std::string context = std::to_string(ranks) + " processes";
+        const job_result got =
+            job(dir.path(), mpirun(ranks, {ECC_MPI_EXECUTABLE, "--output", "mpi.tsv", "g.txt"})).wait();
+        ASSERT_FALSE(got.timed_out) << context;
+        ASSERT_EQ(got.status, 0) << context << "\n" << got.err;
+        EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+        EXPECT_EQ(read_file(dir.path() / "mpi.tsv"), read_file(dir.path() / "plain.tsv")) << context;
     }
 }
 

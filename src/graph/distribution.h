@@ -26,6 +26,7 @@ public:
 
     // Element by element over every process: the largest, the sum.
     virtual void max_each(std::span<int> values) = 0;
+    virtual void max_each(std::span<std::uint16_t> values) = 0;
     virtual void sum_each(std::span<std::int64_t> values) = 0;
     // Every process's values, one process after another in rank order, into all at
     // each; the lengths may differ between processes. False, with nothing gathered,

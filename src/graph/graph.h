@@ -310,7 +310,20 @@ private:
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
     // The vertices dist reaches, ascending, into reached; returns their adjacency entries.
-    std::int64_t reached_in(const std::vector<int>& dist, std::vector<int>& reached) const;
+    std::int64_t reached_in(const std::vector<int>& dist, std::vector<int>& reached) const {
+        return reached_in(std::span<const int>(dist), not_reached, reached);
+    }
+    template <typename Distance>
+    std::int64_t reached_in(std::span<const Distance> dist, Distance unreached, std::vector<int>& reached) const {
+        reached.clear();
+        std::int64_t entries = 0;
+        for (std::size_t v = 0; v < dist.size(); ++v)
+            if (dist[v] != unreached) {
+                reached.push_back(static_cast<int>(v));
+                entries += static_cast<std::int64_t>(offsets_[v + 1] - offsets_[v]);
+            }
+        return entries;
+    }
     void settle_unreached();
     bool reached_by_landmark(int v) const;
     void settle_measured(int v, int eccentricity);

@@ -30,17 +30,6 @@ std::vector<int> Graph::highest_degree(std::size_t count) const {
 
 void Graph::select_landmark() { landmarks = highest_degree(static_cast<std::size_t>(landmark_num)); }
 
-std::int64_t Graph::reached_in(const std::vector<int>& dist, std::vector<int>& reached) const {
-    reached.clear();
-    std::int64_t entries = 0;
-    for (std::size_t v = 0; v < dist.size(); ++v)
-        if (dist[v] != not_reached) {
-            reached.push_back(static_cast<int>(v));
-            entries += static_cast<std::int64_t>(offsets_[v + 1] - offsets_[v]);
-        }
-    return entries;
-}
-
 namespace {
 
 // Past the first landmark, the others go in one bit-parallel pass when the first one's

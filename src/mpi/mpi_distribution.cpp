@@ -30,6 +30,10 @@ mpi_distribution::mpi_distribution(MPI_Comm comm) : comm_(comm) {
 
 void mpi_distribution::max_each(std::span<int> values) { all_reduce(values, MPI_INT, MPI_MAX, comm_); }
 
+void mpi_distribution::max_each(std::span<std::uint16_t> values) {
+    all_reduce(values, MPI_UINT16_T, MPI_MAX, comm_);
+}
+
 void mpi_distribution::sum_each(std::span<std::int64_t> values) {
     all_reduce(values, MPI_INT64_T, MPI_SUM, comm_);
 }

@@ -21,6 +21,7 @@ public:
     int rank() const override { return rank_; }
     int size() const override { return size_; }
     void max_each(std::span<int> values) override;
+    void max_each(std::span<std::uint16_t> values) override;
     void sum_each(std::span<std::int64_t> values) override;
     bool gather_each(std::span<const int> mine, std::size_t limit, std::vector<int>& all) override;
     void broadcast(void* data, std::size_t bytes, int owner) override;
