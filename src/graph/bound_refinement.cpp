@@ -588,7 +588,16 @@ bound_refinement::measure_result bound_refinement::measure_step(std::size_t sour
         sources = std::max<std::size_t>(1, (candidates_.size() + threads - 1) / threads);
         if (ball_ready_ && ball_.size() > sources) ball_ready_ = false;
     }
-    if (ball_ready_) std::erase_if(ball_, [this](int v) { return !is_unsettled(v); });
+    // A ball foreseen before other steps settled most of its vertices is gathered afresh:
+    // on the 1,000,000-vertex Barabasi-Albert graph, one thread, the bound-driven searches
+    // that ran after the forecast left one vertex of 128, whose pass, dearer than that
+    // vertex's search, judged the passes not to pay, and the groups took 1,277 s. Gathered
+    // afresh whenever one had settled, the balls cost facebook_combined a third more time.
+    if (ball_ready_) {
+        const std::size_t foreseen = ball_.size();
+        std::erase_if(ball_, [this](int v) { return !is_unsettled(v); });
+        if (2 * ball_.size() < foreseen) ball_ready_ = false;
+    }
     if (!ball_ready_ || ball_.empty()) result.work += gather_ball(sources);
     ball_ready_ = false;
     // With several threads, as many balls at once, each in a pass of its own; a ball's
