@@ -87,11 +87,12 @@ void Graph::bound_by_farthest_layers() {
     const auto n = static_cast<std::size_t>(vertex_num);
     std::size_t budget = n / vertices_per_source;
     std::vector<layer> layers;
+    auto takes_farthest = [](int farthest) { return farthest >= 1 && farthest <= layer_max_farthest; };
     auto take_layer = [&](std::vector<short_distance> row) {
         int farthest = 0;
         for (const short_distance d : row)
             if (d != short_unreached) farthest = std::max<int>(farthest, d);
-        if (farthest < 1 || farthest > layer_max_farthest) return;
+        if (!takes_farthest(farthest)) return;
         layer next{std::move(row), farthest, {}};
         for (std::size_t v = 0; v < n; ++v)
             if (next.row[v] == farthest) next.members.push_back(static_cast<int>(v));
@@ -114,6 +115,8 @@ void Graph::bound_by_farthest_layers() {
     };
     std::vector<short_distance> row;
     for (const std::vector<int>& landmark_row : landmark_dist) {
+        // Looked at whole first: on a path or a grid no landmark's layer is taken.
+        if (!takes_farthest(*std::max_element(landmark_row.begin(), landmark_row.end()))) continue;
         shorten(landmark_row, row);
         take_layer(std::move(row));
     }
