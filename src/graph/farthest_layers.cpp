@@ -26,11 +26,12 @@ namespace {
 // dblp (hubs' farthest 14 and 15) that settled 138,000 of its 226,413 vertices, which its
 // groups settle on their way anyway, and the steps that followed took 1.7 times as long.
 constexpr int layer_max_farthest = 10;
-// The hubs: the landmarks and as many again by degree, or one for this many vertices
-// where that is more. On the 1,000,000-vertex Barabasi-Albert graph, 8 threads: 20 hubs,
+// The hubs: the landmarks and as many again by degree, or one for this many vertices,
+// up to max_hubs, where that is more. On the 1,000,000-vertex Barabasi-Albert graph, 8 threads: 20 hubs,
 // 65.8 s; 50, 49.2 s; 100, 45.4 s, 83,160 vertices measured; 200, no fewer measured. On
 // graphs of a few thousand vertices each further hub's search costs more than it saves.
 constexpr std::size_t vertices_per_hub = 10000;
+constexpr std::size_t max_hubs = 100;
 // The searches and the layers' sources together stay within this share of the vertices:
 // on a graph of a few dozen vertices they would be more searches than vertices.
 constexpr std::size_t vertices_per_source = 16;
@@ -133,9 +134,13 @@ void Graph::bound_by_farthest_layers() {
     if (!fits(layers.size(), 0)) return;
 
     // The next hubs by degree, searched as the landmarks were.
-    std::vector<int> hubs = highest_degree(std::max(2 * static_cast<std::size_t>(landmark_num), n / vertices_per_hub));
+    const auto landmark_count = static_cast<std::size_t>(landmark_num);
+    std::vector<int> hubs =
+        highest_degree(std::max(2 * landmark_count, std::min(max_hubs, n / vertices_per_hub)));
     hubs.erase(hubs.begin(), hubs.begin() + std::min<std::ptrdiff_t>(landmark_num, std::ssize(hubs)));
-    if (!fits(layers.size(), hubs.size()) || hubs.size() > budget) hubs.clear();
+    // Fewer where their distances would not fit in memory.
+    while (!hubs.empty() && !fits(layers.size(), hubs.size())) hubs.resize(hubs.size() / 2);
+    if (hubs.size() > budget) hubs.clear();
     budget -= hubs.size();
     std::vector<std::vector<short_distance>> hub_rows(hubs.size(), std::vector<short_distance>(n));
     {
