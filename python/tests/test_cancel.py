@@ -30,6 +30,16 @@ def native_threads():
     return len(os.listdir("/proc/self/task")) if os.path.isdir("/proc/self/task") else None
 
 
+def native_threads_once_settled(expected, wait=2.0):
+    """The count of system threads, given a moment to come back to expected: a joined
+    Python thread (the timer's) ends its own system thread a little after join returns,
+    which on a busy 2-core machine was seen as one thread too many."""
+    deadline = time.monotonic() + wait
+    while native_threads() != expected and time.monotonic() < deadline:
+        time.sleep(0.01)
+    return native_threads()
+
+
 def send_sigint():
     os.kill(os.getpid(), signal.SIGINT)
 
@@ -51,7 +61,7 @@ def test_interrupt_stops_computation(interrupt, method, threads):
         timer.cancel()
         timer.join()
     assert took < SIGNAL_AFTER + ALLOWED, f"stopped {took:.2f} s after the start"
-    assert native_threads() == before
+    assert native_threads_once_settled(before) == before
     # The graph and the module are as good as before.
     assert ecc.compute(ecc.Graph.from_edges(ring()[:100])).diameter == 100
     assert graph.vertex_count == RING
