@@ -27,9 +27,10 @@ namespace {
 // groups settle on their way anyway, and the steps that followed took 1.7 times as long.
 constexpr int layer_max_farthest = 10;
 // The hubs: the landmarks and as many again by degree, or one for this many vertices,
-// up to max_hubs, where that is more. On the 1,000,000-vertex Barabasi-Albert graph, 8 threads: 20 hubs,
-// 65.8 s; 50, 49.2 s; 100, 45.4 s, 83,160 vertices measured; 200, no fewer measured. On
-// graphs of a few thousand vertices each further hub's search costs more than it saves.
+// up to max_hubs, where that is more. On the 1,000,000-vertex Barabasi-Albert graph, 8
+// threads: 20 hubs, 65.8 s; 50, 49.2 s; 100, 45.4 s, 83,160 vertices measured; 200, no
+// fewer measured. On graphs of a few thousand vertices each further hub's search costs
+// more than it saves (Gnutella: 0.024 s with 20, 0.051 s with 100).
 constexpr std::size_t vertices_per_hub = 10000;
 constexpr std::size_t max_hubs = 100;
 // The searches and the layers' sources together stay within this share of the vertices:
