@@ -183,15 +183,16 @@ std::string without_times(const std::string& out) {
     return shown;
 }
 
-// Larger than the families' graphs: a preferential-attachment graph of n vertices,
-// 5 pairs each, and a ring of n joined to its 5 nearest on each side with a tenth of
-// the pairs rewired. Their groups run long enough for batches of a pass a process, and
-// their searches are where processes whose searches learnt differently part ways.
+// Larger than the families' graphs: a preferential-attachment graph ("attachment") of n
+// vertices, 5 pairs each, and a ring ("ring") of n joined to its 5 nearest on each side
+// with a tenth of the pairs rewired. Their groups run long enough for batches of a pass a
+// process, and their searches are where processes whose searches learnt differently part
+// ways.
 ecc::edge_list generated(const std::string& kind, std::uint64_t seed, int n = 3000) {
     std::mt19937_64 random(seed);
     ecc::edge_list list;
     list.vertex_num = n;
-    if (kind == "attachment_3000") {
+    if (kind == "attachment") {
         std::vector<int> ends;
         for (int u = 0; u < 6; ++u)
             for (int v = u + 1; v < 6; ++v) {
@@ -230,7 +231,7 @@ class mpi_results : public testing::TestWithParam<graph_case> {};
 
 TEST_P(mpi_results, every_vertex_as_one_process_and_the_oracle) {
     const graph_case& c = GetParam();
-    const ecc::edge_list list = c.family.ends_with("_3000") ? generated(c.family, c.seed)
+    const ecc::edge_list list = c.family.ends_with("_3000") ? generated(c.family.substr(0, c.family.find('_')), c.seed)
                                                              : ecc::testing::family_named(c.family).make(c.seed);
     const std::vector<int> oracle = ecc::testing::naive_eccentricities(list.vertex_num, list.edges);
     scratch_dir dir;
@@ -329,7 +330,7 @@ TEST(mpi_renumbered, gives_the_plain_programs_table_and_largest_component) {
 // than a pass, so that the passes of one layer go to several processes, each raising the
 // layer's largest distances by its own, and the processes then join them.
 TEST(mpi_layers, a_layers_passes_over_several_processes_give_the_plain_programs_table) {
-    const ecc::edge_list list = generated("attachment_3000", 1, 20000);
+    const ecc::edge_list list = generated("attachment", 1, 20000);
     scratch_dir dir;
     write_file(dir.path() / "data" / "g.txt", as_text(list));
     const job_result reference = job(dir.path(), {ECC_EXECUTABLE, "--output", "plain.tsv", "g.txt"}).wait();

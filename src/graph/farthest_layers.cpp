@@ -178,12 +178,9 @@ void Graph::bound_by_farthest_layers() {
     // lane kept the others waiting, on the 1,000,000-vertex Barabasi-Albert graph for
     // most of the step.
     std::vector<layer_pass> passes;
-    std::vector<std::size_t> passes_of(layers.size(), 0);
     for (std::size_t i = 0; i < layers.size(); ++i)
-        for (std::size_t first = 0; first < layers[i].members.size(); first += max_batch_) {
+        for (std::size_t first = 0; first < layers[i].members.size(); first += max_batch_)
             passes.push_back({i, first, std::min(max_batch_, layers[i].members.size() - first)});
-            ++passes_of[i];
-        }
     std::vector<std::vector<std::uint16_t>> largest(layers.size(), std::vector<std::uint16_t>(n, 0));
     // Each member's farthest distance at its place among all the layers' members.
     std::vector<std::size_t> member_start(layers.size() + 1, 0);
@@ -195,7 +192,7 @@ void Graph::bound_by_farthest_layers() {
         const layer& l = layers[pass.layer];
         const std::vector<int>& component = components[component_of[pass.layer]];
         // A layer of one pass writes its own D; the passes of a wider one are raised into it.
-        const bool alone = passes_of[pass.layer] == 1;
+        const bool alone = l.members.size() <= max_batch_;
         std::vector<std::uint16_t>& scratch = lane_scratch[lane];
         if (!alone) scratch.resize(n);
         std::uint16_t* const at = alone ? largest[pass.layer].data() : scratch.data();
