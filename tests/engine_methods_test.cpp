@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -227,6 +228,47 @@ TEST(neighbour_sweep, settles_what_a_settled_neighbour_decides) {
     const std::vector<std::pair<int, int>> swept = {{4, 4}, {3, 3}, {2, 2}, {3, 3}, {4, 4}};
     EXPECT_EQ(bounds_of(g), swept);
     EXPECT_TRUE(phase.done());
+}
+
+// A side x side grid with a tenth of its pairs left out, drawn from a fixed seed (the
+// generator's output is fixed by the standard): its eccentricities are no plain grid's.
+edge_list cut_grid(int side) {
+    edge_list list;
+    std::mt19937_64 draws(7);
+    auto id = [side](int r, int c) { return r * side + c; };
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            if (c + 1 < side && draws() % 10 != 0) list.edges.emplace_back(id(r, c), id(r, c + 1));
+            if (r + 1 < side && draws() % 10 != 0) list.edges.emplace_back(id(r, c), id(r + 1, c));
+        }
+    list.vertex_num = side * side;
+    return list;
+}
+
+// A round's sources are chosen together from the bounds as they stand. On a grid the
+// best candidates of a turn lie side by side, and a round of them settles about what
+// one of them would: they must be taken apart, and the rim, once it yields little, must
+// not take a source in every round.
+TEST(bound_rounds, spread_over_a_grid_cost_about_the_searches_one_thread_makes) {
+    const edge_list list = cut_grid(300);
+    std::vector<std::int64_t> searches;
+    std::vector<std::vector<std::pair<int, int>>> bounds;
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        Graph g = load(list);
+        g.set_method(ecc_method::bounds);
+        g.set_min_parallel_size(0);
+        g.set_threads(threads);
+        g.create_landmark(10);
+        g.compute_ecc();
+        searches.push_back(g.stats().bound_searches);
+        bounds.push_back(bounds_of(g));
+    }
+    EXPECT_EQ(bounds[1], bounds[0]);
+    EXPECT_EQ(bounds[2], bounds[0]);
+    // 161 searches on one thread, 142 on 2 and 210 on 8; 220 and 312 when each round
+    // took its best side by side and its rim source every time.
+    EXPECT_LE(searches[1], searches[0] * 11 / 10);
+    EXPECT_LE(searches[2], searches[0] * 3 / 2);
 }
 
 std::vector<std::string> family_names() {

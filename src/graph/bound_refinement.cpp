@@ -171,7 +171,6 @@ int bound_refinement::choose_source() {
     // One source a round: the turns take turns in the shares that rounds of several
     // would give them.
     if (graph_.round_lanes() == 1 && turn_yield_[0].sources > 0 && turn_yield_[1].sources > 0) {
-        constexpr std::size_t virtual_round = 8;
         credit_ += static_cast<double>(upper_share(virtual_round)) / virtual_round;
         upper_turn_ = credit_ >= 1;
         if (upper_turn_) credit_ -= 1;
@@ -436,6 +435,20 @@ void bound_refinement::record_turn_yields(std::size_t lanes) {
     }
 }
 
+std::size_t bound_refinement::rim_sources_of_round(std::size_t wanted) {
+    // Until both turns have shown what they yield, half the round each way; then each
+    // turn's share of it carried over from round to round, as one thread's sources are,
+    // so that a turn that yields little takes a source every few rounds rather than one
+    // every round. The centre turn keeps one a round at least. With one source each way
+    // in every round, 2 threads had spent half the 1,000,000-vertex cut grid's searches
+    // on its rim: 1,246 searches, where 1 thread makes 891 (now 839).
+    if (turn_yield_[0].sources < 1 || turn_yield_[1].sources < 1) return (wanted + 1) / 2;
+    credit_ += static_cast<double>(wanted * upper_share(virtual_round)) / virtual_round;
+    const auto rim = std::min(wanted - 1, static_cast<std::size_t>(credit_));
+    credit_ = std::min(credit_ - static_cast<double>(rim), 1.0);
+    return rim;
+}
+
 std::size_t bound_refinement::upper_share(std::size_t wanted) const {
     // Half the round each way until both turns have shown what they yield; then in
     // proportion to it, one source each way at least.
@@ -449,9 +462,55 @@ std::size_t bound_refinement::upper_share(std::size_t wanted) const {
     return std::clamp<std::size_t>(share, 1, wanted - 1);
 }
 
-void bound_refinement::choose_more_sources(std::size_t wanted) {
+namespace {
+
+// A round's sources keep this far apart where they can, each turn's best few being
+// listed this many times over to leave room for the ones passed over; and the vertices
+// kept clear of a source are at most so many, its nearest, so that on a small world,
+// where a few steps reach everything, marking them costs a small part of a search. On
+// the 1,000,000-vertex cut grid the best vertices by each turn lie side by side, and a
+// round of 8 had settled what two or three one-thread searches do: apart by 8, 8
+// threads made 632 bound-driven searches where 1 thread makes 536 and they had made
+// 1,032 (4, 648; 16, 640 listed 32 times over; 32, 880).
+constexpr int round_spacing = 8;
+constexpr std::size_t listed_per_source = 16;
+constexpr std::size_t spacing_ball_max = 1024;
+
+}  // namespace
+
+void bound_refinement::keep_round_clear_of(int source) {
+    // Lane 0's search space is free between rounds.
+    Graph::search_space& space = graph_.workspace(0);
+    int* const dist = space.dist.data();
+    int* const queue = space.queue.data();
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = source;
+    dist[source] = 0;
+    while (head < tail && tail < spacing_ball_max) {
+        const int v = queue[head++];
+        if (dist[v] == round_spacing) break;
+        for (const int u : graph_.neighbours(v)) {
+            if (dist[u] != not_reached) continue;
+            dist[u] = dist[v] + 1;
+            queue[tail++] = u;
+            if (tail == spacing_ball_max) break;
+        }
+    }
+    for (std::size_t i = 0; i < tail; ++i) {
+        near_round_[static_cast<std::size_t>(queue[i])] = round_mark_;
+        dist[queue[i]] = not_reached;
+    }
+}
+
+void bound_refinement::choose_more_sources(std::size_t wanted, std::size_t upper_wanted) {
     // The rest of a round in one pass over the candidates: the best few by each turn's
-    // order, then taken turn about.
+    // order, then taken turn about, those near a source already taken passed over while
+    // others are left.
+    if (near_round_.empty()) near_round_.assign(static_cast<std::size_t>(graph_.vertex_num), 0);
+    ++round_mark_;
+    keep_round_clear_of(round_[0]);
+    const std::size_t listed = wanted * listed_per_source;
     std::vector<int> best[2];
     for (int turn = 0; turn < 2; ++turn) {
         std::vector<int>& list = best[turn];
@@ -459,7 +518,7 @@ void bound_refinement::choose_more_sources(std::size_t wanted) {
         auto worse = [&](int a, int b) { return ranks_before(a, b, upper); };  // heap top: the worst kept
         for (const int v : candidates_) {
             if (searched_[static_cast<std::size_t>(v)]) continue;
-            if (list.size() < wanted) {
+            if (list.size() < listed) {
                 list.push_back(v);
                 std::push_heap(list.begin(), list.end(), worse);
             } else if (ranks_before(v, list.front(), upper)) {
@@ -474,27 +533,34 @@ void bound_refinement::choose_more_sources(std::size_t wanted) {
     // lattice, once its rim is known, the rim's searches narrow nothing and the centre's
     // settle thousands (the 1,000,000-vertex cut grid), and alternating would spend
     // half the round on the rim.
-    std::size_t next[2] = {0, 0};
-    const std::size_t upper_wanted = upper_share(wanted);
     std::size_t taken[2] = {round_turn_[0] == 0 ? 1u : 0u, round_turn_[0] == 1 ? 1u : 0u};
-    bool left[2] = {true, true};
-    while (round_.size() < wanted && (left[0] || left[1])) {
-        // The turn furthest behind its share takes the next source, or the other once
-        // it has none left.
-        const std::size_t lower_wanted = wanted - upper_wanted;
-        const bool upper_behind = taken[0] * lower_wanted <= taken[1] * upper_wanted;
-        const int turn = left[upper_behind ? 0 : 1] ? (upper_behind ? 0 : 1) : (upper_behind ? 1 : 0);
-        std::size_t& at = next[turn];
-        while (at < best[turn].size() && searched_[static_cast<std::size_t>(best[turn][at])]) ++at;
-        if (at == best[turn].size()) {
-            left[turn] = false;
-            continue;
+    for (const bool spaced : {true, false}) {
+        std::size_t next[2] = {0, 0};
+        bool left[2] = {true, true};
+        auto passed_over = [&](int v) {
+            const auto i = static_cast<std::size_t>(v);
+            return searched_[i] || (spaced && near_round_[i] == round_mark_);
+        };
+        while (round_.size() < wanted && (left[0] || left[1])) {
+            // The turn furthest behind its share takes the next source, or the other
+            // once it has none left.
+            const std::size_t lower_wanted = wanted - upper_wanted;
+            const bool upper_behind = taken[0] < upper_wanted &&
+                                      (taken[1] >= lower_wanted || taken[0] * lower_wanted <= taken[1] * upper_wanted);
+            const int turn = left[upper_behind ? 0 : 1] ? (upper_behind ? 0 : 1) : (upper_behind ? 1 : 0);
+            std::size_t& at = next[turn];
+            while (at < best[turn].size() && passed_over(best[turn][at])) ++at;
+            if (at == best[turn].size()) {
+                left[turn] = false;
+                continue;
+            }
+            const int v = best[turn][at++];
+            searched_[static_cast<std::size_t>(v)] = 1;
+            round_.push_back(v);
+            round_turn_.push_back(turn);
+            ++taken[turn];
+            if (spaced) keep_round_clear_of(v);
         }
-        const int v = best[turn][at++];
-        searched_[static_cast<std::size_t>(v)] = 1;
-        round_.push_back(v);
-        round_turn_.push_back(turn);
-        ++taken[turn];
     }
 }
 
@@ -503,10 +569,17 @@ std::int64_t bound_refinement::search_step() {
     // bounds as they stand, and applies them in the order they were chosen.
     round_.clear();
     round_turn_.clear();
-    // A round of several opens on the rim, with the farthest vertex of the last search
-    // when that is still unsearched: taking it at every other round only tripled the
-    // Bay Area's searches on 2 threads.
-    if (graph_.round_lanes() > 1) upper_turn_ = true;
+    // A round of several opens on the rim where it has a rim source, and always with
+    // the farthest vertex of the last search when that is still unsearched: taking it
+    // at every other round only tripled the Bay Area's searches on 2 threads.
+    const std::size_t lanes = graph_.round_lanes();
+    std::size_t rim_wanted = 0;
+    if (lanes > 1) {
+        rim_wanted = rim_sources_of_round(lanes);
+        const bool far_open = far_ >= 0 && !searched_[static_cast<std::size_t>(far_)];
+        if (far_open) rim_wanted = std::max<std::size_t>(rim_wanted, 1);
+        upper_turn_ = rim_wanted > 0;
+    }
     const int first = choose_source();
     if (first >= 0) {
         searched_[static_cast<std::size_t>(first)] = 1;
@@ -514,7 +587,7 @@ std::int64_t bound_refinement::search_step() {
         // choose_source has passed the turn on: the first source's was the other one.
         round_turn_.push_back(upper_turn_ ? 1 : 0);
     }
-    if (graph_.round_lanes() > 1 && first >= 0) choose_more_sources(graph_.round_lanes());
+    if (lanes > 1 && first >= 0) choose_more_sources(lanes, rim_wanted);
     reached_.assign(round_.size(), 0);
     graph_.for_each_share(round_.size(), [this](std::size_t i, unsigned lane) {
         reached_[i] = graph_.search_in(lane, round_[i]);

@@ -21,7 +21,8 @@
 // state, so that the groups can settle whatever it leaves, and so that it can settle,
 // one at a time, the components that no landmark reaches (unreached.cpp); the default
 // method (combined_refinement.h) decides step by step whether it goes on. Its own storage is
-// about 40 bytes a vertex (candidates, marks, pendants, components, starting gaps), and
+// about 40 bytes a vertex (candidates, marks, pendants, components, starting gaps; 4 more
+// over several threads or processes, for keeping a round's sources apart), and
 // nothing per edge.
 #pragma once
 
@@ -111,11 +112,20 @@ private:
     // then higher degree, then smaller id.
     bool ranks_before(int a, int b, bool upper) const;
     int choose_source();
-    void choose_more_sources(std::size_t wanted);
+    // The rest of a round of wanted sources, upper_wanted of them from the rim turn.
+    void choose_more_sources(std::size_t wanted, std::size_t upper_wanted);
+    // Marks the vertices near a source of the round, which its other sources avoid.
+    void keep_round_clear_of(int source);
     // After a round of several sources: what each turn's sources narrowed.
     void record_turn_yields(std::size_t lanes);
-    // How many of a round of wanted sources the rim turn takes.
+    // How many of a round of wanted sources the rim turn would take, judged by what
+    // each turn has lately yielded: one each way at least.
     std::size_t upper_share(std::size_t wanted) const;
+    // How many of this round's sources the rim turn takes, its share carried over
+    // between rounds.
+    std::size_t rim_sources_of_round(std::size_t wanted);
+    // The round whose shares the turns take, on one thread too.
+    static constexpr std::size_t virtual_round = 8;
     // One search from source, its eccentricity and the bounds it gives; returns how
     // many vertices it settled.
     // Applies the round's searches, source i's lying in lane i's search space, in their
@@ -165,13 +175,15 @@ private:
     std::vector<double> gained_by_;
     std::vector<std::int64_t> turn_gains_;
     std::vector<int> round_turn_;  // 0: the rim turn, 1: the centre turn
+    std::vector<std::uint32_t> near_round_;  // round_mark_ near a source of this round
+    std::uint32_t round_mark_ = 0;
     struct turn_yield {
         double gained = 0;
         double sources = 0;
     };
     static constexpr double turn_memory = 0.75;
     turn_yield turn_yield_[2];
-    double credit_ = 0;  // the rim turn's, one source a round
+    double credit_ = 0;  // the rim turn's, in sources
     int far_ = -1;  // the farthest vertex of the last search, or its anchor
     bool upper_turn_ = true;
     // For measuring passes: mark_[v] >= 0 for unsettled candidates, and each vertex's
