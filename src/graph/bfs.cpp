@@ -86,15 +86,6 @@ multi_search& Graph::piece_search(unsigned lane) {
 
 namespace {
 
-// How far down the queue the search asks for the offsets, and for the neighbour lists,
-// of the vertices it will visit. Once the graph outgrows the caches, each visit had
-// waited for both: a search took 12.4 ms on the Bay Area network renumbered, 7.9 ms with
-// them asked for early; the 1,000,000-vertex cut grid 30 against 20, dblp 13 against
-// 6.5, a 100,000-vertex Barabasi-Albert graph 5.5 against 3.5. Graphs that fit the
-// caches are as fast either way (minnesota, the 50,000-vertex path, the 100 x 100 grid).
-constexpr std::size_t offsets_ahead = 16;
-constexpr std::size_t neighbours_ahead = 8;
-
 // The search loop, with or without the check for wanted vertices, so that the plain
 // search pays nothing for the early end it does not use.
 template <bool with_targets>
@@ -110,9 +101,7 @@ std::size_t breadth_first(const adjacency_view& graph, int source, int* dist, in
         if (slot[source] >= 0 && ++found == targets) return tail;
     }
     while (head < tail) {
-        if (head + offsets_ahead < tail) __builtin_prefetch(graph.offsets + queue[head + offsets_ahead]);
-        if (head + neighbours_ahead < tail)
-            __builtin_prefetch(graph.adjacency + graph.offsets[queue[head + neighbours_ahead]]);
+        graph.ask_ahead(queue, head, tail);
         const int current = queue[head++];
         const int next_distance = dist[current] + 1;
         const std::span<const int> neighbours = graph.neighbours(current);

@@ -123,7 +123,10 @@ std::int64_t multi_search::run_words(const adjacency_view& graph, std::span<cons
                                               min_bottom_up_share, 1.0);
         } else {
             work += frontier_edges;
-            for (const int v : frontier_) {
+            const std::size_t width = frontier_.size();
+            for (std::size_t f = 0; f < width; ++f) {
+                graph.ask_ahead(frontier_.data(), f, width);
+                const int v = frontier_[f];
                 const mask<W> bits = load<W>(visit, v);
                 for (const int u : graph.neighbours(v)) {
                     const std::uint64_t* const known = seen + static_cast<std::size_t>(u) * W;

@@ -240,7 +240,10 @@ std::int64_t multi_search::run_words_spread(const adjacency_view& graph, std::sp
                 level_part& part = worker_parts_[worker];
                 std::vector<int>& found = part.frontier[0];
                 std::int64_t read = 0;
-                for (const int v : frontier_pieces_[piece]) {
+                const std::span<const int> vertices = frontier_pieces_[piece];
+                for (std::size_t i = 0; i < vertices.size(); ++i) {
+                    graph.ask_ahead(vertices.data(), i, vertices.size());
+                    const int v = vertices[i];
                     const mask<W> bits = load<W>(visit, v);
                     read += static_cast<std::int64_t>(graph.degree(v));
                     for (const int u : graph.neighbours(v)) {
