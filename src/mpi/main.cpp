@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -81,6 +82,14 @@ int run_job(int argc, char** argv, ecc::mpi_distribution& world) {
     }
 }
 
+// What mpirun tells each process it starts, read before MPI is: false where it says
+// nothing, as when the program is started without it.
+bool all_on_one_node() {
+    const char* size = std::getenv("OMPI_COMM_WORLD_SIZE");
+    const char* local = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE");
+    return size != nullptr && local != nullptr && *size != '\0' && std::strcmp(size, local) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +100,12 @@ int main(int argc, char** argv) {
     // jobs keep cores busy a spinning wait took a third more processor time, and wall-clock
     // too, from the processes it waits for (dblp-2010 on 8 processes: 33 s against 48 s).
     ::setenv("OMPI_MCA_mpi_yield_when_idle", "1", 0);
+    if (all_on_one_node())
+        // Where every process shares one machine they talk through shared memory, and the
+        // layer for network fabrics (PSM, PSM2, OFI) only costs its start and its end: a
+        // run on 8 processes began and ended 0.35 s sooner without it. A setting of the
+        // user's stands.
+        ::setenv("OMPI_MCA_pml", "^cm", 0);
     // The engine's threads never call MPI: only the thread that runs it does.
     int provided = 0;
     MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);

@@ -92,6 +92,7 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
     input_header header;
     std::vector<int> old_id;  // the file's id of each vertex, when renumbered
     const stopwatch load_start(chosen.time);
+    edge_list list;
     if (first) {
         try {
             table.emplace(chosen.output);
@@ -99,17 +100,15 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-            edge_list list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
-                                                 : read_edge_list(chosen.input_path());
+            list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
+                                       : read_edge_list(chosen.input_path());
             if (list.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), list.columns));
             // Renumbered in search order where that pays, as the plain program is; checked
             // for room first, as the build itself would check.
             Graph::require_room_for(list.vertex_num, list.edges.size());
             if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
-            graph.emplace(Graph::from_edges(std::move(list), std::cout));
-            check_output();
-            header.vertex_num = graph->vertex_num;
-            header.pairs = static_cast<std::int64_t>(graph->edges.size());
+            header.vertex_num = list.vertex_num;
+            header.pairs = static_cast<std::int64_t>(list.edges.size());
             header.renumbered = old_id.empty() ? 0 : 1;
         } catch (const input_error& e) {
             failure = e.what() + input_hint(chosen);
@@ -126,34 +125,35 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
         return 1;
     }
 
-    // The pairs, then every process's graph; a process that cannot build it says why.
-    edge_list received;
+    // The pairs go out before the first process builds its graph, so that every process
+    // builds at once; a process that cannot build it says why.
     if (!first) {
-        received.vertex_num = static_cast<int>(header.vertex_num);
-        received.edges.resize(static_cast<std::size_t>(header.pairs));
+        list.vertex_num = static_cast<int>(header.vertex_num);
+        list.edges.resize(static_cast<std::size_t>(header.pairs));
     }
-    std::vector<std::pair<int, int>>& pairs = first ? graph->edges : received.edges;
-    world.broadcast(pairs.data(), pairs.size() * sizeof(pairs[0]), 0);
+    world.broadcast(list.edges.data(), list.edges.size() * sizeof(list.edges[0]), 0);
     // Every process needs the file's ids where it picks the largest component: ties go to
     // the one holding the smallest of them.
     if (header.renumbered != 0 && chosen.largest_component) {
         old_id.resize(static_cast<std::size_t>(header.vertex_num));
         world.broadcast(old_id.data(), old_id.size() * sizeof(int), 0);
     }
-    if (!first) {
-        try {
-            std::ostringstream unused_counts;
-            graph.emplace(Graph::from_edges(std::move(received), unused_counts));
-        } catch (const input_error& e) {
-            failure = e.what();
-        } catch (const std::bad_alloc&) {
-            failure = "not enough memory";
-        }
+    try {
+        std::ostringstream unused_counts;
+        graph.emplace(Graph::from_edges(std::move(list), first ? static_cast<std::ostream&>(std::cout) : unused_counts));
+        if (first) check_output();
+    } catch (const input_error& e) {
+        failure = e.what();
+    } catch (const output_error& e) {
+        failure = output_failure_message(e);
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory";
     }
     if (world.max_of(failure.empty() ? 0 : 1) != 0) {
         if (!failure.empty())
-            write_to_stderr("ecc-mpi: process " + std::to_string(world.rank()) + " of " +
-                            std::to_string(world.size()) + ": " + failure + "\n");
+            write_to_stderr("ecc-mpi: " +
+                            (first ? "" : "process " + std::to_string(world.rank()) + " of " + std::to_string(world.size()) + ": ") +
+                            failure + "\n");
         return 1;
     }
 
