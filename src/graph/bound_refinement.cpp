@@ -265,7 +265,9 @@ std::int64_t bound_refinement::apply_round() {
                 for (std::size_t i = 0; apply && i < sources; ++i) {
                     if (static_cast<int>(i) == own_turn) {
                         settled += static_cast<std::uint64_t>(settle_source(record, eccentricity_[i]));
-                        gained[i] += start_log() * weight;
+                        // Every process settles the source; the one that searched it counts
+                        // what that gained, so that the sum over processes counts it once.
+                        if (graph_.holds_piece(i)) gained[i] += start_log() * weight;
                         continue;
                     }
                     if (dists_[i] == nullptr) continue;
@@ -296,22 +298,31 @@ std::int64_t bound_refinement::apply_round() {
             slice_settled_[slice] = settled;
         });
     };
+    auto join_slices = [&] {
+        std::size_t kept = 0;
+        for (std::size_t slice = 0; slice < lanes; ++slice) {
+            const std::size_t begin = slice * total / lanes;
+            std::copy_n(candidates_.begin() + static_cast<std::ptrdiff_t>(begin), slice_kept_[slice],
+                        candidates_.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += slice_kept_[slice];
+            graph_.settled_ += slice_settled_[slice];
+        }
+        candidates_.resize(kept);
+    };
     if (!shared) {
         pass(true, true);
+        join_slices();
     } else {
         pass(true, false);
-        join_candidate_bounds();
-        pass(false, true);
+        // Where only the changes went, only the candidates they name can have settled:
+        // a second pass over every candidate cost the Bay Area on 8 processes 0.2 s.
+        if (join_candidate_bounds()) {
+            drop_settled_of_gathered();
+        } else {
+            pass(false, true);
+            join_slices();
+        }
     }
-    std::size_t kept = 0;
-    for (std::size_t slice = 0; slice < lanes; ++slice) {
-        const std::size_t begin = slice * total / lanes;
-        std::copy_n(candidates_.begin() + static_cast<std::ptrdiff_t>(begin), slice_kept_[slice],
-                    candidates_.begin() + static_cast<std::ptrdiff_t>(kept));
-        kept += slice_kept_[slice];
-        graph_.settled_ += slice_settled_[slice];
-    }
-    candidates_.resize(kept);
     record_turn_yields(lanes);
     for (std::size_t i = 0; i < sources; ++i) source_turn_[static_cast<std::size_t>(round_[i])] = -1;
     graph_.for_each_share(sources, [this](std::size_t i, unsigned lane) {
@@ -326,7 +337,7 @@ std::size_t bound_refinement::candidate_slices() const {
     return std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
 }
 
-void bound_refinement::join_candidate_bounds() {
+bool bound_refinement::join_candidate_bounds() {
     std::vector<Vertex>& vertices = graph_.vertices;
     const std::size_t total = candidates_.size();
     // Past the first rounds a process's own sources change a few hundredths of the
@@ -340,7 +351,7 @@ void bound_refinement::join_candidate_bounds() {
             record.ecc_lower = std::max(record.ecc_lower, gathered_[i + 1]);
             record.ecc_upper = std::min(record.ecc_upper, gathered_[i + 2]);
         }
-        return;
+        return true;
     }
     // In one exchange: the lower bounds, then the upper bounds negated, so that the
     // largest of each is what is wanted (a bound is never the smallest int).
@@ -356,6 +367,23 @@ void bound_refinement::join_candidate_bounds() {
         record.ecc_lower = joined_[c];
         record.ecc_upper = -joined_[total + c];
     }
+    return false;
+}
+
+void bound_refinement::drop_settled_of_gathered() {
+    touched_.assign(candidates_.size(), 0);
+    for (std::size_t i = 0; i < gathered_.size(); i += 3) touched_[static_cast<std::size_t>(gathered_[i])] = 1;
+    std::size_t kept = 0;
+    for (std::size_t c = 0; c < candidates_.size(); ++c) {
+        const int v = candidates_[c];
+        if (touched_[c] == 0 || is_unsettled(v)) {
+            candidates_[kept++] = v;
+            continue;
+        }
+        graph_.settled_ += 1 + settle_followers(v);
+        mark_[static_cast<std::size_t>(v)] = -1;
+    }
+    candidates_.resize(kept);
 }
 
 void bound_refinement::settle_pendants_of_settled() {

@@ -132,8 +132,11 @@ private:
     // order, and clears the spaces; returns what it read.
     std::int64_t apply_round();
     // Over several processes: every candidate's bounds, the largest lower and the
-    // smallest upper bound of all of them.
-    void join_candidate_bounds();
+    // smallest upper bound of all of them. True where only the changes were exchanged:
+    // then gathered_ names every candidate whose bounds moved.
+    bool join_candidate_bounds();
+    // Drops the settled candidates among those gathered_ names, keeping the order.
+    void drop_settled_of_gathered();
     // How many slices the candidates are cut into for work over all of them, one a
     // thread: a slice of a few thousand at least.
     std::size_t candidate_slices() const;
@@ -166,6 +169,7 @@ private:
     std::vector<std::vector<int>> slice_changes_;
     std::vector<int> changes_;
     std::vector<int> gathered_;
+    std::vector<char> touched_;  // by candidate's place: named in gathered_
     std::vector<int> swept_;  // a sweep's new bounds, two per candidate
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;
