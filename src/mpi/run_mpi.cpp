@@ -150,10 +150,11 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
         failure = "not enough memory";
     }
     if (world.max_of(failure.empty() ? 0 : 1) != 0) {
-        if (!failure.empty())
-            write_to_stderr("ecc-mpi: " +
-                            (first ? "" : "process " + std::to_string(world.rank()) + " of " + std::to_string(world.size()) + ": ") +
-                            failure + "\n");
+        if (!failure.empty()) {
+            const std::string who =
+                first ? "" : "process " + std::to_string(world.rank()) + " of " + std::to_string(world.size()) + ": ";
+            write_to_stderr("ecc-mpi: " + who + failure + "\n");
+        }
         return 1;
     }
 
