@@ -44,10 +44,55 @@ int bound_refinement::gap_of(int v) const {
 }
 
 double bound_refinement::potential() {
-    refresh();
-    double total = 0;
-    for (const int v : candidates_) total += log_one_plus(gap_of(v)) * initial_log_gap_[static_cast<std::size_t>(v)];
-    return total;
+    // What others settled is dropped in the same pass that sums the rest, in slices. Each
+    // vertex's share is rounded to fixed point, so that the sum is exact and the same
+    // whatever the slices: the Bay Area on 8 threads spent 0.3 s of its 5.6 s summing on
+    // one.
+    constexpr double scale = 0x1p30;
+    const std::size_t total = candidates_.size();
+    const std::size_t lanes = candidate_slices();
+    slice_kept_.assign(lanes, 0);
+    slice_settled_.assign(lanes, 0);
+    slice_potential_.assign(lanes, 0);
+    graph_.for_each_in_lanes(lanes, [&](std::size_t slice, unsigned) {
+        const std::size_t begin = slice * total / lanes;
+        const std::size_t end = (slice + 1) * total / lanes;
+        std::size_t kept = begin;
+        std::uint64_t settled = 0;
+        std::int64_t sum = 0;
+        for (std::size_t c = begin; c < end; ++c) {
+            const int v = candidates_[c];
+            const Vertex& record = graph_.vertices[static_cast<std::size_t>(v)];
+            if (record.ecc_lower != record.ecc_upper) {
+                candidates_[kept++] = v;
+                const double share = log_one_plus(record.ecc_upper - record.ecc_lower) *
+                                     initial_log_gap_[static_cast<std::size_t>(v)];
+                sum += static_cast<std::int64_t>(share * scale + 0.5);
+            } else {
+                settled += settle_followers(v);
+                mark_[static_cast<std::size_t>(v)] = -1;
+            }
+        }
+        slice_kept_[slice] = kept - begin;
+        slice_settled_[slice] = settled;
+        slice_potential_[slice] = sum;
+    });
+    join_kept_slices(lanes, total);
+    std::int64_t sum = 0;
+    for (const std::int64_t part : slice_potential_) sum += part;
+    return static_cast<double>(sum) / scale;
+}
+
+void bound_refinement::join_kept_slices(std::size_t lanes, std::size_t total) {
+    std::size_t kept = 0;
+    for (std::size_t slice = 0; slice < lanes; ++slice) {
+        const std::size_t begin = slice * total / lanes;
+        std::copy_n(candidates_.begin() + static_cast<std::ptrdiff_t>(begin), slice_kept_[slice],
+                    candidates_.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += slice_kept_[slice];
+        graph_.settled_ += slice_settled_[slice];
+    }
+    candidates_.resize(kept);
 }
 
 void bound_refinement::take_storage() {
@@ -298,20 +343,9 @@ std::int64_t bound_refinement::apply_round() {
             slice_settled_[slice] = settled;
         });
     };
-    auto join_slices = [&] {
-        std::size_t kept = 0;
-        for (std::size_t slice = 0; slice < lanes; ++slice) {
-            const std::size_t begin = slice * total / lanes;
-            std::copy_n(candidates_.begin() + static_cast<std::ptrdiff_t>(begin), slice_kept_[slice],
-                        candidates_.begin() + static_cast<std::ptrdiff_t>(kept));
-            kept += slice_kept_[slice];
-            graph_.settled_ += slice_settled_[slice];
-        }
-        candidates_.resize(kept);
-    };
     if (!shared) {
         pass(true, true);
-        join_slices();
+        join_kept_slices(lanes, total);
     } else {
         pass(true, false);
         // Where only the changes went, only the candidates they name can have settled:
@@ -320,7 +354,7 @@ std::int64_t bound_refinement::apply_round() {
             drop_settled_of_gathered();
         } else {
             pass(false, true);
-            join_slices();
+            join_kept_slices(lanes, total);
         }
     }
     record_turn_yields(lanes);

@@ -137,6 +137,9 @@ private:
     bool join_candidate_bounds();
     // Drops the settled candidates among those gathered_ names, keeping the order.
     void drop_settled_of_gathered();
+    // The candidates each slice kept (slice_kept_, at the slice's start), one after
+    // another in slice order, and the vertices they settled counted.
+    void join_kept_slices(std::size_t lanes, std::size_t total);
     // How many slices the candidates are cut into for work over all of them, one a
     // thread: a slice of a few thousand at least.
     std::size_t candidate_slices() const;
@@ -174,6 +177,7 @@ private:
     std::vector<int> source_turn_;  // a round's source's place in it, -1 elsewhere
     std::vector<std::size_t> slice_kept_;
     std::vector<std::uint64_t> slice_settled_;
+    std::vector<std::int64_t> slice_potential_;
     // What a round's sources narrowed (potential), by slice and source, and what each
     // turn has lately yielded a source: past rounds count less and less.
     std::vector<double> gained_by_;
