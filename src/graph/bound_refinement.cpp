@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "refine_step.h"
@@ -565,6 +566,94 @@ void bound_refinement::keep_round_clear_of(int source) {
     }
 }
 
+void bound_refinement::list_best_candidates(std::size_t listed) {
+    // Each turn's order is strict (ties go by degree, then id), so the best of all the
+    // candidates are the best of the best of each slice: the slices go to the threads and
+    // the processes, and the lists come out the same whatever they are. Listed on one
+    // thread, the cut grid's rounds on 8 threads spent 0.3 s of 3.7 s in it, and every
+    // process of a distributed run listed all of them.
+    const std::size_t total = candidates_.size();
+    const std::size_t pieces = std::min(graph_.round_lanes(), std::max<std::size_t>(1, total / 4096));
+    const bool shared = graph_.distribution_ != nullptr && pieces > 1;
+    piece_best_.resize(2 * pieces);
+    auto list_piece = [&](std::size_t piece, unsigned) {
+        const std::size_t begin = piece * total / pieces;
+        const std::size_t end = (piece + 1) * total / pieces;
+        for (int turn = 0; turn < 2; ++turn) {
+            std::vector<int>& list = piece_best_[2 * piece + static_cast<std::size_t>(turn)];
+            list.clear();
+            const bool upper = turn == 0;
+            auto worse = [&](int a, int b) { return ranks_before(a, b, upper); };  // heap top: the worst kept
+            for (std::size_t c = begin; c < end; ++c) {
+                const int v = candidates_[c];
+                if (searched_[static_cast<std::size_t>(v)]) continue;
+                if (list.size() < listed) {
+                    list.push_back(v);
+                    std::push_heap(list.begin(), list.end(), worse);
+                } else if (ranks_before(v, list.front(), upper)) {
+                    std::pop_heap(list.begin(), list.end(), worse);
+                    list.back() = v;
+                    std::push_heap(list.begin(), list.end(), worse);
+                }
+            }
+        }
+    };
+    for (std::vector<int>& list : best_) list.clear();
+    if (!shared) {
+        graph_.for_each_in_lanes(pieces, list_piece);
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            for (std::size_t turn = 0; turn < 2; ++turn)
+                best_[turn].insert(best_[turn].end(), piece_best_[2 * piece + turn].begin(),
+                                   piece_best_[2 * piece + turn].end());
+    } else {
+        // Each process's lists, as (rim count, centre count, rim list, centre list) a slice.
+        graph_.for_each_share(pieces, list_piece);
+        listed_mine_.clear();
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            if (!graph_.holds_piece(piece)) continue;
+            const std::vector<int>& rim = piece_best_[2 * piece];
+            const std::vector<int>& centre = piece_best_[2 * piece + 1];
+            listed_mine_.push_back(static_cast<int>(rim.size()));
+            listed_mine_.push_back(static_cast<int>(centre.size()));
+            listed_mine_.insert(listed_mine_.end(), rim.begin(), rim.end());
+            listed_mine_.insert(listed_mine_.end(), centre.begin(), centre.end());
+        }
+        graph_.distribution_->gather_each(listed_mine_, std::numeric_limits<std::size_t>::max(), listed_all_);
+        for (std::size_t at = 0; at < listed_all_.size();) {
+            const auto rim = static_cast<std::size_t>(listed_all_[at]);
+            const auto centre = static_cast<std::size_t>(listed_all_[at + 1]);
+            const auto from = listed_all_.begin() + static_cast<std::ptrdiff_t>(at + 2);
+            best_[0].insert(best_[0].end(), from, from + static_cast<std::ptrdiff_t>(rim));
+            best_[1].insert(best_[1].end(), from + static_cast<std::ptrdiff_t>(rim),
+                            from + static_cast<std::ptrdiff_t>(rim + centre));
+            at += 2 + rim + centre;
+        }
+    }
+    for (int turn = 0; turn < 2; ++turn) {
+        std::vector<int>& list = best_[turn];
+        const bool upper = turn == 0;
+        std::sort(list.begin(), list.end(), [&](int a, int b) { return ranks_before(a, b, upper); });
+        if (list.size() > listed) list.resize(listed);
+    }
+}
+
+int bound_refinement::choose_first_of_round(std::size_t listed) {
+    int first = -1;
+    if (upper_turn_ && far_ >= 0 && !searched_[static_cast<std::size_t>(far_)]) {
+        upper_turn_ = false;
+        first = far_;
+    } else {
+        const std::vector<int>& list = best_[upper_turn_ ? 0 : 1];
+        if (!list.empty()) first = list.front();
+        upper_turn_ = !upper_turn_;
+    }
+    for (std::vector<int>& list : best_) {
+        std::erase(list, first);
+        if (list.size() > listed) list.resize(listed);
+    }
+    return first;
+}
+
 void bound_refinement::choose_more_sources(std::size_t wanted, std::size_t upper_wanted) {
     // The rest of a round in one pass over the candidates: the best few by each turn's
     // order, then taken turn about, those near a source already taken passed over while
@@ -572,25 +661,7 @@ void bound_refinement::choose_more_sources(std::size_t wanted, std::size_t upper
     if (near_round_.empty()) near_round_.assign(static_cast<std::size_t>(graph_.vertex_num), 0);
     ++round_mark_;
     keep_round_clear_of(round_[0]);
-    const std::size_t listed = wanted * listed_per_source;
-    std::vector<int> best[2];
-    for (int turn = 0; turn < 2; ++turn) {
-        std::vector<int>& list = best[turn];
-        const bool upper = turn == 0;
-        auto worse = [&](int a, int b) { return ranks_before(a, b, upper); };  // heap top: the worst kept
-        for (const int v : candidates_) {
-            if (searched_[static_cast<std::size_t>(v)]) continue;
-            if (list.size() < listed) {
-                list.push_back(v);
-                std::push_heap(list.begin(), list.end(), worse);
-            } else if (ranks_before(v, list.front(), upper)) {
-                std::pop_heap(list.begin(), list.end(), worse);
-                list.back() = v;
-                std::push_heap(list.begin(), list.end(), worse);
-            }
-        }
-        std::sort(list.begin(), list.end(), worse);
-    }
+    const std::vector<int>* const best = best_;
     // The round's sources go to the two turns by what each has lately yielded: on a
     // lattice, once its rim is known, the rim's searches narrow nothing and the centre's
     // settle thousands (the 1,000,000-vertex cut grid), and alternating would spend
@@ -642,7 +713,9 @@ std::int64_t bound_refinement::search_step() {
         if (far_open) rim_wanted = std::max<std::size_t>(rim_wanted, 1);
         upper_turn_ = rim_wanted > 0;
     }
-    const int first = choose_source();
+    const std::size_t listed = lanes * listed_per_source;
+    if (lanes > 1) list_best_candidates(listed + 1);
+    const int first = lanes > 1 ? choose_first_of_round(listed) : choose_source();
     if (first >= 0) {
         searched_[static_cast<std::size_t>(first)] = 1;
         round_.push_back(first);

@@ -112,6 +112,11 @@ private:
     // then higher degree, then smaller id.
     bool ranks_before(int a, int b, bool upper) const;
     int choose_source();
+    // Each turn's best listed unsearched candidates, in its order, into best_.
+    void list_best_candidates(std::size_t listed);
+    // The first source of a round of several, as choose_source takes it, from best_;
+    // then best_ without it, listed long.
+    int choose_first_of_round(std::size_t listed);
     // The rest of a round of wanted sources, upper_wanted of them from the rim turn.
     void choose_more_sources(std::size_t wanted, std::size_t upper_wanted);
     // Marks the vertices near a source of the round, which its other sources avoid.
@@ -183,6 +188,10 @@ private:
     std::vector<double> gained_by_;
     std::vector<std::int64_t> turn_gains_;
     std::vector<int> round_turn_;  // 0: the rim turn, 1: the centre turn
+    std::vector<int> best_[2];  // a round's best candidates by each turn's order
+    std::vector<std::vector<int>> piece_best_;  // by slice, turn after turn
+    std::vector<int> listed_mine_;
+    std::vector<int> listed_all_;
     std::vector<std::uint32_t> near_round_;  // round_mark_ near a source of this round
     std::uint32_t round_mark_ = 0;
     struct turn_yield {
