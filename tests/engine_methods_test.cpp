@@ -328,3 +328,58 @@ TEST(pendant_rule, fires_only_where_the_neighbour_has_another_neighbour) {
 
 }  // namespace
 }  // namespace ecc
+
+namespace ecc {
+namespace {
+
+// A tree that holds a landmark is settled by two searches past the landmarks'; a component
+// that only looks like one by its vertices (a repeated pair, a self-pair) or has a cycle
+// goes the usual way. Random trees, each around a star centre of high degree so that the
+// landmarks fall in all of them, beside a cycle and an isolated vertex.
+TEST(tree_components, settle_by_two_searches_each_and_nothing_else_does) {
+    struct tree_case {
+        const char* name;
+        bool repeat;     // one tree's pair given twice
+        bool self_pair;  // a self-pair in one tree
+        int shortcut_trees;
+    };
+    const std::vector<tree_case> cases = {
+        {"forest", false, false, 3},
+        {"forest with a repeated pair", true, false, 2},
+        {"forest with a self-pair", false, true, 2},
+    };
+    for (const tree_case& c : cases) {
+        std::mt19937_64 random(11);
+        std::vector<std::pair<int, int>> pairs;
+        int next = 0;
+        for (int tree = 0; tree < 3; ++tree) {
+            const int centre = next++;
+            for (int leaf = 0; leaf < 12; ++leaf) pairs.emplace_back(centre, next++);
+            // Then grown at random, each new vertex hung on an earlier one of the tree.
+            for (int grown = 0; grown < 200; ++grown, ++next)
+                pairs.emplace_back(centre + static_cast<int>(random() % static_cast<std::uint64_t>(next - centre)), next);
+        }
+        if (c.repeat) pairs.push_back(pairs[5]);
+        if (c.self_pair) pairs.emplace_back(pairs[7].second, pairs[7].second);
+        for (int v = 0; v < 40; ++v) pairs.emplace_back(next + v, next + (v + 1) % 40);  // a cycle, no landmark
+        next += 40;
+        pairs.emplace_back(next, next);  // isolated
+        const int vertex_num = next + 1;
+        const std::vector<int> ecc = naive_eccentricities(vertex_num, pairs);
+        for (const unsigned threads : {1u, 3u}) {
+            Graph g = load(edge_list{pairs, vertex_num});
+            g.set_threads(threads);
+            g.create_landmark(10);
+            const std::int64_t before = g.stats().searches;
+            g.compute_ecc();
+            EXPECT_TRUE(bounds_exact(g, ecc)) << c.name << ", " << threads << " threads";
+            if (c.shortcut_trees == 3)
+                EXPECT_EQ(g.stats().searches - before, 2 * c.shortcut_trees) << c.name << ", " << threads << " threads";
+            else
+                EXPECT_GT(g.stats().searches - before, 2 * c.shortcut_trees) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ecc

@@ -361,7 +361,7 @@ TEST(library_refuses_memory, a_vertex_count_too_large_for_memory_before_taking_i
 
 // ---- stopping and telling ----
 
-// A random tree of n vertices: its eccentricities take many searches to settle.
+// A random tree of n vertices, 3 <= n.
 pair_list random_tree(int n) {
     pair_list pairs;
     std::uint64_t state = 12345;
@@ -369,6 +369,15 @@ pair_list random_tree(int n) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         pairs.emplace_back(v, static_cast<int>((state >> 33) % static_cast<std::uint64_t>(v)));
     }
+    return pairs;
+}
+
+// The same with one pair more, which closes a triangle on 0, 1 and 2: no tree, so that its
+// eccentricities take many searches to settle (a tree takes two past the landmarks').
+pair_list random_tree_and_a_triangle(int n) {
+    pair_list pairs = random_tree(n);
+    // 1 hangs on 0, and 2 on 0 or 1: the pair joins 2 to the other one.
+    pairs.emplace_back(2, pairs[1].second == 0 ? 1 : 0);
     return pairs;
 }
 
@@ -412,7 +421,7 @@ class library_stop : public ::testing::TestWithParam<stop_case> {};
 TEST_P(library_stop, from_another_thread_ends_the_computation_and_the_graph_computes_again) {
     const stop_case& c = GetParam();
     // Large enough (vertices and edges together) for the engine to use the threads asked.
-    pair_list pairs = random_tree(110000);
+    pair_list pairs = random_tree_and_a_triangle(110000);
     pairs.emplace_back(110005, 110006);  // a second component, for the largest one
     const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
     ecc::compute_options options = options_with(c.method, c.threads, c.component);
@@ -486,7 +495,7 @@ TEST(library_stop_early, a_stop_requested_before_compute_ends_it_at_once) {
 }
 
 TEST(library_progress, tells_every_stage_on_the_calling_thread_within_its_totals) {
-    const pair_list pairs = random_tree(3000);
+    const pair_list pairs = random_tree_and_a_triangle(3000);
     const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
     for (const unsigned threads : {1u, 3u}) {
         std::vector<ecc::progress> seen;
@@ -515,7 +524,7 @@ TEST(library_progress, tells_every_stage_on_the_calling_thread_within_its_totals
 // interrupt so), and the graph computes again.
 TEST(library_progress, an_exception_from_the_callback_ends_the_computation) {
     struct interrupted {};
-    const ecc::input_graph graph = ecc::input_graph::from_pairs(random_tree(3000));
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(random_tree_and_a_triangle(3000));
     const ecc::result expected = ecc::compute(graph);
     int calls = 0;
     const auto interrupt = [&](const ecc::progress& p) {

@@ -325,6 +325,9 @@ private:
         return entries;
     }
     void settle_unreached();
+    // Every component that holds a landmark and is a tree, by two searches
+    // (tree_components.cpp).
+    void settle_landmark_trees();
     bool reached_by_landmark(int v) const;
     void settle_measured(int v, int eccentricity);
     // Measures v's eccentricity by a search of its own.

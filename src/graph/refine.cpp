@@ -33,6 +33,7 @@ void Graph::compute_ecc(int group) { group_refinement(*this).settle(group); }
 void Graph::compute_ecc() {
     if (method_ == ecc_method::bounds) bound_refinement(*this).run();
     if (method_ == ecc_method::automatic) {
+        settle_landmark_trees();
         bound_by_farthest_layers();
         combined_refinement(*this).run();
     }
