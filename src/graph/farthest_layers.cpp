@@ -86,9 +86,6 @@ void raise_each(std::span<const int> vertices, const std::uint16_t* from, std::u
 }  // namespace
 
 void Graph::bound_by_farthest_layers() {
-    // Nothing is left to bound where, say, every component was a tree.
-    if (std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.ecc_lower == v.ecc_upper; }))
-        return;
     const auto n = static_cast<std::size_t>(vertex_num);
     std::size_t budget = n / vertices_per_source;
     std::vector<layer> layers;

@@ -34,8 +34,12 @@ void Graph::compute_ecc() {
     if (method_ == ecc_method::bounds) bound_refinement(*this).run();
     if (method_ == ecc_method::automatic) {
         settle_landmark_trees();
-        bound_by_farthest_layers();
-        combined_refinement(*this).run();
+        // Where every component was a tree nothing is left, and the method's storage, a few
+        // arrays of every vertex, would be made for nothing.
+        if (!std::all_of(vertices.begin(), vertices.end(), is_settled)) {
+            bound_by_farthest_layers();
+            combined_refinement(*this).run();
+        }
     }
     group_refinement refinement(*this);
     for (int g = 0; g < landmark_num; ++g) refinement.settle(g);
