@@ -741,17 +741,22 @@ void bound_refinement::find_components() {
         const std::size_t reached = graph_.explore(v, nullptr, 0);
         const auto label = static_cast<int>(component_edges_.size());
         std::int64_t edges = 0;
-        const std::size_t first = component_vertices_.size();
         for (std::size_t i = 0; i < reached; ++i) {
             const int u = graph_.space_.queue[i];
             component_of_[static_cast<std::size_t>(u)] = label;
-            component_vertices_.push_back(u);
             edges += graph_.vertices[static_cast<std::size_t>(u)].degree;
         }
         graph_.clear_search(reached);
-        std::sort(component_vertices_.begin() + static_cast<std::ptrdiff_t>(first), component_vertices_.end());
-        component_start_.push_back(component_vertices_.size());
+        component_start_.push_back(component_start_.back() + reached);
         component_edges_.push_back(edges);
+    }
+    // Each component's vertices in id order, by one pass over the ids: sorting each
+    // search's queue took a tenth of the 100 x 100 grid's run.
+    component_vertices_.resize(component_start_.back());
+    std::vector<std::size_t> next(component_start_.begin(), component_start_.end() - 1);
+    for (int u = 0; u < graph_.vertex_num; ++u) {
+        const int label = component_of_[static_cast<std::size_t>(u)];
+        if (label >= 0) component_vertices_[next[static_cast<std::size_t>(label)]++] = u;
     }
 }
 
