@@ -17,7 +17,6 @@ void Graph::settle_landmark_trees() {
     // and is left as it is without a look at its components.
     if (adjacency_.size() / 2 >= static_cast<std::size_t>(vertex_num)) return;
     const auto n = static_cast<std::size_t>(vertex_num);
-    std::vector<int> far_dist;
     for (int j = 0; j < landmark_num; ++j) {
         const int landmark = landmarks[static_cast<std::size_t>(j)];
         const std::vector<int>& row = landmark_dist[static_cast<std::size_t>(j)];
@@ -42,17 +41,23 @@ void Graph::settle_landmark_trees() {
         }
         // A small tree the landmarks settled whole needs no search more.
         if (entries != 2 * (members - 1) || unsettled == 0) continue;
-        search_space& near = workspace(0);
+        // A distance is a lower bound of the eccentricity, so the first end's distances
+        // wait in the lower bounds, and no array more is needed; the larger of the two ends'
+        // then settles each vertex, as no earlier lower bound exceeds its eccentricity.
+        search_space& space = workspace(0);
         const std::size_t reached = search_in(0, end);
-        const int other_end = near.queue[reached - 1];
-        // The second search takes the same queue, and leaves in it the same vertices.
-        far_dist.assign(n, not_reached);
-        search_into(0, other_end, far_dist);
+        const int other_end = space.queue[reached - 1];
         for (std::size_t i = 0; i < reached; ++i) {
-            const auto v = static_cast<std::size_t>(near.queue[i]);
-            settle_measured(static_cast<int>(v), std::max(near.dist[v], far_dist[v]));
+            Vertex& record = vertices[static_cast<std::size_t>(space.queue[i])];
+            record.ecc_lower = std::max(record.ecc_lower, space.dist[static_cast<std::size_t>(space.queue[i])]);
         }
-        clear_space(near, reached);
+        clear_space(space, reached);
+        search_in(0, other_end);
+        for (std::size_t i = 0; i < reached; ++i) {
+            const int v = space.queue[i];
+            settle_measured(v, std::max(vertices[static_cast<std::size_t>(v)].ecc_lower, space.dist[static_cast<std::size_t>(v)]));
+        }
+        clear_space(space, reached);
         stats_.searches += 2;
         report_bound_search();
     }
