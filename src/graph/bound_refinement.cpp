@@ -70,8 +70,7 @@ double bound_refinement::potential() {
                                      initial_log_gap_[static_cast<std::size_t>(v)];
                 sum += static_cast<std::int64_t>(share * scale + 0.5);
             } else {
-                settled += settle_followers(v);
-                mark_[static_cast<std::size_t>(v)] = -1;
+                settled += release(v);
             }
         }
         slice_kept_[slice] = kept - begin;
@@ -196,6 +195,11 @@ std::size_t bound_refinement::settle_followers(int anchor) {
         settled += static_cast<std::size_t>(
             settle_source(graph_.vertices[static_cast<std::size_t>(followers_[i])], eccentricity));
     return settled;
+}
+
+std::size_t bound_refinement::release(int v) {
+    mark_[static_cast<std::size_t>(v)] = -1;
+    return settle_followers(v);
 }
 
 bool bound_refinement::has_followers(int v) const {
@@ -336,8 +340,7 @@ std::int64_t bound_refinement::apply_round() {
                     candidates_[kept++] = v;
                 } else {
                     settled += apply ? 0 : 1;
-                    settled += settle_followers(v);
-                    mark_[static_cast<std::size_t>(v)] = -1;
+                    settled += release(v);
                 }
             }
             slice_kept_[slice] = kept - begin;
@@ -369,7 +372,7 @@ std::int64_t bound_refinement::apply_round() {
 }
 
 std::size_t bound_refinement::candidate_slices() const {
-    return std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / 4096));
+    return std::min<std::size_t>(graph_.threads_, std::max<std::size_t>(1, candidates_.size() / candidates_per_slice));
 }
 
 bool bound_refinement::join_candidate_bounds() {
@@ -415,8 +418,7 @@ void bound_refinement::drop_settled_of_gathered() {
             candidates_[kept++] = v;
             continue;
         }
-        graph_.settled_ += 1 + settle_followers(v);
-        mark_[static_cast<std::size_t>(v)] = -1;
+        graph_.settled_ += 1 + release(v);
     }
     candidates_.resize(kept);
 }
@@ -433,8 +435,7 @@ void bound_refinement::refresh() {
         if (is_unsettled(v)) {
             candidates_[kept++] = v;
         } else {
-            graph_.settled_ += settle_followers(v);
-            mark_[static_cast<std::size_t>(v)] = -1;
+            graph_.settled_ += release(v);
         }
     }
     candidates_.resize(kept);
@@ -573,7 +574,7 @@ void bound_refinement::list_best_candidates(std::size_t listed) {
     // thread, the cut grid's rounds on 8 threads spent 0.3 s of 3.7 s in it, and every
     // process of a distributed run listed all of them.
     const std::size_t total = candidates_.size();
-    const std::size_t pieces = std::min(graph_.round_lanes(), std::max<std::size_t>(1, total / 4096));
+    const std::size_t pieces = std::min(graph_.round_lanes(), std::max<std::size_t>(1, total / candidates_per_slice));
     const bool shared = graph_.distribution_ != nullptr && pieces > 1;
     piece_best_.resize(2 * pieces);
     auto list_piece = [&](std::size_t piece, unsigned) {

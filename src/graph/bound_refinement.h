@@ -148,10 +148,13 @@ private:
     // How many slices the candidates are cut into for work over all of them, one a
     // thread: a slice of a few thousand at least.
     std::size_t candidate_slices() const;
+    static constexpr std::size_t candidates_per_slice = 4096;
     void settle_pendants_of_settled();
     void find_components();
     std::int64_t gather_ball(std::size_t sources);
     std::size_t settle_followers(int anchor);
+    // A settled candidate leaves: unmarked, its pendants settled with it; returns how many.
+    std::size_t release(int v);
     bool is_unsettled(int v) const;
     int gap_of(int v) const;
     bool has_followers(int v) const;
