@@ -457,7 +457,11 @@ for name in "${rank_graphs[@]}"; do
     for n in "${rank_counts[@]}"; do
         say "${label[$name]}: ecc --threads $n, and ecc-mpi on $n processes"
         timed "$name.t$n" "$build/ecc" --threads "$n" --output "$name.t$n.tsv" --input "$file"
+        told=$(wc -c <"$errors")
         timed "$name.r$n" mpirun "${mpi_flags[@]}" -n "$n" "$build/ecc-mpi" --threads 1 --output "$name.r$n.tsv" --input "$file"
+        # Processes the machine had no free core for sit the run out, and ecc-mpi says so.
+        sat_out=$(tail -c +$((told + 1)) "$errors" | grep -m 1 'processes compute' | sed 's/^ecc-mpi: //; s/ (.*//')
+        [[ -z $sat_out ]] || notes+=("${label[$name]}, ecc-mpi on $n processes: $sat_out")
         if [[ -f $scratch/$name.t$n.tsv && -f $scratch/$name.r$n.tsv ]] &&
             ! cmp -s "$scratch/$name.t$n.tsv" "$scratch/$name.r$n.tsv"; then
             notes+=("${label[$name]}: ecc-mpi on $n processes gives other eccentricities than ecc on $n threads")

@@ -135,9 +135,13 @@ private:
 // mpirun -n ranks, quiet (the program's own messages are what is checked), as root
 // when the tests run as root, and oversubscribed. Let finish, every process runs to its
 // own end even after another has ended with a non-zero status, which mpirun otherwise
-// takes as the signal to end them all.
-std::vector<std::string> mpirun(int ranks, std::vector<std::string> program, bool let_finish = false) {
-    std::vector<std::string> args = {ECC_MPIRUN, "-q", "--oversubscribe", "-n", std::to_string(ranks)};
+// takes as the signal to end them all. Computing is ECC_MPI_PROCESSES: every process
+// computes unless a test says otherwise, so that small graphs on a small machine still
+// spread over all of them.
+std::vector<std::string> mpirun(int ranks, std::vector<std::string> program, bool let_finish = false,
+                                const std::string& computing = "all") {
+    std::vector<std::string> args = {ECC_MPIRUN, "-q", "--oversubscribe", "-n", std::to_string(ranks),
+                                     "-x", "ECC_MPI_PROCESSES=" + computing};
     if (::geteuid() == 0) args.push_back("--allow-run-as-root");
     if (let_finish) args.insert(args.end(), {"--mca", "orte_abort_on_non_zero_status", "0"});
     args.insert(args.end(), program.begin(), program.end());
@@ -346,6 +350,55 @@ TEST(mpi_layers, a_layers_passes_over_several_processes_give_the_plain_programs_
     }
 }
 
+// Processes that sit the run out: chosen by number, by the machine's free cores, or left
+// out because the graph is one the plain program runs on one thread. Whichever compute,
+// the table and the six lines are the one-process program's, and only a choice of the
+// user's or a machine short of cores is told.
+TEST(mpi_sitting_out, every_vertex_as_one_process_whichever_processes_compute) {
+    struct sitting_case {
+        std::string graph;  // "small": 3,000 vertices; "large": 40,000 (240,000 with the pairs)
+        std::string computing;
+        int ranks;
+        std::string note;  // on standard error; "free" for the free cores' note or none
+    };
+    const std::vector<sitting_case> cases = {
+        {"small", "2", 4, "ecc-mpi: 2 of 4 processes compute (ECC_MPI_PROCESSES)\n"},
+        {"small", "1", 3, "ecc-mpi: 1 of 3 processes compute (ECC_MPI_PROCESSES)\n"},
+        {"small", "9", 3, ""},
+        {"small", "free", 3, ""},
+        {"large", "free", 4, "free"},
+        {"large", "3", 4, "ecc-mpi: 3 of 4 processes compute (ECC_MPI_PROCESSES)\n"},
+    };
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "small.txt", as_text(generated("ring", 2)));
+    write_file(dir.path() / "data" / "large.txt", as_text(generated("ring", 3, 40000)));
+    for (const std::string graph : {"small", "large"}) {
+        const job_result reference =
+            job(dir.path(), {ECC_EXECUTABLE, "--output", graph + ".tsv", graph + ".txt"}).wait();
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        for (const sitting_case& c : cases) {
+            if (c.graph != graph) continue;
+            const std::string context = graph + ", ECC_MPI_PROCESSES=" + c.computing + " of " + std::to_string(c.ranks);
+            const job_result got =
+                job(dir.path(), mpirun(c.ranks, {ECC_MPI_EXECUTABLE, "--output", "mpi.tsv", graph + ".txt"}, false,
+                                       c.computing))
+                    .wait();
+            ASSERT_FALSE(got.timed_out) << context;
+            ASSERT_EQ(got.status, 0) << context << "\n" << got.err;
+            EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+            EXPECT_EQ(read_file(dir.path() / "mpi.tsv"), read_file(dir.path() / (graph + ".tsv"))) << context;
+            if (c.note != "free") {
+                EXPECT_EQ(got.err, c.note) << context;
+            } else if (!got.err.empty()) {
+                // As many as this machine has free cores for, which a test cannot know.
+                const std::string tail = " of 4 processes compute, as many as the free cores "
+                                         "(ECC_MPI_PROCESSES=all keeps every one)\n";
+                EXPECT_TRUE(got.err.starts_with("ecc-mpi: ") && got.err.ends_with(tail)) << context << "\n" << got.err;
+            }
+        }
+    }
+}
+
 // Each process runs through this script, which notes its process id and then becomes
 // the program, and, when asked, its exit status.
 fs::path write_wrapper(const fs::path& dir) {
@@ -379,6 +432,22 @@ TEST(mpi_faults, bad_file_ends_every_process_with_one_line) {
         EXPECT_EQ(read_file(dir.path() / ("status." + std::to_string(rank))), "1\n") << "process " << rank;
 }
 
+// A graph without edges is found by the one process that computes it; the ones that sat
+// it out end with its status all the same.
+TEST(mpi_faults, processes_that_sat_out_end_with_the_status_of_those_that_computed) {
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "empty.txt", "# nothing\n");
+    const fs::path wrapper = write_wrapper(dir.path());
+    ::setenv("KEEP_STATUS", "1", 1);
+    const job_result each =
+        job(dir.path(), mpirun(3, {wrapper.string(), ECC_MPI_EXECUTABLE, "empty.txt"}, true, "free")).wait();
+    ::unsetenv("KEEP_STATUS");
+    ASSERT_FALSE(each.timed_out);
+    EXPECT_EQ(each.err, "ecc-mpi: data/empty.txt holds no edges\n");
+    for (int rank = 0; rank < 3; ++rank)
+        EXPECT_EQ(read_file(dir.path() / ("status." + std::to_string(rank))), "1\n") << "process " << rank;
+}
+
 TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     scratch_dir dir;
     write_file(dir.path() / "data" / "empty.txt", "# nothing\n");
@@ -402,45 +471,58 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     ASSERT_FALSE(usage.timed_out);
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(std::count(usage.err.begin(), usage.err.end(), '\n'), 1) << usage.err;
+    for (const std::string computing : {"many", "0", "-2", "3x"}) {
+        const job_result asked = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "g.txt"}, false, computing)).wait();
+        ASSERT_FALSE(asked.timed_out);
+        EXPECT_EQ(asked.status, 2);
+        EXPECT_EQ(asked.err,
+                  "ecc-mpi: ECC_MPI_PROCESSES=" + computing + ": expected free, all or a number of processes\n");
+    }
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"data"}));
 }
 
 TEST(mpi_faults, a_process_killed_mid_run_ends_the_job_without_results) {
-    scratch_dir dir;
     // The groups on a long path: every process searches for many seconds, long enough to
     // be killed in the middle however busy the machine.
     std::ostringstream path;
     constexpr int length = 60000;
     for (int v = 0; v + 1 < length; ++v) path << v << ' ' << v + 1 << '\n';
-    write_file(dir.path() / "data" / "path.txt", path.str());
-    const fs::path wrapper = write_wrapper(dir.path());
-    job run(dir.path(), mpirun(3, {wrapper.string(), ECC_MPI_EXECUTABLE, "--method", "groups", "--output",
-                                   "result.tsv", "--plot", "result.svg", "path.txt"}));
-    // Once the loading time is out, every process holds the graph and computes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(job_timeout_seconds);
-    while (run.out_so_far().find("loading graph time") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(run.out_so_far().find("loading graph time"), std::string::npos);
-    const pid_t victim = std::stoi(read_file(dir.path() / "pid.1"));
-    ASSERT_EQ(::kill(victim, SIGKILL), 0);
-    const job_result got = run.wait();
-    ASSERT_FALSE(got.timed_out) << "the job went on after a process was killed";
-    EXPECT_NE(got.status, 0);
-    EXPECT_EQ(got.out.find("r = "), std::string::npos) << got.out;
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"data", "wrap.sh", "pid.0", "pid.1", "pid.2"}));
-    // The processes go with the job (a moment later, once whoever inherits them has
-    // collected them).
-    for (int rank = 0; rank < 3; ++rank) {
-        const pid_t pid = std::stoi(read_file(dir.path() / ("pid." + std::to_string(rank))));
-        const auto gone_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < gone_by)
+    // The second process, computing, and then sitting the run out.
+    for (const std::string computing : {"all", "1"}) {
+        const std::string context = "ECC_MPI_PROCESSES=" + computing;
+        scratch_dir dir;
+        write_file(dir.path() / "data" / "path.txt", path.str());
+        const fs::path wrapper = write_wrapper(dir.path());
+        job run(dir.path(), mpirun(3,
+                                   {wrapper.string(), ECC_MPI_EXECUTABLE, "--method", "groups", "--output",
+                                    "result.tsv", "--plot", "result.svg", "path.txt"},
+                                   false, computing));
+        // Once the loading time is out, every process holds the graph and computes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(job_timeout_seconds);
+        while (run.out_so_far().find("loading graph time") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_NE(::kill(pid, 0), 0) << "process " << rank << " is still there";
+        ASSERT_NE(run.out_so_far().find("loading graph time"), std::string::npos) << context;
+        const pid_t victim = std::stoi(read_file(dir.path() / "pid.1"));
+        ASSERT_EQ(::kill(victim, SIGKILL), 0) << context;
+        const job_result got = run.wait();
+        ASSERT_FALSE(got.timed_out) << context << ": the job went on after a process was killed";
+        EXPECT_NE(got.status, 0) << context;
+        EXPECT_EQ(got.out.find("r = "), std::string::npos) << context << "\n" << got.out;
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"data", "wrap.sh", "pid.0", "pid.1", "pid.2"})) << context;
+        // The processes go with the job (a moment later, once whoever inherits them has
+        // collected them).
+        for (int rank = 0; rank < 3; ++rank) {
+            const pid_t pid = std::stoi(read_file(dir.path() / ("pid." + std::to_string(rank))));
+            const auto gone_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < gone_by)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_NE(::kill(pid, 0), 0) << context << ": process " << rank << " is still there";
+        }
     }
 }
 

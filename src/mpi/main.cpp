@@ -15,8 +15,10 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "computing_processes.h"
 #include "error.h"
 #include "mpi_distribution.h"
 #include "options.h"
@@ -46,8 +48,33 @@ std::string failure_message(const std::exception_ptr& caught) {
     }
 }
 
-int run_job(int argc, char** argv, ecc::mpi_distribution& world) {
-    const bool first = world.rank() == 0;
+// One run, on every process of the job, each of which ends here.
+int compute(const ecc::options& chosen, const ecc::computing_policy& policy) {
+    ecc::mpi_distribution job(MPI_COMM_WORLD);
+    ecc::distributed_state state;
+    int status = 0;
+    try {
+        status = ecc::run_distributed(chosen, policy, job, state);
+    } catch (...) {
+        const std::string message = failure_message(std::current_exception());
+        if (state.collectives_over) {
+            status = report_failure(message);
+        } else {
+            report_failure(job.rank() == 0 ? message
+                                           : "process " + std::to_string(job.rank()) + " of " +
+                                                 std::to_string(job.size()) + ": " + message);
+            // The others may be inside a collective that waits for this process.
+            MPI_Abort(MPI_COMM_WORLD, 1);
+            return 1;
+        }
+    }
+    return state.some_sat_out ? ecc::largest_status_at_end(MPI_COMM_WORLD, status) : status;
+}
+
+int run_job(int argc, char** argv) {
+    int job_rank = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &job_rank);
+    const bool first = job_rank == 0;
     if (argc < 2) {
         if (first) std::cerr << ecc::short_usage();
         return 2;
@@ -67,19 +94,14 @@ int run_job(int argc, char** argv, ecc::mpi_distribution& world) {
             std::cout << "ecc-mpi " << ECC_VERSION << "\n";
         return std::cout ? 0 : report_failure("cannot write output: " + std::string(std::strerror(errno)));
     }
-    ecc::distributed_state state;
-    try {
-        return ecc::run_distributed(chosen, world, state);
-    } catch (...) {
-        const std::string message = failure_message(std::current_exception());
-        if (state.collectives_over) return report_failure(message);
-        report_failure(first ? message
-                             : "process " + std::to_string(world.rank()) + " of " + std::to_string(world.size()) +
-                                   ": " + message);
-        // The others may be inside a collective that waits for this process.
-        MPI_Abort(MPI_COMM_WORLD, 1);
-        return 1;
-    }
+    const char* asked = std::getenv("ECC_MPI_PROCESSES");
+    const std::optional<ecc::computing_policy> policy = ecc::parse_computing_policy(asked);
+    if (!policy)
+        return first ? report_failure("ECC_MPI_PROCESSES=" + std::string(asked) +
+                                          ": expected free, all or a number of processes",
+                                      2)
+                     : 2;
+    return compute(chosen, *policy);
 }
 
 // What mpirun tells each process it starts, read before MPI is: false where it says
@@ -109,11 +131,7 @@ int main(int argc, char** argv) {
     // The engine's threads never call MPI: only the thread that runs it does.
     int provided = 0;
     MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
-    int status = 0;
-    {
-        ecc::mpi_distribution world(MPI_COMM_WORLD);
-        status = run_job(argc, argv, world);
-    }
+    const int status = run_job(argc, argv);
     MPI_Finalize();
     return status;
 }

@@ -18,6 +18,7 @@ class mpi_distribution final : public distribution {
 public:
     explicit mpi_distribution(MPI_Comm comm);
 
+    MPI_Comm comm() const { return comm_; }
     int rank() const override { return rank_; }
     int size() const override { return size_; }
     void max_each(std::span<int> values) override;

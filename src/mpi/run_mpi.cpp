@@ -1,8 +1,9 @@
 // The distributed run. The input is read once, by the first process, so that a cluster
 // needs no shared file system; the others receive the pairs as read (8 bytes a pair)
 // and build the graph themselves, which costs them what building it costs the first.
-// Every process computes every eccentricity, so the largest component, the radius and
-// the diameter are found alike everywhere, and only the first writes anything.
+// Every process that computes (computing_processes.h) computes every eccentricity, so
+// the largest component, the radius and the diameter are found alike everywhere, and
+// only the first writes anything.
 #include "run_mpi.h"
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "component.h"
+#include "computing_processes.h"
 #include "error.h"
 #include "engine_method.h"
 #include "graph.h"
@@ -83,8 +85,9 @@ struct input_header {
 
 }  // namespace
 
-int run_distributed(const options& chosen, mpi_distribution& world, distributed_state& state) {
-    const bool first = world.rank() == 0;
+int run_distributed(const options& chosen, const computing_policy& policy, mpi_distribution& job,
+                    distributed_state& state) {
+    const bool first = job.rank() == 0;
     std::optional<result_target> table;
     std::optional<result_target> picture;
     std::optional<Graph> graph;
@@ -119,11 +122,28 @@ int run_distributed(const options& chosen, mpi_distribution& world, distributed_
         }
         header.failed = failure.empty() ? 0 : 1;
     }
-    world.broadcast_patiently(&header, sizeof header, 0);
+    job.broadcast_patiently(&header, sizeof header, 0);
     if (header.failed != 0) {
         if (first) write_to_stderr("ecc-mpi: " + failure + "\n");
         return 1;
     }
+
+    // A graph that runs on one thread in the plain program runs on one process here,
+    // unless the user chose the processes.
+    const bool alone = policy.what == computing_policy::kind::free_cores &&
+                       header.vertex_num + header.pairs < default_min_parallel_size;
+    const computing_choice choice =
+        choose_computing(job.comm(), alone ? computing_policy{computing_policy::kind::first, 1} : policy);
+    std::optional<mpi_distribution> part;
+    if (choice.computing_count < choice.job_size) {
+        state.some_sat_out = true;
+        if (first && !alone) write_to_stderr(computing_note(choice, policy));
+        MPI_Comm computing = MPI_COMM_NULL;
+        MPI_Comm_split(job.comm(), choice.computing ? 0 : MPI_UNDEFINED, job.rank(), &computing);
+        if (!choice.computing) return 0;
+        part.emplace(computing);
+    }
+    mpi_distribution& world = part ? *part : job;
 
     // The pairs go out before the first process builds its graph, so that every process
     // builds at once; a process that cannot build it says why.
