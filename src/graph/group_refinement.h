@@ -71,9 +71,11 @@ private:
     // Returns the adjacency entries its search read.
     std::int64_t refine_one(int group, std::size_t k, std::vector<int>& pending, const int* slot = nullptr);
     // Searches the sources order[k .. k + width) together, then applies them in order
-    // until the group is settled; returns how many were applied.
+    // until the group is settled; returns how many were applied. work: the adjacency
+    // entries its passes read; waited: what the run waited for, the longest pass where a
+    // narrow batch was cut among processes, else work.
     std::size_t refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
-                             std::int64_t component_edges, std::int64_t& work);
+                             std::int64_t component_edges, std::int64_t& work, std::int64_t& waited);
     // Over several processes: the distances, farthest distances and work of a batch's
     // passes, from each pass's process to every other.
     void share_batch_passes(std::size_t width, std::size_t pass_width, std::size_t pending_count);

@@ -130,12 +130,16 @@ std::int64_t group_refinement::advance_group_batched(group_run& run) {
     } else {
         for (const int m : pending) graph_.passes_.slot[static_cast<std::size_t>(m)] = -1;
         const std::size_t members = pending.size();
-        run.k += refine_batch(run.group, run.k, batch, pending, run.component_edges, work);
+        std::int64_t waited = 0;
+        run.k += refine_batch(run.group, run.k, batch, pending, run.component_edges, work, waited);
         // Judged only on batches wide enough to show the gain; a bit-parallel entry
-        // costs more than a single search's, hence the margin.
+        // costs more than a single search's, hence the margin. Against single searches,
+        // which every process would run whole, a batch cut among processes costs what the
+        // run waited for; against the other steps, all of whose work is counted, it costs
+        // all its passes read.
         if (batch >= min_judged_batch) {
-            run.batches_pay = 4 * work < 3 * static_cast<std::int64_t>(batch) * run.component_edges;
-            run.source_cost = run.batches_pay ? static_cast<double>(work) / static_cast<double>(batch)
+            run.batches_pay = 4 * waited < 3 * static_cast<std::int64_t>(batch) * run.component_edges;
+            run.source_cost = run.batches_pay ? static_cast<double>(waited) / static_cast<double>(batch)
                                               : static_cast<double>(run.component_edges);
             run.source_cost_known = true;
             run.judged_width = batch;
@@ -178,7 +182,8 @@ std::size_t group_refinement::batch_pass_width(std::size_t width) const {
 }
 
 std::size_t group_refinement::refine_batch(int group, std::size_t k, std::size_t width, std::vector<int>& pending,
-                                           std::int64_t component_edges, std::int64_t& work) {
+                                           std::int64_t component_edges, std::int64_t& work,
+                                           std::int64_t& waited) {
     const std::vector<Val>& order = graph_.landmark_order[static_cast<std::size_t>(group)];
     const std::vector<int>& landmark_distance = graph_.landmark_dist[static_cast<std::size_t>(group)];
     const std::size_t pending_count = pending.size();
@@ -223,7 +228,7 @@ std::size_t group_refinement::refine_batch(int group, std::size_t k, std::size_t
     for (const std::int64_t w : pass_work_) work += w;
     // A narrow batch cut among processes costs the run its longest piece, where the
     // searches one at a time it is weighed against would run whole on every process.
-    if (pass_width < graph_.max_batch_) work = *std::max_element(pass_work_.begin(), pass_work_.end());
+    waited = pass_width < graph_.max_batch_ ? *std::max_element(pass_work_.begin(), pass_work_.end()) : work;
     if (all_known)
         for (std::size_t i = 0; i < width; ++i)
             farthest_[i] = graph_.vertices[static_cast<std::size_t>(sources_[i])].ecc_lower;

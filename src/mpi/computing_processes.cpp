@@ -29,20 +29,19 @@ double clock_seconds(clockid_t clock) {
 double share_of_a_core() {
     constexpr double lead = 0.005;
     constexpr double counted = 0.02;
-    const double start = clock_seconds(CLOCK_MONOTONIC);
-    double wall_from = 0;
-    double processor_from = 0;
-    double wall = start;
     volatile unsigned work = 0;
-    while ((wall = clock_seconds(CLOCK_MONOTONIC)) - start < lead + counted + lead) {
-        for (int i = 0; i < 1000; ++i) work = work + 1;
-        if (wall_from == 0 && wall - start >= lead) {
-            wall_from = wall;
-            processor_from = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
-        }
-        if (wall_from != 0 && wall - wall_from >= counted) break;
-    }
-    return (clock_seconds(CLOCK_THREAD_CPUTIME_ID) - processor_from) / (wall - wall_from);
+    auto spin_until = [&](double end) {
+        double wall = 0;
+        while ((wall = clock_seconds(CLOCK_MONOTONIC)) < end)
+            for (int i = 0; i < 1000; ++i) work = work + 1;
+        return wall;
+    };
+    const double wall_from = spin_until(clock_seconds(CLOCK_MONOTONIC) + lead);
+    const double processor_from = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wall_to = spin_until(wall_from + counted);
+    const double share = (clock_seconds(CLOCK_THREAD_CPUTIME_ID) - processor_from) / (wall_to - wall_from);
+    spin_until(wall_to + lead);
+    return share;
 }
 
 // Waits for a nonblocking collective asleep, so as not to take a core from the

@@ -88,7 +88,10 @@ int run_job(int argc, char** argv) {
     if (chosen.what != ecc::options::action::run) {
         if (!first) return 0;
         if (chosen.what == ecc::options::action::help)
-            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc:\n\n"
+            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc.\n"
+                         "Processes for which their machine has no free core sit the run out, as do all but\n"
+                         "the first on a small graph; ECC_MPI_PROCESSES=all keeps every one, =N the first N\n"
+                         "(mpirun -x ECC_MPI_PROCESSES=all).\n\n"
                       << ecc::help_text();
         else
             std::cout << "ecc-mpi " << ECC_VERSION << "\n";
