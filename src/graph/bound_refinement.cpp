@@ -1,6 +1,7 @@
 #include "bound_refinement.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -23,18 +24,22 @@ int sole_neighbour(std::span<const int> adj) {
 // path's, a road network's) the log of the gap's ten leading bits plus the log of the
 // bits shifted out, within 0.2 %, which is all the potential needs; std::log1p for
 // each took a tenth of the run on a path of 50,000 vertices.
-double log_one_plus(int gap) {
-    constexpr int table_bits = 10;
-    static const std::vector<double> table = [] {
-        std::vector<double> values(std::size_t{1} << table_bits);
-        for (std::size_t g = 0; g < values.size(); ++g) values[g] = std::log1p(static_cast<double>(g));
-        return values;
-    }();
+constexpr int log_table_bits = 10;
+
+// Filled before main, so that the lookup needs no guard and inlines into the passes over
+// the candidates (with a guard it stayed a call: 6 % of the 100 x 100 grid's run).
+const std::array<double, std::size_t{1} << log_table_bits> log_table = [] {
+    std::array<double, std::size_t{1} << log_table_bits> values{};
+    for (std::size_t g = 0; g < values.size(); ++g) values[g] = std::log1p(static_cast<double>(g));
+    return values;
+}();
+
+inline double log_one_plus(int gap) {
     if (gap <= 0) return 0.0;
     const auto g = static_cast<unsigned>(gap);
-    if (g < table.size()) return table[g];
-    const int shift = std::bit_width(g) - table_bits;
-    return table[g >> shift] + shift * std::numbers::ln2;
+    if (g < log_table.size()) return log_table[g];
+    const int shift = std::bit_width(g) - log_table_bits;
+    return log_table[g >> shift] + shift * std::numbers::ln2;
 }
 
 }  // namespace
