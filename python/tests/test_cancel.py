@@ -44,6 +44,21 @@ def send_sigint():
     os.kill(os.getpid(), signal.SIGINT)
 
 
+@pytest.fixture(autouse=True)
+def sigint_raises():
+    """Python's own Ctrl-C handler for the test. A runner started in the background of a
+    script (`cmd &`) hands its processes SIGINT ignored, and Python then neither raises
+    KeyboardInterrupt nor lets interrupt_main through: every test here failed so."""
+    if threading.current_thread() is not threading.main_thread():
+        yield
+        return
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        yield
+    finally:
+        signal.signal(signal.SIGINT, previous)
+
+
 @pytest.mark.skipif(threading.current_thread() is not threading.main_thread(), reason="signals go to the main thread")
 @pytest.mark.parametrize("interrupt", [send_sigint, _thread.interrupt_main], ids=["SIGINT", "interrupt_main"])
 @pytest.mark.parametrize("method,threads", [("auto", 1), ("groups", 1), ("bounds", 4), ("auto", 0)])
