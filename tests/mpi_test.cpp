@@ -511,11 +511,9 @@ TEST(mpi_faults, a_process_killed_mid_run_ends_the_job_without_results) {
         ASSERT_FALSE(got.timed_out) << context << ": the job went on after a process was killed";
         EXPECT_NE(got.status, 0) << context;
         EXPECT_EQ(got.out.find("r = "), std::string::npos) << context << "\n" << got.out;
-        std::set<std::string> left;
-        for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
-        EXPECT_EQ(left, (std::set<std::string>{"data", "wrap.sh", "pid.0", "pid.1", "pid.2"})) << context;
         // The processes go with the job (a moment later, once whoever inherits them has
-        // collected them).
+        // collected them), and only then are the first one's temporaries sure to be gone:
+        // mpirun may end before the signal it sent has ended that process.
         for (int rank = 0; rank < 3; ++rank) {
             const pid_t pid = std::stoi(read_file(dir.path() / ("pid." + std::to_string(rank))));
             const auto gone_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -523,6 +521,9 @@ TEST(mpi_faults, a_process_killed_mid_run_ends_the_job_without_results) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_NE(::kill(pid, 0), 0) << context << ": process " << rank << " is still there";
         }
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"data", "wrap.sh", "pid.0", "pid.1", "pid.2"})) << context;
     }
 }
 
