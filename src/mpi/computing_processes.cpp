@@ -3,13 +3,12 @@
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "mpi_distribution.h"
 
 namespace ecc {
 
@@ -44,22 +43,22 @@ double share_of_a_core() {
     return share;
 }
 
-// Waits for a nonblocking collective asleep, so as not to take a core from the
-// processes that still work.
-void wait_asleep(MPI_Request& request) {
-    int done = 0;
-    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-    while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-    }
-}
-
 void sum_asleep(double& value, MPI_Comm comm) {
     const double mine = value;
     MPI_Request request;
     MPI_Iallreduce(&mine, &value, 1, MPI_DOUBLE, MPI_SUM, comm, &request);
-    wait_asleep(request);
+    wait_for(request);
+}
+
+// How many of a machine's processes compute, given the cores' worth they got together
+// while each of them tried to use one.
+int processes_to_keep(double summed_share, int processes) {
+    // Where every process got about a core, all stay. Otherwise the whole cores' worth
+    // they got, rounded down: a process that shares a core sets the pace of every round,
+    // so one too many costs about half the run (dblp-2010, 4 free cores: 5 processes
+    // 2.3-2.5 s, 4 processes 1.8 s), one too few a process's share.
+    if (summed_share >= processes - 0.5) return processes;
+    return std::clamp(static_cast<int>(std::floor(summed_share + 0.1)), 1, processes);
 }
 
 // Whether this process is among the ones its machine has free cores for.
@@ -101,15 +100,6 @@ std::optional<computing_policy> parse_computing_policy(const char* text) {
     return computing_policy{computing_policy::kind::first, static_cast<int>(count)};
 }
 
-int processes_to_keep(double summed_share, int processes) {
-    // Where every process got about a core, all stay. Otherwise the whole cores' worth
-    // they got, rounded down: a process that shares a core sets the pace of every round,
-    // so one too many costs about half the run (dblp-2010, 4 free cores: 5 processes
-    // 2.3-2.5 s, 4 processes 1.8 s), one too few a process's share.
-    if (summed_share >= processes - 0.5) return processes;
-    return std::clamp(static_cast<int>(std::floor(summed_share + 0.1)), 1, processes);
-}
-
 computing_choice choose_computing(MPI_Comm job, const computing_policy& policy) {
     computing_choice choice;
     int job_rank = 0;
@@ -145,7 +135,7 @@ int largest_status_at_end(MPI_Comm job, int status) {
     int largest = status;
     MPI_Request request;
     MPI_Iallreduce(&status, &largest, 1, MPI_INT, MPI_MAX, job, &request);
-    wait_asleep(request);
+    wait_for(request);
     return largest;
 }
 

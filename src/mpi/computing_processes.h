@@ -33,10 +33,6 @@ struct computing_choice {
 // Collective over the job: every process learns whether it computes and how many do.
 computing_choice choose_computing(MPI_Comm job, const computing_policy& policy);
 
-// How many of a machine's processes compute, given the cores' worth they got together
-// while each of them tried to use one.
-int processes_to_keep(double summed_share, int processes);
-
 // The note for standard error when some processes sit out ("" when all compute).
 std::string computing_note(const computing_choice& choice, const computing_policy& policy);
 

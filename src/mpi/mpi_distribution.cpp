@@ -23,6 +23,15 @@ void all_reduce(std::span<T> values, MPI_Datatype type, MPI_Op op, MPI_Comm comm
 
 }  // namespace
 
+void wait_for(MPI_Request& request, bool asleep) {
+    int done = 0;
+    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    while (!done) {
+        if (asleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    }
+}
+
 mpi_distribution::mpi_distribution(MPI_Comm comm) : comm_(comm) {
     MPI_Comm_rank(comm_, &rank_);
     MPI_Comm_size(comm_, &size_);
@@ -91,12 +100,7 @@ void mpi_distribution::broadcast_patiently(void* data, std::size_t bytes, int ow
         const std::size_t count = std::min(piece_bytes, bytes - begin);
         MPI_Request request;
         MPI_Ibcast(at + begin, static_cast<int>(count), MPI_BYTE, owner, comm_, &request);
-        int done = 0;
-        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-        while (!done) {
-            if (rank_ != owner) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-        }
+        wait_for(request, rank_ != owner);
         if (bytes == 0) break;
     }
 }

@@ -14,6 +14,10 @@
 
 namespace ecc {
 
+// Waits for a nonblocking collective; where asleep, sleeping a millisecond between looks,
+// so as not to take a core from the processes that still work.
+void wait_for(MPI_Request& request, bool asleep = true);
+
 class mpi_distribution final : public distribution {
 public:
     explicit mpi_distribution(MPI_Comm comm);
