@@ -182,6 +182,14 @@ TEST(require_memory, on_this_machine) {
     EXPECT_EQ(refusal.rfind("not enough memory: this graph needs about 17179869184.0 GiB, ", 0), 0u) << refusal;
 }
 
+TEST(memory_fits, small_needs_unread_and_large_ones_against_the_limits) {
+    EXPECT_TRUE(memory_fits(0));
+    EXPECT_TRUE(memory_fits(unchecked_bytes));
+    if (!memory_available()) GTEST_SKIP() << "no limits known here";
+    // Past the threshold the limits are read: no machine has this much.
+    EXPECT_FALSE(memory_fits(most));
+}
+
 TEST(memory_files, kib_fields) {
     const std::string meminfo =
         "MemTotal:       24678064 kB\nMemFree:        23000000 kB\nMemAvailable:   24268984 kB\nBuffers: 1 kB\n";

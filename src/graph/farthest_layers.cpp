@@ -129,8 +129,7 @@ void Graph::bound_by_farthest_layers() {
         const std::uint64_t needed =
             bytes_for(layer_count + hub_count + threads_, bytes_for(n, sizeof(std::uint16_t) + 1)) +
             bytes_for(threads_, bytes_for(n, sizeof(int)));
-        const auto available = memory_available();
-        return !available || *available >= needed;
+        return memory_fits(needed);
     };
     if (!fits(layers.size(), 0)) return;
 

@@ -93,7 +93,7 @@ bool Graph::distance_rest_in_one_pass() {
     const auto sources = static_cast<std::size_t>(landmark_num - 1);
     // The pass's distances, two bytes a vertex and landmark, and its slots, four.
     const std::uint64_t needed = bytes_for(n, 2 * sources + sizeof(int));
-    if (const auto available = memory_available(); available && *available < needed) return false;
+    if (!memory_fits(needed)) return false;
     std::vector<int> component;
     const std::int64_t component_edges = reached_in(row0, component);
     std::vector<int> slot(n);

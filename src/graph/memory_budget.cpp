@@ -212,7 +212,15 @@ void require_memory(std::uint64_t bytes_needed, const memory_readings& readings)
     ::operator delete(probe);
 }
 
-void require_memory(std::uint64_t bytes_needed) { require_memory(bytes_needed, read_memory_readings()); }
+void require_memory(std::uint64_t bytes_needed) {
+    if (bytes_needed > unchecked_bytes) require_memory(bytes_needed, read_memory_readings());
+}
+
+bool memory_fits(std::uint64_t bytes_needed) {
+    if (bytes_needed <= unchecked_bytes) return true;
+    const std::optional<std::uint64_t> available = memory_available();
+    return !available || *available >= bytes_needed;
+}
 
 namespace memory_files {
 

@@ -78,8 +78,16 @@ std::string not_enough_memory_message(std::uint64_t bytes_needed, std::optional<
 // memory_left(readings). With nothing known, asks the allocator for bytes_needed once
 // (address space only, given back at once) and refuses only when that fails.
 void require_memory(std::uint64_t bytes_needed, const memory_readings& readings);
-// The same against this process's readings, now.
+// The same against this process's readings, now; at most unchecked_bytes pass unread.
 void require_memory(std::uint64_t bytes_needed);
+// Whether bytes_needed fit in memory_available() (true when nothing is known); at most
+// unchecked_bytes fit unread.
+bool memory_fits(std::uint64_t bytes_needed);
+// Reading the limits takes a fifth of a millisecond (the cgroup files, /proc's
+// mountinfo and meminfo): a tenth of a small graph's whole run where each group and
+// each pass of landmarks asks. A need this small is granted unread; should its
+// allocation fail, that is told as "not enough memory" all the same.
+inline constexpr std::uint64_t unchecked_bytes = std::uint64_t{16} << 20;
 
 // The readers' parsers, on the files' text, for tests.
 namespace memory_files {
