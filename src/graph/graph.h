@@ -309,6 +309,8 @@ private:
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
+    // Each landmark's distances, by landmark.
+    std::vector<const int*> landmark_rows() const;
     // The vertices dist reaches, ascending, into reached; returns their adjacency entries.
     std::int64_t reached_in(const std::vector<int>& dist, std::vector<int>& reached) const {
         return reached_in(std::span<const int>(dist), not_reached, reached);

@@ -10,6 +10,7 @@
 // counting sort per group that runs, and one search per unreached vertex over its
 // component.
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "graph.h"
@@ -140,6 +141,10 @@ std::vector<Val> rank_by_distance(const std::vector<int>& dist, int farthest, st
 // nothing new is counted: a listener may end the run at any call, and on a graph of
 // millions of vertices these passes take longer than a listener should wait.
 constexpr int vertices_between_reports = 1 << 16;
+// The vertices update_bound and assign_group take at a time: their scratch stays in the
+// first-level cache.
+constexpr std::size_t landmark_slice = 2048;
+static_assert(vertices_between_reports % landmark_slice == 0);
 
 void Graph::report_landmark_phase() {
     if (listener_)
@@ -147,24 +152,78 @@ void Graph::report_landmark_phase() {
                    static_cast<std::uint64_t>(landmark_num), 0, 0, stats_.searches});
 }
 
+namespace {
+
+// One landmark's bounds on a slice of vertices, whose distances are row and whose
+// farthest is far. Branch-free, so that it vectorizes: an unreached vertex (-1) takes 0
+// below and the largest int above, which change nothing. Kept out of line: inlined, the
+// compiler jams two landmarks into one scalar loop instead.
+[[gnu::noinline]] void tighten_by_landmark(int* __restrict lower, int* __restrict upper, const int* __restrict row, int far,
+                         std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const int d = row[i];
+        const int unreached = d >> 31;
+        const int below = std::max(d, far - d) & ~unreached;
+        const int above = ((far + d) & ~unreached) | (unreached & std::numeric_limits<int>::max());
+        lower[i] = std::max(lower[i], below);
+        upper[i] = std::min(upper[i], above);
+    }
+}
+
+// The nearest landmark so far of each vertex of a slice, ties to the lower landmark.
+// Compared unsigned, an unreached vertex's -1 is never nearer, so no branch is needed.
+[[gnu::noinline]] void nearer_landmark(unsigned* __restrict nearest, int* __restrict best, const int* __restrict row, int landmark,
+                     std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto d = static_cast<unsigned>(row[i]);
+        const bool nearer = d < nearest[i];
+        nearest[i] = nearer ? d : nearest[i];
+        best[i] = nearer ? landmark : best[i];
+    }
+}
+
+}  // namespace
+
 void Graph::update_bound() {
     // The rankings are made when a group first needs one (ranking): where the other
     // searches settle every vertex first, as on paths, grids and road networks, none is,
     // and ranking took half the landmark phase of a 50,000-vertex path.
     landmark_order.assign(static_cast<std::size_t>(landmark_num), {});
-    for (int b = 0; b < landmark_num; ++b) {
+    const std::vector<const int*> rows = landmark_rows();
+    std::vector<int> farthest(rows.size());
+    for (std::size_t b = 0; b < rows.size(); ++b) {
         report_landmark_phase();
-        const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(b)];
-        int farthest = 0;
-        for (const int d : dist) farthest = std::max(farthest, d);
-        for (std::size_t i = 0; i < dist.size(); ++i) {
-            const int d = dist[i];
-            if (d == not_reached) continue;
-            Vertex& v = vertices[i];
-            v.ecc_lower = std::max({v.ecc_lower, d, farthest - d});
-            v.ecc_upper = std::min(v.ecc_upper, farthest + d);
+        const std::vector<int>& dist = landmark_dist[b];
+        farthest[b] = dist.empty() ? 0 : std::max(0, *std::max_element(dist.begin(), dist.end()));
+    }
+    // A slice of vertices at a time, landmark by landmark within it, over the slice's
+    // bounds copied out of the records into plain arrays, which the compiler vectorizes.
+    // Record by record, landmark by landmark, the pass took a tenth of the 100 x 100
+    // grid's run.
+    static_assert(not_reached == -1);
+    int lower[landmark_slice];
+    int upper[landmark_slice];
+    const auto n = static_cast<std::size_t>(vertex_num);
+    for (std::size_t start = 0; start < n; start += landmark_slice) {
+        if (start % vertices_between_reports == 0) report_landmark_phase();
+        const std::size_t count = std::min(landmark_slice, n - start);
+        for (std::size_t i = 0; i < count; ++i) {
+            lower[i] = vertices[start + i].ecc_lower;
+            upper[i] = vertices[start + i].ecc_upper;
+        }
+        for (std::size_t b = 0; b < rows.size(); ++b)
+            tighten_by_landmark(lower, upper, rows[b] + start, farthest[b], count);
+        for (std::size_t i = 0; i < count; ++i) {
+            vertices[start + i].ecc_lower = lower[i];
+            vertices[start + i].ecc_upper = upper[i];
         }
     }
+}
+
+std::vector<const int*> Graph::landmark_rows() const {
+    std::vector<const int*> rows;
+    for (const std::vector<int>& row : landmark_dist) rows.push_back(row.data());
+    return rows;
 }
 
 const std::vector<Val>& Graph::ranking(int landmark) {
@@ -180,18 +239,20 @@ const std::vector<Val>& Graph::ranking(int landmark) {
 
 void Graph::assign_group() {
     groups.assign(static_cast<std::size_t>(landmark_num), {});
-    for (int i = 0; i < vertex_num; ++i) {
-        if (i % vertices_between_reports == 0) report_landmark_phase();
-        int best = 0;
-        int nearest = unbounded;
-        for (int j = 0; j < landmark_num; ++j) {
-            const int d = landmark_dist[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
-            if (d != not_reached && d < nearest) {
-                nearest = d;
-                best = j;
-            }
-        }
-        groups[static_cast<std::size_t>(best)].push_back(i);
+    const std::vector<const int*> rows = landmark_rows();
+    // By slices, as update_bound goes.
+    unsigned nearest[landmark_slice];
+    int best[landmark_slice];
+    const auto n = static_cast<std::size_t>(vertex_num);
+    for (std::size_t start = 0; start < n; start += landmark_slice) {
+        if (start % vertices_between_reports == 0) report_landmark_phase();
+        const std::size_t count = std::min(landmark_slice, n - start);
+        std::fill_n(nearest, count, std::numeric_limits<unsigned>::max());
+        std::fill_n(best, count, 0);
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            nearer_landmark(nearest, best, rows[j] + start, static_cast<int>(j), count);
+        for (std::size_t i = 0; i < count; ++i)
+            groups[static_cast<std::size_t>(best[i])].push_back(static_cast<int>(start + i));
     }
 }
 
