@@ -634,7 +634,11 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
 
     edge_list_reader reader(name);
     if (sized) reader.expect_bytes(bytes_total);
-    std::vector<char> block(block_size);
+    // No larger than the file: each page of the block is cleared when made, at a
+    // microsecond or more apiece, which made 4 MiB cost more than reading a small file.
+    const std::size_t block_bytes =
+        sized ? static_cast<std::size_t>(std::clamp<std::uint64_t>(bytes_total + 1, 4096, block_size)) : block_size;
+    std::vector<char> block(block_bytes);
     std::uint64_t bytes_read = 0;
     for (;;) {
         const ssize_t got = ::read(fd, block.data(), block.size());
