@@ -22,7 +22,16 @@ constexpr std::size_t sweep_share = 32;
 
 }  // namespace
 
-combined_refinement::combined_refinement(Graph& graph) : graph_(graph), bounds_(graph), groups_(graph) {}
+combined_refinement::combined_refinement(Graph& graph)
+    : graph_(graph),
+      bounds_(graph),
+      groups_(graph),
+      // A group's batch takes its members farthest from the landmark first. Where the
+      // landmark's farthest distance is too long for the landmarks' own pass to pay, those
+      // lie in every direction, as far apart as the landmarks, and no batch pays either.
+      // Not tried there, minnesota takes 284 searches where it took 369, the 1M cut grid
+      // 851 where 978, the Bay Area 2,869 where 3,266.
+      groups_pay_(graph.first_landmark_farthest() <= pass_max_farthest) {}
 
 combined_refinement::combined_refinement(Graph& graph, bound_refinement::component_scope scope)
     : graph_(graph), bounds_(graph, scope), groups_(graph), groups_pay_(false) {}
@@ -65,8 +74,9 @@ bool combined_refinement::available(arm a) {
         // have settled in passing: there the groups and the measuring passes cost
         // twice what the bounds alone do (Bay Area 50 s against 22 s). So both run
         // only where a pass is found to cost at most an eighth of its searches one by
-        // one, judged on the first batches of a group, or on the first ball; and the
-        // last ball of all is measured in any case.
+        // one, judged on the first batches of a group (the groups not even tried where
+        // the first landmark's farthest distance says they would not pay), or on the first
+        // ball; and the last ball of all is measured in any case.
         case group_step: return groups_pay_ && group_available();
         // Vertices settled since the last sweep bound their neighbours one closer: on a
         // small world many of those are one step from settled (a 100,000-vertex

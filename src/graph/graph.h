@@ -100,6 +100,16 @@ struct progress_event {
 };
 using progress_listener = std::function<void(const progress_event&)>;
 
+// Bit-parallel passes from sources spread over a component pay where the first
+// landmark's farthest distance is at most this: a small world, whose sources lie close
+// together, so that a pass reaches each vertex at few distinct distances. On a path, a
+// grid or a road network it reaches most vertices at as many distances as there are
+// sources, and costs more than the plain searches. Ten landmarks, plain against one
+// pass: dblp 106 ms against 28, a 100,000-vertex Barabasi-Albert graph 68 against 12, a
+// Watts-Strogatz one 65 against 21, facebook_combined 1.8 against 0.5; the 50,000-vertex
+// path 2.5 against 6.0, the 100 x 100 grid 0.70 against 1.45, minnesota 0.32 against 0.54.
+inline constexpr int pass_max_farthest = 30;
+
 // Two words of source bits per vertex measured fastest: wider batches reach each
 // vertex at more distinct distances and discard more sources when a group stops.
 inline constexpr std::size_t default_max_batch = 128;
@@ -309,6 +319,8 @@ private:
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
+    // The first landmark's farthest distance (0 before the landmark phase).
+    int first_landmark_farthest() const;
     // Each landmark's distances, by landmark.
     std::vector<const int*> landmark_rows() const;
     // The vertices dist reaches, ascending, into reached; returns their adjacency entries.

@@ -31,20 +31,6 @@ std::vector<int> Graph::highest_degree(std::size_t count) const {
 
 void Graph::select_landmark() { landmarks = highest_degree(static_cast<std::size_t>(landmark_num)); }
 
-namespace {
-
-// Past the first landmark, the others go in one bit-parallel pass when the first one's
-// farthest distance is at most this: a small world, whose hubs lie close together, so
-// that the pass reaches each vertex at few distinct distances. On a path, a grid or a
-// road network it reaches most vertices at as many distances as there are landmarks,
-// and costs more than the plain searches. Ten landmarks, plain against the pass: dblp
-// 106 ms against 28, a 100,000-vertex Barabasi-Albert graph 68 against 12, a
-// Watts-Strogatz one 65 against 21, facebook_combined 1.8 against 0.5; the 50,000-vertex
-// path 2.5 against 6.0, the 100 x 100 grid 0.70 against 1.45, minnesota 0.32 against 0.54.
-constexpr int pass_max_farthest = 30;
-
-}  // namespace
-
 void Graph::distance_landmark() {
     landmark_dist.assign(static_cast<std::size_t>(landmark_num),
                          std::vector<int>(static_cast<std::size_t>(vertex_num), not_reached));
@@ -81,11 +67,14 @@ void Graph::distance_landmark() {
     if (!one_by_one) count(static_cast<int>(rest));
 }
 
+int Graph::first_landmark_farthest() const {
+    if (landmark_dist.empty() || landmark_dist[0].empty()) return 0;
+    return std::max(0, *std::max_element(landmark_dist[0].begin(), landmark_dist[0].end()));
+}
+
 bool Graph::distance_rest_in_one_pass() {
     const std::vector<int>& row0 = landmark_dist[0];
-    int farthest = 0;
-    for (const int d : row0) farthest = std::max(farthest, d);
-    if (farthest > pass_max_farthest) return false;
+    if (first_landmark_farthest() > pass_max_farthest) return false;
     // The other landmarks must lie in the first one's component: then no distance they
     // have exceeds twice its farthest, and the component lists every vertex they reach.
     for (int j = 1; j < landmark_num; ++j)
