@@ -31,7 +31,14 @@ combined_refinement::combined_refinement(Graph& graph)
       // lie in every direction, as far apart as the landmarks, and no batch pays either.
       // Not tried there, minnesota takes 284 searches where it took 369, the 1M cut grid
       // 851 where 978, the Bay Area 2,869 where 3,266.
-      groups_pay_(graph.first_landmark_farthest() <= pass_max_farthest) {}
+      groups_pay_(graph.first_landmark_farthest() <= pass_max_farthest) {
+    // There too a sweep settles little (no vertex lies one step from many settled ones)
+    // and a measuring pass rarely pays, so each is first tried only once the bound-driven
+    // searches have read as much as a few searches do: a lattice is settled before
+    // (the 100 x 100 grid 1.08 times faster), and a long run loses nothing.
+    constexpr std::int64_t searches_before_trying = 8;
+    if (!groups_pay_) untried_wait_ = searches_before_trying * graph.edge_count() * 2;
+}
 
 combined_refinement::combined_refinement(Graph& graph, bound_refinement::component_scope scope)
     : graph_(graph), bounds_(graph, scope), groups_(graph), groups_pay_(false) {}
@@ -92,7 +99,7 @@ bool combined_refinement::available(arm a) {
 combined_refinement::arm combined_refinement::choose() {
     if (available(bound_search) && yields_[bound_search].samples < first_bound_searches) return bound_search;
     if (available(group_step) && yields_[group_step].samples == 0) return group_step;
-    if (available(measure) && yields_[measure].samples == 0) {
+    if (available(measure) && yields_[measure].samples == 0 && !untried_waits(measure)) {
         // Foreseen rather than tried: a pass from a ball as wide as a lattice's is
         // dear, and the first one would be paid whatever it showed.
         const bound_refinement::measure_forecast forecast = bounds_.forecast_measure(graph_.max_batch_);
@@ -103,7 +110,7 @@ combined_refinement::arm combined_refinement::choose() {
     arm best = arm_count;
     double best_rate = -1;
     for (const arm a : {bound_search, measure, group_step, neighbour_sweep}) {
-        if (!available(a)) continue;
+        if (!available(a) || untried_waits(a)) continue;
         const yield& y = yields_[a];
         if (y.idle_work >= retry_factor * std::max<std::int64_t>(1, y.last_work)) return a;
         const double rate = y.recent_rate();

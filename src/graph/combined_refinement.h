@@ -64,6 +64,10 @@ private:
     int next_group_ = 0;
     double potential_ = 0;
     bool groups_pay_ = true;
+    // What the other arms must have read before a sweep or a measuring pass is first
+    // tried (see the constructor); 0 to try each at once.
+    std::int64_t untried_wait_ = 0;
+    bool untried_waits(arm a) const { return yields_[a].samples == 0 && yields_[a].idle_work < untried_wait_; }
     bool wide_batches_paid_ = false;
     bool passes_pay_ = true;  // the bounds' potential after the last step
     // The candidates left at the last sweep: the next is due once a share of them has
