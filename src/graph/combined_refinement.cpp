@@ -35,7 +35,7 @@ combined_refinement::combined_refinement(Graph& graph)
     // There too a sweep settles little (no vertex lies one step from many settled ones)
     // and a measuring pass rarely pays, so each is first tried only once the bound-driven
     // searches have read as much as a few searches do: a lattice is settled before
-    // (the 100 x 100 grid 1.08 times faster), and a long run loses nothing.
+    // (the 100 x 100 grid 1.05 times faster), and a long run loses nothing.
     constexpr std::int64_t searches_before_trying = 8;
     if (!groups_pay_) untried_wait_ = searches_before_trying * graph.edge_count() * 2;
 }
