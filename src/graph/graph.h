@@ -323,6 +323,10 @@ private:
     int first_landmark_farthest() const;
     // Each landmark's distances, by landmark.
     std::vector<const int*> landmark_rows() const;
+    // take(start, count) for each slice of the vertices that update_bound and
+    // assign_group take at a time, telling the listener between them now and then.
+    template <typename Take>
+    void for_each_slice(Take take);
     // The vertices dist reaches, ascending, into reached; returns their adjacency entries.
     std::int64_t reached_in(const std::vector<int>& dist, std::vector<int>& reached) const {
         return reached_in(std::span<const int>(dist), not_reached, reached);

@@ -135,6 +135,15 @@ constexpr int vertices_between_reports = 1 << 16;
 constexpr std::size_t landmark_slice = 2048;
 static_assert(vertices_between_reports % landmark_slice == 0);
 
+template <typename Take>
+void Graph::for_each_slice(Take take) {
+    const auto n = static_cast<std::size_t>(vertex_num);
+    for (std::size_t start = 0; start < n; start += landmark_slice) {
+        if (start % vertices_between_reports == 0) report_landmark_phase();
+        take(start, std::min(landmark_slice, n - start));
+    }
+}
+
 void Graph::report_landmark_phase() {
     if (listener_)
         listener_({progress_event::phase::landmarks, static_cast<std::uint64_t>(stats_.landmark_searches),
@@ -192,10 +201,7 @@ void Graph::update_bound() {
     static_assert(not_reached == -1);
     int lower[landmark_slice];
     int upper[landmark_slice];
-    const auto n = static_cast<std::size_t>(vertex_num);
-    for (std::size_t start = 0; start < n; start += landmark_slice) {
-        if (start % vertices_between_reports == 0) report_landmark_phase();
-        const std::size_t count = std::min(landmark_slice, n - start);
+    for_each_slice([&](std::size_t start, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             lower[i] = vertices[start + i].ecc_lower;
             upper[i] = vertices[start + i].ecc_upper;
@@ -206,7 +212,7 @@ void Graph::update_bound() {
             vertices[start + i].ecc_lower = lower[i];
             vertices[start + i].ecc_upper = upper[i];
         }
-    }
+    });
 }
 
 std::vector<const int*> Graph::landmark_rows() const {
@@ -232,17 +238,14 @@ void Graph::assign_group() {
     // By slices, as update_bound goes.
     unsigned nearest[landmark_slice];
     int best[landmark_slice];
-    const auto n = static_cast<std::size_t>(vertex_num);
-    for (std::size_t start = 0; start < n; start += landmark_slice) {
-        if (start % vertices_between_reports == 0) report_landmark_phase();
-        const std::size_t count = std::min(landmark_slice, n - start);
+    for_each_slice([&](std::size_t start, std::size_t count) {
         std::fill_n(nearest, count, std::numeric_limits<unsigned>::max());
         std::fill_n(best, count, 0);
         for (std::size_t j = 0; j < rows.size(); ++j)
             nearer_landmark(nearest, best, rows[j] + start, static_cast<int>(j), count);
         for (std::size_t i = 0; i < count; ++i)
             groups[static_cast<std::size_t>(best[i])].push_back(static_cast<int>(start + i));
-    }
+    });
 }
 
 void Graph::create_landmark(int k) {
