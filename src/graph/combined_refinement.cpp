@@ -29,8 +29,8 @@ combined_refinement::combined_refinement(Graph& graph)
       // A group's batch takes its members farthest from the landmark first. Where the
       // landmark's farthest distance is too long for the landmarks' own pass to pay, those
       // lie in every direction, as far apart as the landmarks, and no batch pays either.
-      // Not tried there, minnesota takes 284 searches where it took 369, the 1M cut grid
-      // 851 where 978, the Bay Area 2,869 where 3,266.
+      // Not tried there, minnesota takes 284 searches where it took 369, and on 8 threads
+      // the 1M cut grid 851 where 978, the Bay Area 2,869 where 3,266.
       groups_pay_(graph.first_landmark_farthest() <= pass_max_farthest) {
     // There too a sweep settles little (no vertex lies one step from many settled ones)
     // and a measuring pass rarely pays, so each is first tried only once the bound-driven
