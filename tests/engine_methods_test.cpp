@@ -149,6 +149,26 @@ TEST_P(bound_searches, keep_true_bounds_after_every_search) {
     }
 }
 
+// The potential a round sums on its way is the one a pass of its own sums: asked twice,
+// the first answer is the round's and the second the pass's. On several threads too,
+// where the round's slices and the pass's may differ.
+TEST_P(bound_searches, a_round_sums_the_potential_a_pass_would) {
+    for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed)
+    for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads");
+        Graph g = load(testing::family_named(GetParam()).make(seed));
+        g.set_min_parallel_size(0);  // the threads even on these small graphs
+        g.set_threads(threads);
+        g.create_landmark(std::min(10, g.vertex_num));
+        bound_refinement phase(g);
+        while (!phase.done()) {
+            phase.search_step();
+            const double summed_by_round = phase.potential();
+            ASSERT_EQ(summed_by_round, phase.potential());
+        }
+    }
+}
+
 // A sweep between searches keeps every bound true, and gives the same bounds on any
 // number of threads, since each candidate reads its neighbours' bounds as they stood.
 TEST_P(bound_searches, neighbour_sweeps_keep_true_bounds_on_any_thread_count) {

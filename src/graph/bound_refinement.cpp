@@ -20,6 +20,10 @@ int sole_neighbour(std::span<const int> adj) {
     return adj.front();
 }
 
+// Each candidate's share of the potential is rounded to this fixed point, so that sums
+// are exact and the same in any order.
+constexpr double potential_scale = 0x1p30;
+
 // log(1 + gap), from a table: exact for the common small gaps, and for larger ones (a
 // path's, a road network's) the log of the gap's ten leading bits plus the log of the
 // bits shifted out, within 0.2 %, which is all the potential needs; std::log1p for
@@ -49,12 +53,22 @@ int bound_refinement::gap_of(int v) const {
     return std::max(0, record.ecc_upper - record.ecc_lower);
 }
 
+std::int64_t bound_refinement::potential_share(int v) const {
+    const Vertex& record = graph_.vertices[static_cast<std::size_t>(v)];
+    const double share = log_one_plus(record.ecc_upper - record.ecc_lower) * initial_log_gap_[static_cast<std::size_t>(v)];
+    return static_cast<std::int64_t>(share * potential_scale + 0.5);
+}
+
 double bound_refinement::potential() {
-    // What others settled is dropped in the same pass that sums the rest, in slices. Each
-    // vertex's share is rounded to fixed point, so that the sum is exact and the same
-    // whatever the slices: the Bay Area on 8 threads spent 0.3 s of its 5.6 s summing on
-    // one.
-    constexpr double scale = 0x1p30;
+    // Summed already by the round that just ended, over the same candidates and bounds.
+    if (round_potential_ >= 0) {
+        const double sum = static_cast<double>(round_potential_) / potential_scale;
+        round_potential_ = -1;
+        return sum;
+    }
+    // What others settled is dropped in the same pass that sums the rest, in slices, the
+    // shares in fixed point: the Bay Area on 8 threads spent 0.3 s of its 5.6 s summing
+    // on one.
     const std::size_t total = candidates_.size();
     const std::size_t lanes = candidate_slices();
     slice_kept_.assign(lanes, 0);
@@ -71,9 +85,7 @@ double bound_refinement::potential() {
             const Vertex& record = graph_.vertices[static_cast<std::size_t>(v)];
             if (record.ecc_lower != record.ecc_upper) {
                 candidates_[kept++] = v;
-                const double share = log_one_plus(record.ecc_upper - record.ecc_lower) *
-                                     initial_log_gap_[static_cast<std::size_t>(v)];
-                sum += static_cast<std::int64_t>(share * scale + 0.5);
+                sum += potential_share(v);
             } else {
                 settled += release(v);
             }
@@ -85,7 +97,7 @@ double bound_refinement::potential() {
     join_kept_slices(lanes, total);
     std::int64_t sum = 0;
     for (const std::int64_t part : slice_potential_) sum += part;
-    return static_cast<double>(sum) / scale;
+    return static_cast<double>(sum) / potential_scale;
 }
 
 void bound_refinement::join_kept_slices(std::size_t lanes, std::size_t total) {
@@ -112,6 +124,7 @@ void bound_refinement::take_storage() {
 bound_refinement::bound_refinement(Graph& graph, component_scope) : graph_(graph) { take_storage(); }
 
 void bound_refinement::take_component(std::span<const int> component, int farthest) {
+    round_potential_ = -1;
     candidates_.clear();
     for (const int v : component) {
         if (!is_unsettled(v)) {
@@ -290,6 +303,8 @@ std::int64_t bound_refinement::apply_round() {
     slice_kept_.assign(lanes, 0);
     slice_settled_.assign(lanes, 0);
     gained_by_.assign(lanes * sources, 0.0);
+    slice_potential_.assign(lanes, 0);
+    round_potential_ = -1;
     const std::size_t total = candidates_.size();
     // What each source narrowed from the bounds the round began with, for the shape of
     // the next rounds (record_turn_yields): measured so, it is the same whether the
@@ -297,6 +312,7 @@ std::int64_t bound_refinement::apply_round() {
     // each of which applies only its own.
     auto pass = [&](bool apply, bool compact) {
         const bool record_changes = apply && !compact;
+        const bool sum_potential = apply && compact;
         if (record_changes) {
             slice_changes_.resize(lanes);
             for (auto& changes : slice_changes_) changes.clear();
@@ -306,6 +322,7 @@ std::int64_t bound_refinement::apply_round() {
             const std::size_t end = (slice + 1) * total / lanes;
             std::size_t kept = begin;
             std::uint64_t settled = 0;
+            std::int64_t potential_sum = 0;
             double* const gained = gained_by_.data() + slice * sources;
             for (std::size_t c = begin; c < end; ++c) {
                 const int v = candidates_[c];
@@ -343,6 +360,7 @@ std::int64_t bound_refinement::apply_round() {
                 if (!compact) continue;
                 if (record.ecc_lower != record.ecc_upper) {
                     candidates_[kept++] = v;
+                    if (sum_potential) potential_sum += potential_share(v);
                 } else {
                     settled += apply ? 0 : 1;
                     settled += release(v);
@@ -350,11 +368,17 @@ std::int64_t bound_refinement::apply_round() {
             }
             slice_kept_[slice] = kept - begin;
             slice_settled_[slice] = settled;
+            slice_potential_[slice] = potential_sum;
         });
     };
     if (!shared) {
+        // One process applies every source and keeps what is left: the potential the
+        // default method asks for next is summed on the way (a twentieth of the
+        // 100 x 100 grid's run as a pass of its own).
         pass(true, true);
         join_kept_slices(lanes, total);
+        round_potential_ = 0;
+        for (const std::int64_t part : slice_potential_) round_potential_ += part;
     } else {
         pass(true, false);
         // Where only the changes went, only the candidates they name can have settled:
@@ -435,6 +459,7 @@ void bound_refinement::settle_pendants_of_settled() {
 }
 
 void bound_refinement::refresh() {
+    round_potential_ = -1;
     std::size_t kept = 0;
     for (const int v : candidates_) {
         if (is_unsettled(v)) {
@@ -447,6 +472,7 @@ void bound_refinement::refresh() {
 }
 
 std::int64_t bound_refinement::sweep_neighbours() {
+    round_potential_ = -1;
     refresh();
     std::vector<Vertex>& vertices = graph_.vertices;
     const std::size_t total = candidates_.size();
@@ -801,6 +827,7 @@ bound_refinement::measure_forecast bound_refinement::forecast_measure(std::size_
 }
 
 bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources, bool spread_last) {
+    round_potential_ = -1;
     measure_result result;
     const std::size_t threads = graph_.round_lanes();
     if (spread_last && threads > 1 && candidates_.size() <= sources * threads) {

@@ -94,7 +94,9 @@ public:
     // How far the unsettled vertices are from settled: each counts
     // log(1 + gap) / log(1 + its gap when the phase began), 1 at the start and 0 once
     // settled, so that narrowing many gaps counts as progress before any of them
-    // closes. Drops what others settled first.
+    // closes. Drops what others settled first. Right after a round of one process, the
+    // sum that round made on its way: so a caller that moves bounds itself (the groups)
+    // asks for the potential after each round, before doing so.
     double potential();
 
     // For tests: called after every round of searches (every search, on one thread),
@@ -186,6 +188,11 @@ private:
     std::vector<std::size_t> slice_kept_;
     std::vector<std::uint64_t> slice_settled_;
     std::vector<std::int64_t> slice_potential_;
+    // The potential, in fixed point, as the last round of one process left it; -1 once
+    // anything else may have moved a bound.
+    std::int64_t round_potential_ = -1;
+    // A candidate's share of the potential, in fixed point.
+    std::int64_t potential_share(int v) const;
     // What a round's sources narrowed (potential), by slice and source, and what each
     // turn has lately yielded a source: past rounds count less and less.
     std::vector<double> gained_by_;
