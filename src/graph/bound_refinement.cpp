@@ -55,7 +55,8 @@ int bound_refinement::gap_of(int v) const {
 
 [[gnu::always_inline]] inline std::int64_t bound_refinement::potential_share(int v) const {
     const Vertex& record = graph_.vertices[static_cast<std::size_t>(v)];
-    const double share = log_one_plus(record.ecc_upper - record.ecc_lower) * initial_log_gap_[static_cast<std::size_t>(v)];
+    const double share =
+        log_one_plus(record.ecc_upper - record.ecc_lower) * initial_log_gap_[static_cast<std::size_t>(v)];
     return static_cast<std::int64_t>(share * potential_scale + 0.5);
 }
 
@@ -472,7 +473,6 @@ void bound_refinement::refresh() {
 }
 
 std::int64_t bound_refinement::sweep_neighbours() {
-    round_potential_ = -1;
     refresh();
     std::vector<Vertex>& vertices = graph_.vertices;
     const std::size_t total = candidates_.size();

@@ -31,7 +31,7 @@ combined_refinement::combined_refinement(Graph& graph)
       // lie in every direction, as far apart as the landmarks, and no batch pays either.
       // Not tried there, minnesota takes 284 searches where it took 369, and on 8 threads
       // the 1M cut grid 851 where 978, the Bay Area 2,869 where 3,266.
-      groups_pay_(graph.first_landmark_farthest() <= pass_max_farthest) {
+      groups_pay_(graph.landmark_farthest(0) <= pass_max_farthest) {
     // There too a sweep settles little (no vertex lies one step from many settled ones)
     // and a measuring pass rarely pays, so each is first tried only once the bound-driven
     // searches have read as much as a few searches do: a lattice is settled before

@@ -319,8 +319,8 @@ private:
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
-    // The first landmark's farthest distance (0 before the landmark phase).
-    int first_landmark_farthest() const;
+    // Landmark b's farthest distance (0 before the landmark phase).
+    int landmark_farthest(std::size_t b) const;
     // Each landmark's distances, by landmark.
     std::vector<const int*> landmark_rows() const;
     // take(start, count) for each slice of the vertices that update_bound and

@@ -67,14 +67,14 @@ void Graph::distance_landmark() {
     if (!one_by_one) count(static_cast<int>(rest));
 }
 
-int Graph::first_landmark_farthest() const {
-    if (landmark_dist.empty() || landmark_dist[0].empty()) return 0;
-    return std::max(0, *std::max_element(landmark_dist[0].begin(), landmark_dist[0].end()));
+int Graph::landmark_farthest(std::size_t b) const {
+    if (b >= landmark_dist.size() || landmark_dist[b].empty()) return 0;
+    return std::max(0, *std::max_element(landmark_dist[b].begin(), landmark_dist[b].end()));
 }
 
 bool Graph::distance_rest_in_one_pass() {
     const std::vector<int>& row0 = landmark_dist[0];
-    if (first_landmark_farthest() > pass_max_farthest) return false;
+    if (landmark_farthest(0) > pass_max_farthest) return false;
     // The other landmarks must lie in the first one's component: then no distance they
     // have exceeds twice its farthest, and the component lists every vertex they reach.
     for (int j = 1; j < landmark_num; ++j)
@@ -156,8 +156,8 @@ namespace {
 // farthest is far. Branch-free, so that it vectorizes: an unreached vertex (-1) takes 0
 // below and the largest int above, which change nothing. Kept out of line: inlined, the
 // compiler jams two landmarks into one scalar loop instead.
-[[gnu::noinline]] void tighten_by_landmark(int* __restrict lower, int* __restrict upper, const int* __restrict row, int far,
-                         std::size_t count) {
+[[gnu::noinline]] void tighten_by_landmark(int* __restrict lower, int* __restrict upper, const int* __restrict row,
+                                           int far, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const int d = row[i];
         const int unreached = d >> 31;
@@ -170,8 +170,8 @@ namespace {
 
 // The nearest landmark so far of each vertex of a slice, ties to the lower landmark.
 // Compared unsigned, an unreached vertex's -1 is never nearer, so no branch is needed.
-[[gnu::noinline]] void nearer_landmark(unsigned* __restrict nearest, int* __restrict best, const int* __restrict row, int landmark,
-                     std::size_t count) {
+[[gnu::noinline]] void nearer_landmark(unsigned* __restrict nearest, int* __restrict best, const int* __restrict row,
+                                       int landmark, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto d = static_cast<unsigned>(row[i]);
         const bool nearer = d < nearest[i];
@@ -191,8 +191,7 @@ void Graph::update_bound() {
     std::vector<int> farthest(rows.size());
     for (std::size_t b = 0; b < rows.size(); ++b) {
         report_landmark_phase();
-        const std::vector<int>& dist = landmark_dist[b];
-        farthest[b] = dist.empty() ? 0 : std::max(0, *std::max_element(dist.begin(), dist.end()));
+        farthest[b] = landmark_farthest(b);
     }
     // A slice of vertices at a time, landmark by landmark within it, over the slice's
     // bounds copied out of the records into plain arrays, which the compiler vectorizes.
@@ -224,11 +223,9 @@ std::vector<const int*> Graph::landmark_rows() const {
 const std::vector<Val>& Graph::ranking(int landmark) {
     std::vector<Val>& order = landmark_order.at(static_cast<std::size_t>(landmark));
     if (!order.empty() || vertex_num == 0) return order;
-    const std::vector<int>& dist = landmark_dist[static_cast<std::size_t>(landmark)];
-    int farthest = 0;
-    for (const int d : dist) farthest = std::max(farthest, d);
     std::vector<std::size_t> start;
-    order = rank_by_distance(dist, farthest, start);
+    order = rank_by_distance(landmark_dist[static_cast<std::size_t>(landmark)],
+                             landmark_farthest(static_cast<std::size_t>(landmark)), start);
     return order;
 }
 
