@@ -13,7 +13,9 @@ namespace ecc {
 Graph::search_space& Graph::workspace() {
     if (space_.dist.size() != static_cast<std::size_t>(vertex_num)) {
         space_.dist.assign(static_cast<std::size_t>(vertex_num), not_reached);
-        space_.queue.assign(static_cast<std::size_t>(vertex_num), 0);
+        // One entry more than the vertices: the four-slot search's arithmetic step writes one
+        // place past the last vertex it takes.
+        space_.queue.assign(static_cast<std::size_t>(vertex_num) + 1, 0);
     }
     return space_;
 }
@@ -65,7 +67,7 @@ Graph::search_space& Graph::workspace(unsigned lane) {
     search_space& space = lane_spaces_[lane - 1];
     if (space.dist.size() != static_cast<std::size_t>(vertex_num)) {
         space.dist.assign(static_cast<std::size_t>(vertex_num), not_reached);
-        space.queue.assign(static_cast<std::size_t>(vertex_num), 0);
+        space.queue.assign(static_cast<std::size_t>(vertex_num) + 1, 0);
     }
     return space;
 }
@@ -127,15 +129,23 @@ std::size_t Graph::search_until(int source, const int* slot, std::size_t targets
     return explore(source, slot, targets);
 }
 
+std::size_t Graph::plain_search(int source, int* dist, int* queue, std::int64_t& entries) const {
+    if (slots_.empty()) return breadth_first<false>(graph_view(), source, dist, queue, nullptr, 0, entries);
+    const std::size_t reached = slots_.search(source, dist, queue);
+    // What the offsets' search would have read, so that the work it steers by is the
+    // same either way.
+    entries = slots_.component_entries(source);
+    return reached;
+}
+
 std::size_t Graph::search_in(unsigned lane, int source) {
     search_space& space = workspace(lane);
-    return breadth_first<false>(graph_view(), source, space.dist.data(), space.queue.data(), nullptr, 0,
-                                space.entries);
+    return plain_search(source, space.dist.data(), space.queue.data(), space.entries);
 }
 
 std::size_t Graph::search_into(unsigned lane, int source, std::vector<int>& dist) {
     search_space& space = workspace(lane);
-    return breadth_first<false>(graph_view(), source, dist.data(), space.queue.data(), nullptr, 0, space.entries);
+    return plain_search(source, dist.data(), space.queue.data(), space.entries);
 }
 
 std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {
@@ -144,7 +154,7 @@ std::size_t Graph::explore(int source, const int* slot, std::size_t targets) {
     if (slot != nullptr && targets > 0)
         return breadth_first<true>(graph, source, space.dist.data(), space.queue.data(), slot, targets,
                                    space.entries);
-    return breadth_first<false>(graph, source, space.dist.data(), space.queue.data(), nullptr, 0, space.entries);
+    return plain_search(source, space.dist.data(), space.queue.data(), space.entries);
 }
 
 void Graph::clear_search(std::size_t reached) { clear_space(space_, reached); }

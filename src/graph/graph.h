@@ -25,6 +25,7 @@
 #include "distribution.h"
 #include "edge_list.h"
 #include "multi_search.h"
+#include "slot_adjacency.h"
 #include "thread_pool.h"
 
 namespace ecc {
@@ -295,6 +296,9 @@ private:
     // The same search, ended as soon as targets vertices with slot[v] >= 0 are reached
     // (targets 0: never); the vertices not yet reached then keep not_reached.
     std::size_t search_until(int source, const int* slot, std::size_t targets);
+    // The whole search from source, on the four-slot layout where the graph has one:
+    // distances into dist, visiting order into queue (vertex_num + 1 entries).
+    std::size_t plain_search(int source, int* dist, int* queue, std::int64_t& entries) const;
     // The same, not counted as a search: for arranging work, not for distances.
     std::size_t explore(int source, const int* slot, std::size_t targets);
     void clear_search(std::size_t reached);
@@ -376,6 +380,7 @@ private:
 
     neighbour_array adjacency_;
     std::vector<std::size_t> offsets_;
+    slot_adjacency slots_;  // empty where the graph is not sparse enough for it
     search_space space_;
     pass_space passes_;
     std::unique_ptr<thread_pool> pool_;

@@ -14,6 +14,7 @@ Graph Graph::as_loaded(Graph&& used) {
     // Moving the array keeps its storage, so the records' views into it stay valid.
     fresh.adjacency_ = std::move(used.adjacency_);
     fresh.offsets_ = std::move(used.offsets_);
+    fresh.slots_ = std::move(used.slots_);
     fresh.vertices = std::move(used.vertices);
     for (Vertex& v : fresh.vertices) {
         v.ecc_lower = 0;
