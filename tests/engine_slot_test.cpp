@@ -80,7 +80,7 @@ TEST(slot_adjacency, both_steps_search_as_the_offsets_search_does_on_every_famil
                     ASSERT_EQ(std::vector<int>(queue.begin(), queue.begin() + static_cast<long>(reached)), order)
                         << where;
                     ASSERT_EQ(dist, expected) << where;
-                    ASSERT_EQ(graph.slots.component_entries(source), entries) << where;
+                    ASSERT_EQ(graph.slots.component_entries(source, graph.csr.offset.data()), entries) << where;
                     std::fill(dist.begin(), dist.end(), not_reached);
                 }
             }

@@ -134,7 +134,8 @@ std::size_t Graph::plain_search(int source, int* dist, int* queue, std::int64_t&
     const std::size_t reached = slots_.search(source, dist, queue);
     // What the offsets' search would have read, so that the work it steers by is the
     // same either way.
-    entries = slots_.component_entries(source);
+    entries = reached == static_cast<std::size_t>(vertex_num) ? static_cast<std::int64_t>(offsets_.back())
+                                                              : slots_.component_entries(source, offsets_.data());
     return reached;
 }
 

@@ -37,7 +37,7 @@ slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adja
         }
     }
     if (vertex_count == 0 || overflowing > vertex_count / 64) return layout;
-    const std::uint64_t bytes = sizeof(int) * (bytes_for(vertex_count, slots + 1) + overflow_entries);
+    const std::uint64_t bytes = sizeof(int) * (bytes_for(vertex_count, slots) + overflow_entries);
     if (!memory_fits(bytes)) return layout;
     layout.slot_.resize(vertex_count * slots);
     layout.overflow_.reserve(overflow_entries);
@@ -63,30 +63,36 @@ slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adja
             ++filled;
         }
     }
-    layout.label_components(offsets);
     return layout;
 }
 
-void slot_adjacency::label_components(const std::size_t* offsets) {
+std::int64_t slot_adjacency::component_entries(int source, const std::size_t* offsets) const {
+    std::call_once(components_->labelled, [&] { label_components(offsets); });
+    return components_->entries[static_cast<std::size_t>(components_->component[static_cast<std::size_t>(source)])];
+}
+
+void slot_adjacency::label_components(const std::size_t* offsets) const {
     const std::size_t vertex_count = slot_.size() / slots;
-    component_.assign(vertex_count, -1);
-    // The labels' own array serves as the search's queue: a vertex is queued when
-    // labelled, and the queue is the labelled vertices in order.
+    std::vector<int>& label_of = components_->component;
+    std::vector<std::int64_t>& entries_of = components_->entries;
+    label_of.assign(vertex_count, -1);
+    // One queue serves every component's search in turn, each starting where the last
+    // one ended.
     std::vector<int> queue(vertex_count);
     std::size_t tail = 0;
     for (std::size_t first = 0; first < vertex_count; ++first) {
-        if (component_[first] >= 0) continue;
-        const int label = static_cast<int>(component_entries_.size());
+        if (label_of[first] >= 0) continue;
+        const int label = static_cast<int>(entries_of.size());
         std::int64_t entries = 0;
         std::size_t head = tail;
         queue[tail++] = static_cast<int>(first);
-        component_[first] = label;
+        label_of[first] = label;
         while (head < tail) {
             const auto v = static_cast<std::size_t>(queue[head++]);
             entries += static_cast<std::int64_t>(offsets[v + 1] - offsets[v]);
             const auto visit = [&](int w) {
-                if (component_[static_cast<std::size_t>(w)] >= 0) return;
-                component_[static_cast<std::size_t>(w)] = label;
+                if (label_of[static_cast<std::size_t>(w)] >= 0) return;
+                label_of[static_cast<std::size_t>(w)] = label;
                 queue[tail++] = w;
             };
             const int* own = slot_.data() + v * slots;
@@ -98,7 +104,7 @@ void slot_adjacency::label_components(const std::size_t* offsets) {
                 for (int i = 0, count = *rest++; i < count; ++i) visit(rest[i]);
             }
         }
-        component_entries_.push_back(entries);
+        entries_of.push_back(entries);
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ecc {
@@ -41,10 +43,9 @@ public:
     // Returns the vertices reached.
     std::size_t search(int source, int* dist, int* queue) const;
     // The adjacency entries of the offsets' layout (repeats included) over source's
-    // component: what the offsets' search from source reads.
-    std::int64_t component_entries(int source) const {
-        return component_entries_[static_cast<std::size_t>(component_[static_cast<std::size_t>(source)])];
-    }
+    // component: what the offsets' search from source reads. The components are labelled
+    // at the first call, by one search over the graph; safe to call from several threads.
+    std::int64_t component_entries(int source, const std::size_t* offsets) const;
 
     // The share of neighbour tests a predictor of two-bit counters on the recent tests'
     // outcomes gets wrong, over the first tests of searches from vertex 0 and from each
@@ -55,14 +56,20 @@ public:
     void choose_step(int* dist, int* queue);
 
 private:
-    void label_components(const std::size_t* offsets);
+    void label_components(const std::size_t* offsets) const;
     template <bool arithmetic>
     std::size_t run(int source, int* dist, int* queue) const;
 
     std::vector<int> slot_;      // slots entries a vertex
     std::vector<int> overflow_;  // for each vertex that overflows: its count past three, then those neighbours
-    std::vector<int> component_;  // a vertex's component, numbered in order of lowest id
-    std::vector<std::int64_t> component_entries_;
+    struct component_table {
+        std::once_flag labelled;
+        std::vector<int> component;  // a vertex's component, numbered in order of lowest id
+        std::vector<std::int64_t> entries;
+    };
+    // Behind a pointer, so that the layout moves; labelled only for a graph a search does
+    // not reach whole (a connected graph's searches read every entry).
+    std::unique_ptr<component_table> components_ = std::make_unique<component_table>();
     bool branch_free_ = false;
 };
 
