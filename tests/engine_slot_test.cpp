@@ -13,6 +13,7 @@
 #include "csr.h"
 #include "families.h"
 #include "graph.h"
+#include "memory_budget.h"
 #include "oracle.h"
 #include "slot_adjacency.h"
 
@@ -109,6 +110,15 @@ TEST(slot_adjacency, is_made_where_few_vertices_have_more_than_four_distinct_nei
     EXPECT_FALSE(made(star));
     EXPECT_FALSE(made(testing::family_named("preferential_attachment").make(25)));
     EXPECT_FALSE(made(edge_list{}));
+}
+
+TEST(slot_adjacency, is_left_out_where_the_rest_of_the_run_would_not_fit_beside_it) {
+    if (!memory_available()) GTEST_SKIP() << "no limits known here";
+    const edge_list list = testing::family_named("cut_grid").make(25);
+    const csr_layout csr = build_csr(list.edges, static_cast<std::size_t>(list.vertex_num));
+    const auto n = static_cast<std::size_t>(list.vertex_num);
+    EXPECT_TRUE(slot_adjacency::build(csr.offset.data(), csr.adjacency.data(), n, std::uint64_t{1} << 62).empty());
+    EXPECT_FALSE(slot_adjacency::build(csr.offset.data(), csr.adjacency.data(), n, 0).empty());
 }
 
 TEST(slot_adjacency, takes_the_arithmetic_step_where_the_tests_cannot_be_foreseen) {

@@ -101,7 +101,10 @@ void Graph::build_adjacency(std::vector<std::pair<int, int>> pairs, int vertex_c
         const std::span<const int> adj(adjacency_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]);
         vertices.push_back(Vertex{adj, 0, unbounded, static_cast<int>(adj.size())});
     }
-    slots_ = slot_adjacency::build(offsets_.data(), adjacency_.data(), static_cast<std::size_t>(vertex_num));
+    // Room for the whole run still to come, as if none of it were taken yet: where memory
+    // is that short, the searches do without the copy.
+    slots_ = slot_adjacency::build(offsets_.data(), adjacency_.data(), static_cast<std::size_t>(vertex_num),
+                                   run_bytes(vertex_count, 0));
     if (!slots_.empty()) {
         search_space& space = workspace();
         slots_.choose_step(space.dist.data(), space.queue.data());

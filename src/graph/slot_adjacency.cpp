@@ -25,7 +25,8 @@ std::size_t distinct_count(const int* begin, const int* end) {
 
 }  // namespace
 
-slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adjacency, std::size_t vertex_count) {
+slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adjacency, std::size_t vertex_count,
+                                     std::uint64_t room_kept) {
     slot_adjacency layout;
     std::size_t overflowing = 0;
     std::size_t overflow_entries = 0;
@@ -38,7 +39,7 @@ slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adja
     }
     if (vertex_count == 0 || overflowing > vertex_count / 64) return layout;
     const std::uint64_t bytes = sizeof(int) * (bytes_for(vertex_count, slots) + overflow_entries);
-    if (!memory_fits(bytes)) return layout;
+    if (!memory_fits(bytes_plus(bytes, room_kept))) return layout;
     layout.slot_.resize(vertex_count * slots);
     layout.overflow_.reserve(overflow_entries);
     for (std::size_t v = 0; v < vertex_count; ++v) {

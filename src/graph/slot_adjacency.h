@@ -28,9 +28,11 @@ public:
     static constexpr std::size_t slots = 4;
 
     // Empty unless the layout pays: every vertex but a sixty-fourth at most has four
-    // distinct neighbours or fewer, and its memory fits. offsets and adjacency are the
-    // offsets' layout (ascending, repeats allowed).
-    static slot_adjacency build(const std::size_t* offsets, const int* adjacency, std::size_t vertex_count);
+    // distinct neighbours or fewer, and its memory fits beside room_kept bytes, kept for
+    // the rest of the run so that the copy never costs a run its memory. offsets and
+    // adjacency are the offsets' layout (ascending, repeats allowed).
+    static slot_adjacency build(const std::size_t* offsets, const int* adjacency, std::size_t vertex_count,
+                                std::uint64_t room_kept = 0);
 
     bool empty() const { return slot_.empty(); }
     bool branch_free() const { return branch_free_; }
