@@ -21,6 +21,8 @@
 #include <mutex>
 #include <vector>
 
+#include "csr.h"
+
 namespace ecc {
 
 class slot_adjacency {
@@ -62,7 +64,7 @@ private:
     template <bool arithmetic>
     std::size_t run(int source, int* dist, int* queue) const;
 
-    std::vector<int> slot_;      // slots entries a vertex
+    neighbour_array slot_;  // slots entries a vertex, each written once: not cleared first
     std::vector<int> overflow_;  // for each vertex that overflows: its count past three, then those neighbours
     struct component_table {
         std::once_flag labelled;
