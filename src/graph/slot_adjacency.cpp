@@ -30,14 +30,15 @@ slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adja
     slot_adjacency layout;
     std::size_t overflowing = 0;
     std::size_t overflow_entries = 0;
+    const std::size_t most_overflowing = vertex_count / 64;
+    if (vertex_count == 0) return layout;
     for (std::size_t v = 0; v < vertex_count; ++v) {
         const std::size_t distinct = distinct_count(adjacency + offsets[v], adjacency + offsets[v + 1]);
-        if (distinct > slots) {
-            ++overflowing;
-            overflow_entries += distinct - (slots - 1) + 1;
-        }
+        if (distinct <= slots) continue;
+        // A small world is told from its first few dozen vertices, not read whole.
+        if (++overflowing > most_overflowing) return layout;
+        overflow_entries += distinct - (slots - 1) + 1;
     }
-    if (vertex_count == 0 || overflowing > vertex_count / 64) return layout;
     const std::uint64_t bytes = sizeof(int) * (bytes_for(vertex_count, slots) + overflow_entries);
     if (!memory_fits(bytes_plus(bytes, room_kept))) return layout;
     layout.slot_.resize(vertex_count * slots);
