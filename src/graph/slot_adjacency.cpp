@@ -1,6 +1,7 @@
 #include "slot_adjacency.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "graph.h"
 #include "memory_budget.h"
@@ -39,6 +40,8 @@ slot_adjacency slot_adjacency::build(const std::size_t* offsets, const int* adja
         if (++overflowing > most_overflowing) return layout;
         overflow_entries += distinct - (slots - 1) + 1;
     }
+    // A negative slot names an overflow list by its place, in an int.
+    if (overflow_entries > static_cast<std::size_t>(std::numeric_limits<int>::max())) return layout;
     const std::uint64_t bytes = sizeof(int) * (bytes_for(vertex_count, slots) + overflow_entries);
     if (!memory_fits(bytes_plus(bytes, room_kept))) return layout;
     layout.slot_.resize(vertex_count * slots);
