@@ -65,6 +65,27 @@ void unregister(int slot) {
     if (slot >= 0) cleanup_in_use[slot] = 0;
 }
 
+// Holds the cleanup signals off this thread while a temporary file is made and
+// registered: one that came in between ended the program with the file left behind (seen
+// once in CI, of the three signals the end-to-end test sends). Held, it waits until the
+// file can be removed with the others. The files are made before the engine starts its
+// threads, so in `ecc` this thread is the only one a signal can reach.
+class cleanup_signals_held {
+public:
+    cleanup_signals_held() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal_number : cleanup_signals) sigaddset(&held, signal_number);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~cleanup_signals_held() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    cleanup_signals_held(const cleanup_signals_held&) = delete;
+    cleanup_signals_held& operator=(const cleanup_signals_held&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
 [[noreturn]] void fail(const std::string& path, int error_number) {
     throw output_error{error_number != 0 ? error_number : EIO, path};
 }
@@ -103,9 +124,12 @@ output_file::output_file(std::string path) : path_(std::move(path)), mode_(defau
         if (!error) target = resolved;
     }
     temporary_ = temporary_pattern(target);
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) fail(path_, errno);
-    cleanup_slot_ = register_for_cleanup(temporary_);
+    {
+        const cleanup_signals_held held;
+        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+        if (fd_ < 0) fail(path_, errno);
+        cleanup_slot_ = register_for_cleanup(temporary_);
+    }
     target_ = target.string();
 }
 
