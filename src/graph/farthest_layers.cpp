@@ -185,7 +185,7 @@ void Graph::bound_by_farthest_layers() {
     std::vector<std::size_t> member_start(layers.size() + 1, 0);
     for (std::size_t i = 0; i < layers.size(); ++i) member_start[i + 1] = member_start[i] + layers[i].members.size();
     std::vector<int> farthest_of(member_start.back(), 0);
-    std::vector<std::vector<std::uint16_t>> lane_scratch(std::min<std::size_t>(threads_, passes.size()));
+    std::vector<std::vector<std::uint16_t>> lane_scratch(threads_);
     auto run_pass = [&](std::size_t p, multi_search& search, unsigned lane) {
         const layer_pass& pass = passes[p];
         const layer& l = layers[pass.layer];
@@ -203,7 +203,7 @@ void Graph::bound_by_farthest_layers() {
     if (passes.size() == 1) {
         run_pass(0, spread_bit_search(), 0);
     } else {
-        for_each_share(passes.size(), [&](std::size_t p, unsigned lane) { run_pass(p, piece_search(lane), lane); });
+        for_each_pass(passes.size(), [&](std::size_t p, unsigned lane) { run_pass(p, piece_search(lane), lane); });
         if (distribution_ != nullptr) {
             for (std::vector<std::uint16_t>& reached : largest) distribution_->max_each(std::span<std::uint16_t>(reached));
             distribution_->max_each(std::span<int>(farthest_of));

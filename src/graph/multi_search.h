@@ -85,6 +85,13 @@ public:
     void spread_over(thread_pool* pool);
     void spread_over(thread_pool* pool, spread_limits limits);
 
+    // What the search has learnt of the graph from its last passes (the share of its
+    // bound that a bottom-up level read, which chooses the next levels' direction), and
+    // with it the work it counts: set, so that a pass reads the same whichever search
+    // runs it.
+    double learnt_share() const { return bottom_up_share_; }
+    void learn_share(double share) { bottom_up_share_ = share; }
+
 private:
     template <std::size_t W>
     std::int64_t run_words_spread(const adjacency_view& graph, std::span<const int> sources,
