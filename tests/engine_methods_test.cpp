@@ -233,6 +233,47 @@ TEST_P(bound_searches, farthest_layers_keep_true_bounds_on_any_thread_count) {
     }
 }
 
+// A preferential-attachment graph of n vertices, each new one tied to `links` earlier
+// ones picked in proportion to their degree: a small world whose measuring passes pay.
+edge_list preferential(int n, int links, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    edge_list list{{}, n};
+    std::vector<int> ends;
+    for (int v = 1; v < n; ++v)
+        for (int k = 0; k < std::min(v, links); ++k) {
+            const int u = ends.empty() ? 0 : ends[std::uniform_int_distribution<std::size_t>(0, ends.size() - 1)(rng)];
+            list.edges.emplace_back(v, u);
+            ends.push_back(u);
+            ends.push_back(v);
+        }
+    return list;
+}
+
+// A measuring step's passes go to the threads as they come free, each from what the
+// searches learnt before the step, so which thread ran which pass never shows: runs on
+// as many threads make the same searches and measure as many vertices, and every
+// eccentricity is the naive one. Passes of 64 sources on 10,000 vertices make the steps
+// many and wide enough to hand out.
+TEST(measuring_passes, count_the_same_whichever_thread_runs_them_on_any_thread_count) {
+    const edge_list list = preferential(10000, 3, 1);
+    const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
+    for (const unsigned threads : {3u, 8u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        std::vector<std::pair<std::int64_t, std::int64_t>> made;
+        for (int run = 0; run < 2; ++run) {
+            Graph g = load(list);
+            g.set_min_parallel_size(0);  // the threads even on this small graph
+            g.set_threads(threads);
+            g.set_max_batch(64);
+            g.create_landmark(10);
+            g.compute_ecc();
+            ASSERT_TRUE(bounds_exact(g, ecc));
+            made.emplace_back(g.stats().searches, g.stats().measured_sources);
+        }
+        EXPECT_EQ(made[1], made[0]);
+    }
+}
+
 // A settled vertex bounds its neighbours within one of its eccentricity.
 TEST(neighbour_sweep, settles_what_a_settled_neighbour_decides) {
     // The path 0 - 1 - 2 - 3 - 4 (eccentricities 4 3 2 3 4) with 2 settled and 1, 3

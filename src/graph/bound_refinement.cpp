@@ -24,13 +24,6 @@ int sole_neighbour(std::span<const int> adj) {
 // are exact and the same in any order.
 constexpr double potential_scale = 0x1p30;
 
-// With several lanes a measuring step takes this many balls a lane, each lane taking
-// the next as it comes free (Graph::for_each_pass): a ball a lane left them waiting for
-// the dearest. The balls are chosen before any is measured, so more a step measure what
-// a later step's bounds might have settled: on the 1,000,000-vertex Barabasi-Albert graph,
-// 8 threads, 85,642 searches where 85,330.
-constexpr std::size_t balls_per_lane = 3;
-
 // log(1 + gap), from a table: exact for the common small gaps, and for larger ones (a
 // path's, a road network's) the log of the gap's ten leading bits plus the log of the
 // bits shifted out, within 0.2 %, which is all the potential needs; std::log1p for
@@ -833,7 +826,8 @@ bound_refinement::measure_forecast bound_refinement::forecast_measure(std::size_
     return forecast;
 }
 
-bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources, bool spread_last) {
+bound_refinement::measure_result bound_refinement::measure_step(std::size_t sources, bool spread_last,
+                                                               std::size_t balls_per_lane) {
     round_potential_ = -1;
     measure_result result;
     const std::size_t threads = graph_.round_lanes();

@@ -71,7 +71,8 @@ public:
     // as there are threads when spread_last is set (where a pass costs nearly a search
     // per source, as on lattices, so that small balls cost about what one wide one
     // does), and otherwise in one ball whose pass is spread over the threads.
-    measure_result measure_step(std::size_t sources, bool spread_last = false);
+    // Several lanes take balls_per_lane balls each, one after another as they come free.
+    measure_result measure_step(std::size_t sources, bool spread_last = false, std::size_t balls_per_lane = 1);
     // What the next measuring pass would cost and yield, as potential (see below),
     // without searching from it; the ball it finds is the next pass's.
     struct measure_forecast {

@@ -19,6 +19,14 @@ constexpr double pass_gain = 8;
 constexpr std::size_t judged_width = 64;
 // A sweep is due once this share of the candidates left at the last one has settled.
 constexpr std::size_t sweep_share = 32;
+// Once the measuring passes have been taken this many times, a step of several threads
+// takes this many balls a lane, the lanes taking the next as they come free: a ball a
+// lane left them waiting for the dearest (the 1,000,000-vertex Barabasi-Albert graph, 8
+// threads: 8 passes at once took 0.15 to 0.55 s, 56 steps). Where the passes are taken
+// once or twice, more balls measure what cheaper steps would settle: dblp's one
+// measuring step took 6,313 searches where 4,265.
+constexpr int measure_steps_before_wide = 4;
+constexpr std::size_t wide_balls_per_lane = 3;
 
 }  // namespace
 
@@ -126,7 +134,9 @@ std::int64_t combined_refinement::step(arm a) {
     switch (a) {
         case bound_search: return bounds_.search_step();
         case measure: {
-            const bound_refinement::measure_result result = bounds_.measure_step(graph_.max_batch_, !passes_pay_);
+            const bound_refinement::measure_result result =
+                bounds_.measure_step(graph_.max_batch_, !passes_pay_,
+                                     yields_[measure].samples >= measure_steps_before_wide ? wide_balls_per_lane : 1);
             passes_pay_ = result.pass_work * static_cast<std::int64_t>(pass_gain) <= result.one_by_one;
             return result.work;
         }
