@@ -233,29 +233,14 @@ TEST_P(bound_searches, farthest_layers_keep_true_bounds_on_any_thread_count) {
     }
 }
 
-// A preferential-attachment graph of n vertices, each new one tied to `links` earlier
-// ones picked in proportion to their degree: a small world whose measuring passes pay.
-edge_list preferential(int n, int links, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    edge_list list{{}, n};
-    std::vector<int> ends;
-    for (int v = 1; v < n; ++v)
-        for (int k = 0; k < std::min(v, links); ++k) {
-            const int u = ends.empty() ? 0 : ends[std::uniform_int_distribution<std::size_t>(0, ends.size() - 1)(rng)];
-            list.edges.emplace_back(v, u);
-            ends.push_back(u);
-            ends.push_back(v);
-        }
-    return list;
-}
-
 // A measuring step's passes go to the threads as they come free, each from what the
 // searches learnt before the step, so which thread ran which pass never shows: runs on
 // as many threads make the same searches and measure as many vertices, and every
-// eccentricity is the naive one. Passes of 64 sources on 10,000 vertices make the steps
-// many and wide enough to hand out.
+// eccentricity is the naive one. The family's preferential attachment at 10,000 vertices
+// and 4 links, with passes of 64 sources, makes measuring steps wide enough to hand out;
+// 5,000 vertices, or 3 links, made none.
 TEST(measuring_passes, count_the_same_whichever_thread_runs_them_on_any_thread_count) {
-    const edge_list list = preferential(10000, 3, 1);
+    const edge_list list = testing::preferential_graph(10000, 4, 1);
     const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
     for (const unsigned threads : {3u, 8u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");

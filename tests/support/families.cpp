@@ -382,6 +382,11 @@ edge_list tied_components(int half, std::uint64_t seed) {
     return list;
 }
 
+edge_list preferential_graph(int n, int links, std::uint64_t seed) {
+    draws rng(seed, 14);
+    return to_list(rng, preferential_shape(rng, n, links), true);
+}
+
 const family& family_named(const std::string& name) {
     for (const family& f : all_families())
         if (f.name == name) return f;

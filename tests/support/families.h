@@ -43,4 +43,8 @@ const family& family_named(const std::string& name);
 // holding the smallest id: r = half / 2, d = half - 1 (half even).
 edge_list tied_components(int half, std::uint64_t seed);
 
+// The preferential_attachment family's graph at a chosen size: n vertices, each new one
+// joining `links` distinct earlier ones drawn by degree, ids and pairs shuffled.
+edge_list preferential_graph(int n, int links, std::uint64_t seed);
+
 }  // namespace ecc::testing
