@@ -258,6 +258,12 @@ private:
     }
     // How many pieces a round may take to keep every lane of every process busy.
     std::size_t round_lanes() const { return threads_ * processes(); }
+    // This process's rank (0 alone), and how many of a round's pieces it takes.
+    std::size_t process_rank() const { return distribution_ != nullptr ? static_cast<std::size_t>(distribution_->rank()) : 0; }
+    std::size_t pieces_held(std::size_t items) const {
+        const std::size_t me = process_rank();
+        return items > me ? (items - me + processes() - 1) / processes() : 0;
+    }
     template <typename Task>
     void for_each_share(std::size_t items, Task&& task) {
         if (distribution_ == nullptr) {
@@ -266,9 +272,8 @@ private:
         }
         if (piece_searches_.size() != threads_) piece_searches_.resize(threads_);
         const std::size_t n = processes();
-        const auto me = static_cast<std::size_t>(distribution_->rank());
-        const std::size_t held = items > me ? (items - me + n - 1) / n : 0;
-        for_each_in_lanes(held, [&](std::size_t i, unsigned lane) { task(me + i * n, lane); });
+        const std::size_t me = process_rank();
+        for_each_in_lanes(pieces_held(items), [&](std::size_t i, unsigned lane) { task(me + i * n, lane); });
     }
     // The bit-parallel passes of a step shared over the processes as for_each_share
     // shares its pieces, but handed to this process's threads as they come free: the
@@ -282,8 +287,8 @@ private:
     template <typename Task>
     void for_each_pass(std::size_t items, Task&& task) {
         const std::size_t n = processes();
-        const std::size_t me = distribution_ != nullptr ? static_cast<std::size_t>(distribution_->rank()) : 0;
-        const std::size_t held = items > me ? (items - me + n - 1) / n : 0;
+        const std::size_t me = process_rank();
+        const std::size_t held = pieces_held(items);
         if (threads_ == 1 || held <= threads_) {
             for_each_share(items, task);
             return;
