@@ -65,8 +65,18 @@ struct progress {
 // then ends with that exception, having given back what it took.
 using progress_callback = std::function<void(const progress&)>;
 
+// What compute() is asked for.
+enum class answer {
+    every_vertex,  // every vertex's eccentricity, and r and d from them
+    extremes,      // r and d alone: only the vertices that can still change them are
+                   // settled, and result.eccentricity is left empty
+};
+
 struct compute_options {
     ecc::method method = ecc::method::automatic;
+    ecc::answer answer = ecc::answer::every_vertex;
+    bool center = false;     // also fill result.center
+    bool periphery = false;  // also fill result.periphery
     unsigned threads = 1;            // 0: every core this process may run on
     bool largest_component = false;  // compute only the largest connected component
                                      // (ties: the one holding the smallest id)
@@ -118,6 +128,7 @@ private:
     std::unique_ptr<impl> impl_;
     friend result compute(const input_graph&, const compute_options&);
     friend result compute(input_graph&&, const compute_options&);
+    friend result compute(const input_graph&, std::span<const std::int64_t>, const compute_options&);
 };
 
 struct result {
@@ -128,6 +139,10 @@ struct result {
     int diameter = 0;
     std::int64_t vertex_count = 0;  // of what was computed
     std::int64_t edge_count = 0;
+    // With options.center (periphery): the ids whose eccentricity is the radius (the
+    // diameter), ascending; with largest_component, the component's, in the file's ids.
+    std::vector<std::int64_t> center;
+    std::vector<std::int64_t> periphery;
     work_counts work;
 };
 
@@ -140,6 +155,13 @@ result compute(const input_graph& graph, const compute_options& options = {});
 // the component is computed, so that the two are never held together. graph is left
 // without vertices, whatever happens.
 result compute(input_graph&& graph, const compute_options& options = {});
+// The eccentricities of the given vertices alone, settled without the rest:
+// result.eccentricity[i] is vertices[i]'s (a vertex named twice appears twice), and
+// radius and diameter are -1, not computed. With largest_component the ids are the
+// file's and must be in the component. Throws input_error for an id that is no vertex
+// (or not in the component); otherwise as compute(). options.answer, center and
+// periphery are not used.
+result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options = {});
 
 // The cores this process may run on (its affinity mask), at least 1: what threads 0 means.
 unsigned available_cores();

@@ -211,6 +211,40 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     return r;
 }
 
+// The ids of r's vertices whose eccentricity is value, ascending.
+std::vector<std::int64_t> ids_at(const result& r, int value) {
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < r.eccentricity.size(); ++i)
+        if (r.eccentricity[i] == value)
+            ids.push_back(r.vertex_ids.empty() ? static_cast<std::int64_t>(i) : r.vertex_ids[i]);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Narrows a computation of every vertex to what options ask for.
+void answer_as_asked(result& r, const compute_options& options) {
+    if (options.center) r.center = ids_at(r, r.radius);
+    if (options.periphery) r.periphery = ids_at(r, r.diameter);
+    if (options.answer == answer::extremes) {
+        std::vector<int>().swap(r.eccentricity);
+        std::vector<int>().swap(r.vertex_ids);
+    }
+}
+
+// Where vertex id's eccentricity stands in r.
+std::size_t place_of(const result& r, std::int64_t id, bool component_only) {
+    if (!component_only) {
+        if (id < 0 || id >= r.vertex_count)
+            throw input_error("vertex " + std::to_string(id) + " is not in the graph (ids 0 to " +
+                              std::to_string(r.vertex_count - 1) + ")");
+        return static_cast<std::size_t>(id);
+    }
+    const auto at = std::lower_bound(r.vertex_ids.begin(), r.vertex_ids.end(), id);
+    if (at == r.vertex_ids.end() || *at != id)
+        throw input_error("vertex " + std::to_string(id) + " is not in the largest component");
+    return static_cast<std::size_t>(at - r.vertex_ids.begin());
+}
+
 result settle_largest_component(const Graph& whole, const std::vector<int>& old_id, const compute_options& options,
                                 const std::function<void()>& free_whole) {
     component_graph part = largest_component(whole, [&options] { stop_if_asked(options); }, old_id);
@@ -290,6 +324,7 @@ result compute(const input_graph& graph, const compute_options& options) {
         computed = settle(held, options, {});
     }
     in_callers_ids(computed, graph.impl_->old_id);
+    answer_as_asked(computed, options);
     return computed;
 }
 
@@ -303,7 +338,24 @@ result compute(input_graph&& graph, const compute_options& options) {
                                                      [&taken] { taken = input_graph(); })
                           : settle(taken.impl_->graph, options, {});
     in_callers_ids(computed, old_id);
+    answer_as_asked(computed, options);
     return computed;
+}
+
+result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options) {
+    compute_options every = options;
+    every.answer = answer::every_vertex;
+    every.center = every.periphery = false;
+    result all = compute(graph, every);
+    result chosen;
+    chosen.eccentricity.reserve(vertices.size());
+    for (const std::int64_t v : vertices)
+        chosen.eccentricity.push_back(all.eccentricity[place_of(all, v, options.largest_component)]);
+    chosen.radius = chosen.diameter = -1;
+    chosen.vertex_count = all.vertex_count;
+    chosen.edge_count = all.edge_count;
+    chosen.work = all.work;
+    return chosen;
 }
 
 }  // namespace ecc
