@@ -75,8 +75,13 @@ const option_entry option_table[] = {
      "gives its counts",
      [](options& o, const std::string&) { o.largest_component = true; }},
     {"--method", nullptr, "NAME", "needs a method (auto, groups, bounds)",
-     "how vertices are settled: auto (the default), groups or\n"
-     "bounds; every method gives the same results",
+     "how vertices are settled; every method gives the same\n"
+     "results, in its own time. auto (the default): the\n"
+     "fastest or near it on every graph measured. groups: for\n"
+     "small worlds (social, co-authorship graphs); slow on\n"
+     "long-distance ones (roads, lattices: minutes where auto\n"
+     "takes seconds). bounds: for roads, lattices and trees;\n"
+     "slow on small worlds (dblp 156 s, auto 3.1 s)",
      [](options& o, const std::string& v) { o.method = method_named(v); }, "using"},
     {"--threads", "-t", "N", "needs a whole number",
      "threads to compute with (default 1; 0: every core this\n"
