@@ -128,7 +128,7 @@ std::string meant_option(const std::string& key) {
         for (const option_entry& entry : option_table)
             if (std::string_view(entry.long_name).starts_with(key)) near.push_back(entry.long_name);
         if (near.empty()) {
-            // Within two slips, and fewer than a third of the letters typed: --fast is no --time.
+            // Within two slips, and no more than a third of the letters typed: --fast is no --time.
             const std::size_t allowed = std::min<std::size_t>(2, (key.size() - 2) / 3);
             std::size_t nearest = allowed + 1;
             for (const option_entry& entry : option_table) nearest = std::min(nearest, edits_between(key, entry.long_name));
@@ -270,8 +270,7 @@ std::string meant_for(const std::string& arg, const std::vector<std::vector<std:
     if (std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; })) return suggest("--threads");
     std::error_code ignored;
     const bool is_there = std::filesystem::exists(arg, ignored) || std::filesystem::exists("data/" + arg, ignored);
-    constexpr std::string_view table = ".tsv";
-    if (is_there && !arg.ends_with(table)) return "";
+    if (is_there && !arg.ends_with(".tsv")) return "";
     return suggest("--output");
 }
 
@@ -348,7 +347,8 @@ std::string help_text() {
     constexpr std::size_t help_column = 25;
     std::string text = std::string("usage: ecc [OPTIONS] NAME\n") + summary +
                        "\nOptions may come before or after NAME; \"--\" ends them. Other arguments after\n"
-                       "NAME are ignored.\n";
+                       "NAME are ignored, and of an option given twice the last counts, each with a note\n"
+                       "on standard error.\n";
     for (const option_entry& entry : option_table) {
         std::string head = entry.short_name != nullptr ? std::string("  ") + entry.short_name + ", " : "      ";
         head += entry.long_name;
