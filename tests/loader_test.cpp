@@ -329,6 +329,188 @@ INSTANTIATE_TEST_SUITE_P(
                      "g.txt:3: expected 4 values (row, column, real part, imaginary part), found 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// DIMACS shortest-path files, told by their first value: arcs from 1 to N, the lengths
+// ignored without weights.
+INSTANTIATE_TEST_SUITE_P(
+    dimacs, accepted,
+    ::testing::Values(
+        accepted_case{"road", "c 9th DIMACS\nc words 1 2\np sp 4 3\nc arcs\na 1 2 10\na 2 1 10\na 3 4 x\n",
+                      {{0, 1}, {1, 0}, {2, 3}}, 4},
+        accepted_case{"problem_line_first_and_isolated_ids", "p sp 5 1\na 5 2 3\n", {{4, 1}}, 5},
+        accepted_case{"no_arcs", "p sp 3 0\n", {}, 3},
+        accepted_case{"self_arc_crlf_and_comments", "c\r\np sp 2 2\r\n% other comment\r\na 2 2 0\r\na 1 2 1 # note\r\n",
+                      {{1, 1}, {0, 1}}, 2},
+        accepted_case{"largest_id", "p sp 2147483647 1\na 2147483647 1 1", {{2147483646, 0}}, 2147483647}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    dimacs, refused,
+    ::testing::Values(
+        refused_case{"line_of_no_kind", "c x\np sp 2 1\nx 1 2 3\n",
+                     "g.txt:3: expected a DIMACS line ('c', 'p sp N M' or 'a u v w'), found 'x'"},
+        refused_case{"word_for_a_kind", "p sp 2 1\narc 1 2 3\n",
+                     "g.txt:2: expected a DIMACS line ('c', 'p sp N M' or 'a u v w'), found 'arc'"},
+        refused_case{"arc_before_the_problem_line", "c x\na 1 2 3\n", "g.txt:2: an arc before the DIMACS problem line 'p sp N M'"},
+        refused_case{"second_problem_line", "p sp 2 1\np sp 2 1\n", "g.txt:2: a second DIMACS problem line (the first is line 1)"},
+        refused_case{"other_problem", "p edge 2 1\n", "g.txt:1: expected the DIMACS problem line 'p sp N M', found 'edge'"},
+        refused_case{"problem_line_short", "p sp 2\n", "g.txt:1: expected the DIMACS problem line 'p sp N M', found 3 values"},
+        refused_case{"problem_line_long", "p sp 2 1 1\n", "g.txt:1: expected the DIMACS problem line 'p sp N M', found 5 values"},
+        refused_case{"count_that_is_no_number", "p sp 2 -1\n", "g.txt:1: expected the DIMACS problem line 'p sp N M', found '-1'"},
+        refused_case{"too_many_vertices", "p sp 2147483648 0\n", "g.txt:1: a DIMACS graph of 2147483648 vertices: at most 2147483647 are read"},
+        refused_case{"id_past_n", "p sp 3 1\na 1 4 1\n", "g.txt:2: vertex id 4 is out of range (1 to 3)"},
+        refused_case{"id_zero", "p sp 3 1\na 0 1 1\n", "g.txt:2: vertex id 0 is out of range (1 to 3)"},
+        refused_case{"id_that_is_no_number", "p sp 3 1\na 1 b 1\n", "g.txt:2: expected a vertex id, found 'b'"},
+        refused_case{"fewer_arcs_than_m", "c\np sp 3 2\na 1 2 1\n", "g.txt:2: the problem line gives 2 arcs, but the file holds 1"},
+        refused_case{"more_arcs_than_m", "p sp 3 0\na 1 2 1\n", "g.txt:1: the problem line gives 0 arcs, but the file holds 1"},
+        refused_case{"arc_without_its_length", "p sp 3 1\na 1 2\n", "g.txt:2: expected 4 values ('a u v w'), found 3"},
+        refused_case{"arc_with_a_value_too_many", "p sp 3 1\na 1 2 1 9\n", "g.txt:2: expected 4 values ('a u v w'), found 5"},
+        refused_case{"comments_alone", "c only\nc comments\n", "g.txt:1: a DIMACS file without its problem line 'p sp N M'"},
+        // A first value that merely starts with c or p is no sign of DIMACS.
+        refused_case{"word_starting_with_c", "cat 1\n", "g.txt:1: expected a vertex id, found 'cat'"},
+        refused_case{"c_after_an_id", "1 c\n", "g.txt:1: expected a vertex id, found 'c'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The weighted reading: one edge a line, its weight held exactly in units of 10^-decimals.
+struct weighted_case {
+    const char* name;
+    std::string text;
+    pairs edges;
+    std::vector<std::int64_t> weights;
+    int decimals;
+    int vertex_num;
+};
+
+void PrintTo(const weighted_case& c, std::ostream* os) { *os << c.name; }
+
+class weighted : public ::testing::TestWithParam<weighted_case> {};
+
+edge_list parse_weighted_pieces(const std::vector<std::string>& pieces) {
+    edge_list_parser parser(source, reading::weighted);
+    for (const auto& piece : pieces) parser.feed(piece);
+    return parser.finish();
+}
+
+TEST_P(weighted, gives_the_pairs_and_exact_weights_whole_and_in_pieces) {
+    const weighted_case& c = GetParam();
+    for (const auto& pieces : ways_to_cut(c.text)) {
+        const edge_list got = parse_weighted_pieces(pieces);
+        ASSERT_EQ(got.edges, c.edges) << describe(pieces);
+        ASSERT_EQ(got.weights, c.weights) << describe(pieces);
+        ASSERT_EQ(got.decimals, c.decimals) << describe(pieces);
+        ASSERT_EQ(got.vertex_num, c.vertex_num) << describe(pieces);
+        ASSERT_EQ(got.columns, 0) << describe(pieces);
+    }
+    const edge_list whole = parse_edge_list(c.text, source, reading::weighted);
+    EXPECT_EQ(whole.weights, c.weights);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    loader, weighted,
+    ::testing::Values(
+        weighted_case{"integers", "0 1 5\n1 2 94305\n", {{0, 1}, {1, 2}}, {5, 94305}, 0, 3},
+        weighted_case{"every_form", "0 1 2.5\n1 2 1e3\n2 3 .5\n3 4 3.\n4 5 2.50\n5 6 +0.125\n6 7 -0\n7 8 1E-2\n8 9 0.0\n",
+                      {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}},
+                      {2500, 1000000, 500, 3000, 2500, 125, 0, 10, 0}, 3, 10},
+        weighted_case{"trailing_zeros_need_no_decimals", "0 1 2.50\n1 2 7.000000000000000000000000000\n", {{0, 1}, {1, 2}},
+                      {25, 70}, 1, 3},
+        weighted_case{"exponents_move_the_point", "0 1 1.25e2\n1 2 12.5e-1\n2 3 5e+02\n3 4 5E-0001\n",
+                      {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, {12500, 125, 50000, 50}, 2, 5},
+        weighted_case{"later_decimals_scale_the_earlier_weights", "0 1 3\n1 2 0.5\n2 3 0.25\n", {{0, 1}, {1, 2}, {2, 3}},
+                      {300, 50, 25}, 2, 4},
+        weighted_case{"zeros_need_nothing", "0 1 0e-50\n1 2 0.000\n2 3 00000000000000000000000000000000000000007\n",
+                      {{0, 1}, {1, 2}, {2, 3}}, {0, 0, 7}, 0, 4},
+        weighted_case{"eighteen_decimals", "0 1 0.000000000000000001\n1 2 1.5\n", {{0, 1}, {1, 2}}, {1, 1500000000000000000}, 18, 3},
+        weighted_case{"largest_weight_of_a_path", "0 1 9223372036854775806\n", {{0, 1}}, {9223372036854775806}, 0, 2},
+        // A self-pair joins nothing, so it counts for no path; it is kept as read.
+        weighted_case{"self_and_repeated_pairs_kept", "1 1 9223372036854775807\n0 1 2\n0 1 3\n", {{1, 1}, {0, 1}, {0, 1}},
+                      {9223372036854775807, 2, 3}, 0, 2},
+        weighted_case{"columns_past_the_weight_ignored", "0 1 5 1234567890\n1 2 6 x -1 0.5\n", {{0, 1}, {1, 2}}, {5, 6}, 0, 3},
+        weighted_case{"one_line", "0 1 7\n", {{0, 1}}, {7}, 0, 2},
+        weighted_case{"comments_blanks_crlf_tabs_no_final_newline", "# w\n0\t1\t0.5\r\n\r\n1 2 1 % note\n\n2 3 2",
+                      {{0, 1}, {1, 2}, {2, 3}}, {5, 10, 20}, 1, 4},
+        weighted_case{"lone_cr_and_signs", "+0 -0 1\r1 +2 .25\r", {{0, 0}, {1, 2}}, {100, 25}, 2, 3},
+        // The common line shape goes a faster way; ids past seven digits and weights past
+        // the id range go the other.
+        weighted_case{"every_width", "1 22 333\n4444 55555 666666\n7777777 88888888 999999999\n0 1 12345678901234\n",
+                      {{1, 22}, {4444, 55555}, {7777777, 88888888}, {0, 1}}, {333, 666666, 999999999, 12345678901234}, 0,
+                      88888889},
+        weighted_case{"empty", "", {}, {}, 0, 0},
+        weighted_case{"matrix_market_real", "%%MatrixMarket matrix coordinate real symmetric\n3 3 2\n2 1 0.5\n3 2 1e1\n",
+                      {{1, 0}, {2, 1}}, {5, 100}, 1, 3},
+        weighted_case{"matrix_market_integer", "%%MatrixMarket matrix coordinate integer general\n4 4 2\n1 2 7\n2 1 0\n",
+                      {{0, 1}, {1, 0}}, {7, 0}, 0, 4},
+        weighted_case{"dimacs", "c road\np sp 4 4\nc arcs\na 1 2 7\na 2 1 7\na 2 3 2.5\na 3 2 2.5\n",
+                      {{0, 1}, {1, 0}, {1, 2}, {2, 1}}, {70, 70, 25, 25}, 1, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class weighted_refused : public ::testing::TestWithParam<refused_case> {};
+
+TEST_P(weighted_refused, names_the_line_whole_and_in_pieces) {
+    const refused_case& c = GetParam();
+    EXPECT_EQ(failure_of([&] { parse_edge_list(c.text, source, reading::weighted); }), c.message);
+    for (const auto& pieces : ways_to_cut(c.text))
+        ASSERT_EQ(failure_of([&] { parse_weighted_pieces(pieces); }), c.message) << describe(pieces);
+}
+
+const std::string finite = "a weight must be a finite number, 0 or more, found ";
+
+INSTANTIATE_TEST_SUITE_P(
+    loader, weighted_refused,
+    ::testing::Values(
+        refused_case{"weight_missing", "0 1 5\n1 2\n", "g.txt:2: expected a weight after the two vertex ids"},
+        refused_case{"weight_missing_at_the_end", "0 1 5\n1 2", "g.txt:2: expected a weight after the two vertex ids"},
+        refused_case{"id_alone", "0 1 5\n\n3 # x\n", "g.txt:3: vertex id 3 has no partner"},
+        refused_case{"word", "0 1 x\n", "g.txt:1: expected a weight, found 'x'"},
+        refused_case{"hex", "0 1 0x10\n", "g.txt:1: expected a weight, found '0x10'"},
+        refused_case{"comma", "0 1 1,5\n", "g.txt:1: expected a weight, found '1,5'"},
+        refused_case{"point_alone", "0 1 .\n", "g.txt:1: expected a weight, found '.'"},
+        refused_case{"exponent_without_digits", "0 1 1e\n", "g.txt:1: expected a weight, found '1e'"},
+        refused_case{"exponent_sign_alone", "0 1 1e+\n", "g.txt:1: expected a weight, found '1e+'"},
+        refused_case{"exponent_alone", "0 1 e5\n", "g.txt:1: expected a weight, found 'e5'"},
+        refused_case{"point_then_exponent", "0 1 .e1\n", "g.txt:1: expected a weight, found '.e1'"},
+        refused_case{"two_points", "0 1 1.2.3\n", "g.txt:1: expected a weight, found '1.2.3'"},
+        refused_case{"sign_alone", "0 1 +\n", "g.txt:1: expected a weight, found '+'"},
+        refused_case{"long_junk", "0 1 1" + forty_x + "\n", "g.txt:1: expected a weight, found '1" + forty_x.substr(0, 39) + "...'"},
+        refused_case{"negative", "0 1 1\n1 2 -2\n", "g.txt:2: " + finite + "'-2'"},
+        refused_case{"negative_fraction", "0 1 -1e-3\n", "g.txt:1: " + finite + "'-1e-3'"},
+        refused_case{"nan", "0 1 nan\n", "g.txt:1: " + finite + "'nan'"},
+        refused_case{"inf", "0 1 NaN\n1 2 inf\n", "g.txt:1: " + finite + "'NaN'"},
+        refused_case{"minus_infinity", "0 1 -Infinity\n", "g.txt:1: " + finite + "'-Infinity'"},
+        refused_case{"id_that_is_no_id", "0 1 5\nx 1 5\n", "g.txt:2: expected a vertex id, found 'x'"},
+        refused_case{"id_out_of_range", "0 -1 5\n", "g.txt:1: vertex id -1 is out of range (0 to 2147483646)"},
+        refused_case{"nineteen_decimals", "0 1 1e-19\n", "g.txt:1: weight 1e-19 needs 19 decimals: at most 18 are held"},
+        refused_case{"many_decimals_and_digits", "0 1 0.1000000000000000000002\n",
+                     "g.txt:1: weight 0.1000000000000000000002 needs 22 decimals: at most 18 are held"},
+        refused_case{"past_int64", "0 1 9223372036854775808\n",
+                     "g.txt:1: weight 9223372036854775808 is too large: a weight is at most 9223372036854775807"},
+        refused_case{"past_int64_by_its_exponent", "0 1 1e19\n", "g.txt:1: weight 1e19 is too large: a weight is at most 9223372036854775807"},
+        refused_case{"past_int64_by_far", "0 1 1e999999999999999999999\n",
+                     "g.txt:1: weight 1e999999999999999999999 is too large: a weight is at most 9223372036854775807"},
+        refused_case{"past_int64_in_its_own_decimals", "0 1 92233720368547758.08\n",
+                     "g.txt:1: weight 92233720368547758.08 is too large: held to 2 decimals, a weight is at most 92233720368547758.07"},
+        refused_case{"past_int64_in_the_decimals_of_an_earlier_line", "0 1 0.5\n1 2 1000000000000000000\n",
+                     "g.txt:2: weight 1000000000000000000 is too large: held to 1 decimal (as line 1 needs), a weight is at most "
+                     "922337203685477580.7"},
+        refused_case{"past_int64_in_the_decimals_of_a_later_line", "0 1 1000000000000000000\n1 2 7\n2 3 0.005\n",
+                     "g.txt:1: weight 1000000000000000000 is too large: held to 3 decimals (as line 3 needs), a weight is at most "
+                     "9223372036854775.807"},
+        refused_case{"paths_past_a_distance", "0 1 5000000000000000000\n1 2 5000000000000000000\n",
+                     "g.txt: the weights add up to more than a distance holds (9223372036854775806), so a distance could overflow"},
+        refused_case{"paths_past_a_distance_in_decimals", "0 1 50000000000000000.0\n1 2 50000000000000000.05\n",
+                     "g.txt: the weights add up to more than a distance holds (92233720368547758.06 at 2 decimals), so a distance "
+                     "could overflow"},
+        refused_case{"one_edge_of_the_largest_weight", "0 1 9223372036854775807\n",
+                     "g.txt: the weights add up to more than a distance holds (9223372036854775806), so a distance could overflow"},
+        refused_case{"matrix_market_pattern", "%%MatrixMarket matrix coordinate pattern general\n2 2 1\n1 2\n",
+                     "g.txt:1: a MatrixMarket pattern file has no values to weigh the edges by"},
+        refused_case{"matrix_market_complex", "%%MatrixMarket matrix coordinate complex general\n2 2 1\n1 2 1 0\n",
+                     "g.txt:1: a MatrixMarket complex file: only integer and real values weigh the edges"},
+        refused_case{"matrix_market_negative", "%%MatrixMarket matrix coordinate real general\n2 2 1\n1 2 -0.5\n",
+                     "g.txt:3: " + finite + "'-0.5'"},
+        refused_case{"dimacs_length_missing", "p sp 2 1\na 1 2\n", "g.txt:2: expected a weight after the two vertex ids"},
+        refused_case{"dimacs_length_that_is_no_number", "p sp 2 1\na 1 2 x\n", "g.txt:2: expected a weight, found 'x'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Files on disk, in a directory of their own.
 class reader : public ::testing::Test {
 protected:

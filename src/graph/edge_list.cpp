@@ -68,7 +68,11 @@ std::string printable(std::string_view token) {
     return shown;
 }
 
-edge_list_parser::edge_list_parser(std::string source_name) : source_name_(std::move(source_name)) {}
+edge_list_parser::edge_list_parser(std::string source_name, reading mode)
+    : source_name_(std::move(source_name)),
+      weighted_(mode == reading::weighted),
+      weighted_lines_(weighted_),
+      weights_(source_name_) {}
 
 void edge_list_parser::fail_at(std::int64_t line, const std::string& what) const {
     throw input_error(source_name_ + ":" + std::to_string(line) + ": " + what);
@@ -146,6 +150,7 @@ void edge_list_parser::feed_text(std::string_view piece) {
         p = continue_comment(p, end);
     } else if (in_token_) {
         p = continue_token(p, end);
+        if (in_comment_) p = continue_comment(p, end);  // a DIMACS 'c' ended the token
     }
     while (p != end) {
         const char c = *p;
@@ -178,10 +183,17 @@ void edge_list_parser::feed_text(std::string_view piece) {
             p = continue_comment(p, end);
             continue;
         }
-        if (at_line_start_ && !have_pending_ && (ids_only_ || (columns_ == 0 && !matrix_market_))) {
-            if (const char* after = take_plain_lines(p, end); after != p) {
-                p = after;
-                continue;
+        if (at_line_start_ && !have_pending_) {
+            if (ids_only_ || (columns_ == 0 && !matrix_market_ && !weighted_ && !dimacs_)) {
+                if (const char* after = take_plain_lines(p, end); after != p) {
+                    p = after;
+                    continue;
+                }
+            } else if (weighted_lines_) {
+                if (const char* after = take_weighted_lines(p, end); after != p) {
+                    p = after;
+                    continue;
+                }
             }
         }
         at_line_start_ = false;
@@ -197,6 +209,7 @@ void edge_list_parser::feed_text(std::string_view piece) {
             in_token_ = true;
             carried_ = {};
             carried_head_.clear();
+            carried_weight_ = {};
             p = continue_token(p, end);
             continue;
         }
@@ -205,6 +218,7 @@ void edge_list_parser::feed_text(std::string_view piece) {
         scan_bytes(scan, token);
         take_token(scan, token);
         p = q;
+        if (in_comment_) p = continue_comment(p, end);  // a DIMACS 'c' line
     }
 }
 
@@ -230,7 +244,12 @@ void edge_list_parser::check_banner() {
     if (!is_matrix_market_banner(banner_head_)) return;
     const matrix_market_banner banner = read_matrix_market_banner(banner_head_);
     if (!banner.problem.empty()) fail_at(1, banner.problem);
+    if (weighted_ && banner.values_past_indices != 1)
+        fail_at(1, banner.values_past_indices == 0
+                       ? "a MatrixMarket pattern file has no values to weigh the edges by"
+                       : "a MatrixMarket complex file: only integer and real values weigh the edges");
     matrix_market_ = true;
+    weighted_lines_ = false;
     entry_values_ = 2 + banner.values_past_indices;
     entry_shape_ = banner.entry_shape;
 }
@@ -240,6 +259,7 @@ const char* edge_list_parser::continue_token(const char* p, const char* end) {
     while (q != end && !ends_token(*q)) ++q;
     const std::string_view part(p, static_cast<std::size_t>(q - p));
     scan_bytes(carried_, part);
+    if (weighted_) scan_decimal(carried_weight_, part);
     const std::size_t kept = shown_token_length + 1;  // one past what is shown tells that it was cut
     if (carried_head_.size() < kept) carried_head_.append(part.substr(0, kept - carried_head_.size()));
     if (q == end) {
@@ -248,7 +268,7 @@ const char* edge_list_parser::continue_token(const char* p, const char* end) {
         return end;
     }
     in_token_ = false;
-    take_token(carried_, carried_head_);
+    take_token(carried_, carried_head_, &carried_weight_);
     return q;
 }
 
@@ -365,6 +385,70 @@ const char* edge_list_parser::take_plain_lines(const char* p, const char* end) {
     return p;
 }
 
+const char* edge_list_parser::take_weighted_lines(const char* p, const char* end) {
+    std::int64_t line = line_;
+    int vertex_num = result_.vertex_num;
+    std::vector<std::pair<int, int>>& edges = result_.edges;
+    const char* const start = p;
+    for (;;) {
+        std::int64_t u = 0;
+        std::int64_t v = 0;
+        std::int64_t weight = 0;
+        const char* q = read_plain_digits(p, end, u);
+        if (q == nullptr || q == end || !is_blank(*q)) break;
+        while (q != end && is_blank(*q)) ++q;
+        q = q == end ? nullptr : read_plain_digits(q, end, v);
+        if (q == nullptr || q == end || !is_blank(*q)) break;
+        while (q != end && is_blank(*q)) ++q;
+        const char* const weight_start = q;
+        q = q == end ? nullptr : read_plain_digits(q, end, weight);
+        if (q == nullptr) break;
+        const std::string_view weight_text(weight_start, static_cast<std::size_t>(q - weight_start));
+        while (q != end && is_blank(*q)) ++q;
+        if (q != end && *q == '\r' && end - q >= 2 && q[1] == '\n') ++q;
+        if (q == end || *q != '\n') break;
+        weights_.add_whole(weight, weight_text, line);
+        edges.emplace_back(static_cast<int>(u), static_cast<int>(v));
+        vertex_num = std::max(vertex_num, static_cast<int>(std::max(u, v)) + 1);
+        ++line;
+        p = q + 1;
+    }
+    if (p != start) first_value_seen_ = true;
+    line_ = line;
+    result_.vertex_num = vertex_num;
+    return p;
+}
+
+void edge_list_parser::take_weight(std::string_view shown, const decimal_scan* weight) {
+    if (weight != nullptr) {
+        weights_.add(*weight, shown, line_);
+        return;
+    }
+    decimal_scan whole;
+    scan_decimal(whole, shown);
+    weights_.add(whole, shown, line_);
+}
+
+void edge_list_parser::take_weighted_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight) {
+    const std::int64_t column = ++line_values_;
+    if (column <= 2) {
+        take_id(scan, shown);
+    } else if (column == 3) {
+        take_weight(shown, weight);
+    }
+    // Past the weight anything goes (KONECT's times), as past the ids of the hop reading.
+}
+
+void edge_list_parser::end_weighted_line(std::int64_t values) {
+    if (values == 1) fail_at(line_, "vertex id " + std::to_string(pending_id_) + " has no partner");
+    if (values == 2) fail_at(line_, "expected a weight after the two vertex ids");
+}
+
+void edge_list_parser::finish_weights() {
+    result_.decimals = weights_.decimals();
+    result_.weights = weights_.finish(result_.edges, result_.vertex_num);
+}
+
 bool edge_list_parser::is_id(const token_scan& scan) {
     return !scan.malformed && scan.has_digit && !(scan.negative && scan.value != 0) && scan.value <= largest_id;
 }
@@ -379,13 +463,25 @@ void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
     add_id(static_cast<int>(scan.value));
 }
 
-void edge_list_parser::take_token(const token_scan& scan, std::string_view shown) {
+void edge_list_parser::take_token(const token_scan& scan, std::string_view shown, const decimal_scan* weight) {
     if (ids_only_) {
         take_id(scan, shown);
         return;
     }
     if (matrix_market_) {
-        take_matrix_market_value(scan, shown);
+        take_matrix_market_value(scan, shown, weight);
+        return;
+    }
+    if (!first_value_seen_) {
+        first_value_seen_ = true;
+        if (scan.length == 1 && (shown == "c" || shown == "p")) start_dimacs();
+    }
+    if (dimacs_) {
+        take_dimacs_value(scan, shown, weight);
+        return;
+    }
+    if (weighted_) {
+        take_weighted_value(scan, shown, weight);
         return;
     }
     const std::int64_t column = ++line_values_;
@@ -414,6 +510,14 @@ void edge_list_parser::end_line() {
     line_values_ = 0;
     if (matrix_market_) {
         end_matrix_market_line(values);
+        return;
+    }
+    if (dimacs_) {
+        end_dimacs_line(values);
+        return;
+    }
+    if (weighted_) {
+        end_weighted_line(values);
         return;
     }
     if (columns_ == 0) {
@@ -460,6 +564,7 @@ void edge_list_parser::expect_bytes(std::uint64_t bytes) {
     if (most_pairs > result_.edges.max_size()) return;
     try {
         result_.edges.reserve(static_cast<std::size_t>(most_pairs));
+        if (weighted_) weights_.reserve(static_cast<std::size_t>(most_pairs));
     } catch (const std::bad_alloc&) {
         // The pairs grow as they come instead.
     }
@@ -470,11 +575,19 @@ edge_list edge_list_parser::finish() {
     if (banner_pending_) check_banner();
     if (in_token_) {
         in_token_ = false;
-        take_token(carried_, carried_head_);
+        take_token(carried_, carried_head_, &carried_weight_);
     }
     if (line_values_ != 0) end_line();
-    if (matrix_market_) {
-        finish_matrix_market();
+    if (matrix_market_ || dimacs_) {
+        if (matrix_market_)
+            finish_matrix_market();
+        else
+            finish_dimacs();
+        if (weighted_) finish_weights();
+        return std::move(result_);
+    }
+    if (weighted_) {
+        finish_weights();
         return std::move(result_);
     }
     // One line of values is no sign of columns: "0 1 1 2" is two pairs, as always.
@@ -484,8 +597,8 @@ edge_list edge_list_parser::finish() {
     return std::move(result_);
 }
 
-edge_list parse_edge_list(std::string_view text, const std::string& source_name) {
-    edge_list_parser parser(source_name);
+edge_list parse_edge_list(std::string_view text, const std::string& source_name, reading mode) {
+    edge_list_parser parser(source_name, mode);
     parser.feed(text);
     return parser.finish();
 }
@@ -522,8 +635,8 @@ const char* other_compression(std::string_view bytes) {
 
 }  // namespace
 
-edge_list_reader::edge_list_reader(std::string source_name)
-    : source_name_(std::move(source_name)), parser_(source_name_) {}
+edge_list_reader::edge_list_reader(std::string source_name, reading mode)
+    : source_name_(std::move(source_name)), parser_(source_name_, mode) {}
 
 edge_list_reader::~edge_list_reader() = default;
 
@@ -612,13 +725,13 @@ private:
 
 }  // namespace
 
-edge_list read_edge_list(const std::string& path, const read_progress& progress) {
+edge_list read_edge_list(const std::string& path, const read_progress& progress, reading mode) {
     file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) fail_on_file("cannot open", path, errno);
-    return read_edge_list(file.get(), path, progress);
+    return read_edge_list(file.get(), path, progress, mode);
 }
 
-edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress) {
+edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress, reading mode) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) fail_on_file("cannot open", name, errno);
     // open() succeeds on a directory; read() would fail with the same reason, later.
@@ -632,7 +745,7 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         bytes_total = static_cast<std::uint64_t>(left > 0 ? left : 0);
     }
 
-    edge_list_reader reader(name);
+    edge_list_reader reader(name, mode);
     if (sized) reader.expect_bytes(bytes_total);
     // No larger than the file: each page of the block is cleared when made, at a
     // microsecond or more apiece, which made 4 MiB cost more than reading a small file.

@@ -7,8 +7,14 @@
 // and what lies past them is never taken as an id. A UTF-8 byte-order mark at the very
 // start is skipped. Every id lies in 0 .. 2147483646 (an optional sign is allowed). A
 // file whose first line is a MatrixMarket banner is read as a coordinate matrix instead
-// (matrix_market.h). Anything else is reported by throwing input_error with a
-// "SOURCE:LINE: ..." message.
+// (matrix_market.h), and one whose first value is a lone 'c' or 'p' as a DIMACS
+// shortest-path file (dimacs.cpp). Anything else is reported by throwing input_error
+// with a "SOURCE:LINE: ..." message.
+//
+// The weighted reading, asked for by the caller, takes every line as one edge "u v w",
+// the third value its weight (decimal_weights.h) and what lies past it ignored; the
+// weights of a MatrixMarket file are its values, of a DIMACS file its arcs' lengths.
+// Without it every file reads as it always has.
 //
 // The parser takes the text in pieces split anywhere (even inside a token), so the same
 // code serves a file read in fixed blocks, a string in a test and a fuzzer's buffer,
@@ -25,9 +31,17 @@
 #include <utility>
 #include <vector>
 
+#include "decimal_weights.h"
+
 namespace ecc {
 
 class gzip_decoder;
+
+// Whether the values past a line's ids are weights of the edges.
+enum class reading {
+    hops,      // pairs; anything past the ids is ignored
+    weighted,  // one edge a line, "u v w"
+};
 
 struct edge_list {
     std::vector<std::pair<int, int>> edges;  // as read, in file order
@@ -35,11 +49,15 @@ struct edge_list {
     // The number of values on every line when each line was read as one edge from its
     // first two (3 or more); 0 when the values were read as pairs. The program says so.
     int columns = 0;
+    // The weighted reading: the weight of each pair, in units of 10^-decimals, as read
+    // (repeated pairs and self-pairs included); empty otherwise.
+    std::vector<std::int64_t> weights;
+    int decimals = 0;
 };
 
 class edge_list_parser {
 public:
-    explicit edge_list_parser(std::string source_name);
+    explicit edge_list_parser(std::string source_name, reading mode = reading::hops);
 
     // Parses the next piece of the text; pieces concatenate. After an input_error the
     // parser is spent.
@@ -75,7 +93,9 @@ private:
     void check_banner();
     // Every token but those of the fast paths: an id, a value past the id columns, or
     // a field of a MatrixMarket line.
-    void take_token(const token_scan& scan, std::string_view shown);
+    // A token cut by pieces comes with its weight's scan as well; a whole one is scanned
+    // as a weight from shown when it is one.
+    void take_token(const token_scan& scan, std::string_view shown, const decimal_scan* weight = nullptr);
     void take_id(const token_scan& scan, std::string_view shown);
     // Takes a token of plain digits ending in white space before end, in range, and
     // returns where it ends; nullptr, having taken nothing, for any other token.
@@ -84,6 +104,12 @@ private:
     // row as there are; returns where the first other line starts (p when there is
     // none), which the token loop then reads.
     const char* take_plain_lines(const char* p, const char* end);
+    // The same for the weighted reading: two plain ids and a weight of plain digits.
+    const char* take_weighted_lines(const char* p, const char* end);
+    void take_weight(std::string_view shown, const decimal_scan* weight);
+    void take_weighted_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
+    void end_weighted_line(std::int64_t values);
+    void finish_weights();
     // Inlined into the token loops: it runs once per id, tens of millions of times.
     [[gnu::always_inline]] inline void add_id(int id);
     // A line that held values has ended.
@@ -92,13 +118,20 @@ private:
     void become_mixed();
     // Every line held columns_ values: one edge a line from the first two.
     void keep_first_two_columns();
-    void take_matrix_market_value(const token_scan& scan, std::string_view shown);
+    void take_matrix_market_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
     void end_matrix_market_line(std::int64_t values);
     void finish_matrix_market();
+    void start_dimacs();
+    void take_dimacs_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
+    void end_dimacs_line(std::int64_t values);
+    void finish_dimacs();
     [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
 
     std::string source_name_;
+    bool weighted_ = false;
+    bool weighted_lines_ = false;  // weighted and neither MatrixMarket nor DIMACS
     edge_list result_;
+    fixed_point_weights weights_;
     std::int64_t line_ = 1;  // number of the line being parsed
     bool at_line_start_ = true;  // nothing but blanks so far on this line
     bool mark_checked_ = false;  // the text's first bytes have been compared with the byte-order mark
@@ -110,6 +143,7 @@ private:
     bool in_token_ = false;  // the last piece ended inside a token
     token_scan carried_;
     std::string carried_head_;  // the carried token's first bytes, enough to show it
+    decimal_scan carried_weight_;  // the carried token read as a weight, in the weighted reading
     bool have_pending_ = false;
     int pending_id_ = 0;
     std::int64_t pending_line_ = 0;
@@ -137,10 +171,22 @@ private:
     std::int64_t entries_read_ = 0;
     std::int64_t size_values_[3] = {0, 0, 0};
     int entry_row_ = 0;  // 0-based, of the entry line being read
+
+    // A DIMACS shortest-path file: 'c' comment lines, "p sp N M", then "a u v w" arcs.
+    bool first_value_seen_ = false;  // the first value of the text is past: a DIMACS file starts with it
+    bool dimacs_ = false;
+    char dimacs_kind_ = 0;  // of the line being read: 'p' or 'a'
+    bool problem_read_ = false;
+    std::int64_t problem_line_ = 0;
+    std::int64_t problem_values_[2] = {0, 0};  // N and M as they are read
+    std::int64_t dimacs_vertices_ = 0;
+    std::int64_t dimacs_arcs_ = 0;
+    std::int64_t arcs_read_ = 0;
+    int arc_tail_ = 0;
 };
 
 // Parses a whole text held in memory.
-edge_list parse_edge_list(std::string_view text, const std::string& source_name);
+edge_list parse_edge_list(std::string_view text, const std::string& source_name, reading mode = reading::hops);
 
 // The bytes of a file, plain text or gzip-compressed (told by its first two bytes, not
 // by its name), in pieces split anywhere; the text is handed to the parser piece by
@@ -150,7 +196,7 @@ edge_list parse_edge_list(std::string_view text, const std::string& source_name)
 // SuiteSparse and KONECT ship their files.
 class edge_list_reader {
 public:
-    explicit edge_list_reader(std::string source_name);
+    explicit edge_list_reader(std::string source_name, reading mode = reading::hops);
     ~edge_list_reader();
     edge_list_reader(const edge_list_reader&) = delete;
     edge_list_reader& operator=(const edge_list_reader&) = delete;
@@ -181,9 +227,10 @@ private:
 // block, both as stored (compressed, for a gzip file); the size is 0, unknown, for what is not a regular file (a pipe, a terminal).
 // Throws input_error when the file cannot be opened or read.
 using read_progress = std::function<void(std::uint64_t bytes_read, std::uint64_t bytes_total)>;
-edge_list read_edge_list(const std::string& path, const read_progress& progress = {});
+edge_list read_edge_list(const std::string& path, const read_progress& progress = {}, reading mode = reading::hops);
 // The same from an open descriptor (standard input), read to its end and left open;
 // messages name it as name.
-edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress = {});
+edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress = {},
+                         reading mode = reading::hops);
 
 }  // namespace ecc

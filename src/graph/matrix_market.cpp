@@ -77,7 +77,8 @@ matrix_market_banner read_matrix_market_banner(std::string_view first_line) {
     return banner;
 }
 
-void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::string_view shown) {
+void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::string_view shown,
+                                                const decimal_scan* weight) {
     const std::int64_t column = ++line_values_;
     if (!size_read_) {
         if (column > 3) return;  // counted, and refused at the line's end
@@ -91,7 +92,12 @@ void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::str
             fail_at(line_, "more entries than the " + std::to_string(entries_) + " the size line gives");
         ++entries_read_;
     }
-    if (column > 2) return;  // a value, ignored; the count is checked at the line's end
+    if (column > 2) {
+        // A value: the weight in the weighted reading, otherwise ignored; the count is
+        // checked at the line's end.
+        if (column == 3 && weighted_) take_weight(shown, weight);
+        return;
+    }
     const char* index_name = column == 1 ? "row" : "column";
     if (scan.malformed || !scan.has_digit)
         fail_at(line_, std::string("expected a ") + index_name + " index, found '" + printable(shown) + "'");

@@ -2,7 +2,8 @@
 // "%%MatrixMarket matrix coordinate FIELD SYMMETRY", '%' comment lines, a size line
 // "rows columns entries", then one entry a line, "row column" and the field's values,
 // indices from 1. Each entry is one edge between row - 1 and column - 1 (a diagonal
-// entry a self-pair), in file order, values ignored; the rows are the vertices, so
+// entry a self-pair), in file order, values ignored (in the weighted reading they are the
+// weights, and pattern and complex files are refused); the rows are the vertices, so
 // vertices no entry names still exist. A symmetric (skew-symmetric, hermitian) file
 // lists each edge once, and that is what is read; a general one is read as it lists
 // its entries, both directions of an edge being two pairs. Every field is read: pattern
