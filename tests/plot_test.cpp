@@ -96,6 +96,11 @@ std::vector<plot_case> plot_cases() {
     component.component_only = true;
     component.file_vertices = 12;
     component.file_edges = 11;
+    eccentricity_distribution huge_component = distribution("huge.txt", {0, 0, 40'000'000, 60'000'000}, 2, 3);
+    huge_component.component_only = true;
+    huge_component.edges = 987'654'321;
+    huge_component.file_vertices = 123'456'789;
+    huge_component.file_edges = 1'987'654'321;
     return {
         {"path_of_four", distribution("p.txt", {0, 0, 2, 2}, 2, 3), false, ""},
         {"gaps_and_isolated_vertices", distribution("g.txt", {0, 3, 0, 5, 1}, 0, 4, 2), false, ""},
@@ -105,6 +110,7 @@ std::vector<plot_case> plot_cases() {
         {"span_past_a_thousand", distribution("s.txt", {0, 1, 1001}, 1, 2), true, ""},
         {"large_counts", distribution("big.txt", {0, 0, 7, 2'500'000, 40'000'000, 90}, 2, 5), true, ""},
         {"component_only", component, false, ""},
+        {"component_of_a_huge_graph", huge_component, false, ""},
         {"markup_in_the_name", distribution("a<b>&\"c'.txt", {0, 2}, 1, 1), false, ""},
         {"name_not_utf8", distribution("g\xff\x01.txt", {0, 2}, 1, 1), false, ".txt"},
         {"long_name_keeps_its_end", distribution(std::string(150, 'd') + "/graph.txt", {0, 2}, 1, 1), false, "/graph.txt"},
@@ -272,6 +278,15 @@ TEST_P(plot, is_well_formed_and_shows_the_distribution) {
     EXPECT_NE(shown_title.front()->text.find(wanted), std::string::npos) << shown_title.front()->text;
     EXPECT_TRUE(any_text_holds(root, with_commas(d.vertices) + (d.vertices == 1 ? " vertex" : " vertices")));
     EXPECT_EQ(any_text_holds(root, "largest connected component"), d.component_only);
+
+    // Every line from the left margin ends before the right one, its letters taken as
+    // 0.6 of its size wide (DejaVu Sans: 0.56 on lines of counts).
+    for (const xml_element* t : elements(root, "text")) {
+        if (*t->attribute("x") != "24") continue;
+        std::size_t characters = 0;
+        for (const char ch : t->text) characters += (static_cast<unsigned char>(ch) & 0xc0) != 0x80 ? 1 : 0;
+        EXPECT_LE(static_cast<double>(characters) * 0.6 * number_attribute(*t, "font-size"), 800 - 2 * 24 + 0.5) << t->text;
+    }
 
     const bool noted = any_text_holds(root, "left out of the bars");
     EXPECT_EQ(noted, d.isolated > 0);

@@ -258,7 +258,7 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
     .eccentricity is what ecc.eccentricity returns.
 
     progress: a callable, called on the computing thread a few times a second at most
-    (and at each new stage) with an ecc Progress named tuple (stage, done, total, group,
+    (and at each new stage) with an ecc.Progress named tuple (stage, done, total, group,
     groups, searches): stage "landmarks" (searches done of total) then "settling"
     (vertices settled of total). True draws a line on standard error instead. Whatever
     the callable raises ends the computation and is raised from here.

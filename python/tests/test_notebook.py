@@ -143,7 +143,7 @@ def test_progress_tells_each_stage_in_order_within_its_totals():
     assert stages == sorted(stages, key=["landmarks", "settling"].index), stages
     assert stages[0] == "landmarks"
     for p in told:
-        assert isinstance(p, ecc._api.Progress)
+        assert isinstance(p, ecc.Progress)
         assert 0 <= p.done <= p.total, p
         assert 0 <= p.searches <= r.work["searches"], p
         if p.stage == "settling":

@@ -32,6 +32,14 @@ const char* const text_colour = "#222222";
 // A digit of the font used is about 0.64 of its size wide; letters are mostly narrower.
 double text_width(std::string_view text, double font_size) { return static_cast<double>(text.size()) * 0.64 * font_size; }
 
+// The font size, at most size, at which a line of text starting at the left margin ends
+// before the right one. Here the average letter is taken as 0.6 of the size (measured
+// in DejaVu Sans on the lines of counts: 0.56), since a line shrunk too far is still read.
+double fitted_size(std::string_view text, double size) {
+    const double room = canvas_width - 2 * 24;
+    return std::min(size, room / (0.6 * static_cast<double>(std::max<std::size_t>(1, text.size()))));
+}
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -274,7 +282,7 @@ std::string distribution_svg(const eccentricity_distribution& d) {
             counts += " (the whole graph: " + plural(d.file_vertices, "vertex", "vertices") + ", " +
                       plural(d.file_edges, "edge", "edges") + ")";
     }
-    text_element(svg, 24, 54, 13, "start", counts);
+    text_element(svg, 24, 54, fitted_size(counts, 13), "start", counts);
     // The lines under it; past the first, each moves the chart down by its height.
     std::vector<std::pair<std::string, const char*>> notes;
     for (std::string& line : component_lines(d)) notes.emplace_back(std::move(line), "components");
@@ -283,7 +291,7 @@ std::string distribution_svg(const eccentricity_distribution& d) {
                                (d.isolated == 1 ? "is" : "are") + " left out of the bars",
                            "isolated");
     for (std::size_t i = 0; i < notes.size(); ++i)
-        text_element(svg, 24, 74 + note_spacing * static_cast<double>(i), 12, "start", notes[i].first,
+        text_element(svg, 24, 74 + note_spacing * static_cast<double>(i), fitted_size(notes[i].first, 12), "start", notes[i].first,
                      std::string(" fill=\"#666666\" class=\"") + notes[i].second + "\"");
     const double shift = note_spacing * static_cast<double>(notes.size() > 1 ? notes.size() - 1 : 0);
     if (shift > 0) svg += "<g transform=\"translate(0 " + number(shift) + ")\">\n";
@@ -374,7 +382,7 @@ std::string distribution_svg(const eccentricity_distribution& d) {
                 ? "The bar of " + raised[0] + " is drawn taller than its count, pale above it, so that it shows."
                 : "The bars of " + raised[0] + " and " + raised[1] +
                       " are drawn taller than their counts, pale above them, so that they show.";
-        text_element(svg, 24, canvas_height - 10, 11, "start", note, " fill=\"#666666\" class=\"note\"");
+        text_element(svg, 24, canvas_height - 10, fitted_size(note, 11), "start", note, " fill=\"#666666\" class=\"note\"");
     }
     if (shift > 0) svg += "</g>\n";
     svg += "</svg>\n";
