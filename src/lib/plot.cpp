@@ -1,6 +1,8 @@
-// The bar chart of plot.h, laid out on a fixed 800 x 480 canvas. Text widths are
-// estimated from the font size (no renderer is at hand to measure them); the estimates
-// are generous, so that labels placed by them do not collide when drawn.
+// The bar chart of plot.h, laid out on an 800 x 480 canvas, taller by a line for each
+// line under the title past the first; plot_svg (ecc.h) draws it from a result. Text
+// widths are estimated from the font size (no renderer is at hand to measure them); the
+// estimates are generous, so that labels placed by them do not collide when drawn, and
+// a line too long for the width at its size is drawn smaller.
 #include "plot.h"
 
 #include <algorithm>
@@ -263,9 +265,18 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         b.shown_top = b.marked ? std::min(b.top, plot_bottom - least_marked_height) : b.top;
     }
 
+    // The lines under the title's two; past the first, each moves the chart down by its
+    // height, and the canvas grows by as much.
+    std::vector<std::pair<std::string, const char*>> notes;  // (text, class)
+    for (std::string& line : component_lines(d)) notes.emplace_back(std::move(line), "components");
+    if (d.isolated > 0)
+        notes.emplace_back(plural(d.isolated, "isolated vertex", "isolated vertices") + " (eccentricity 0) " +
+                               (d.isolated == 1 ? "is" : "are") + " left out of the bars",
+                           "isolated");
+    const double shift = note_spacing * static_cast<double>(notes.size() > 1 ? notes.size() - 1 : 0);
+    const double height = canvas_height + shift;
+
     const std::string name = xml_text(d.data_set, longest_shown_name);
-    const std::size_t note_lines = component_lines(d).size() + (d.isolated > 0 ? 1 : 0);
-    const double height = canvas_height + note_spacing * static_cast<double>(note_lines > 1 ? note_lines - 1 : 0);
     std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(canvas_width) + "\" height=\"" +
@@ -283,17 +294,9 @@ std::string distribution_svg(const eccentricity_distribution& d) {
                       plural(d.file_edges, "edge", "edges") + ")";
     }
     text_element(svg, 24, 54, fitted_size(counts, 13), "start", counts);
-    // The lines under it; past the first, each moves the chart down by its height.
-    std::vector<std::pair<std::string, const char*>> notes;
-    for (std::string& line : component_lines(d)) notes.emplace_back(std::move(line), "components");
-    if (d.isolated > 0)
-        notes.emplace_back(plural(d.isolated, "isolated vertex", "isolated vertices") + " (eccentricity 0) " +
-                               (d.isolated == 1 ? "is" : "are") + " left out of the bars",
-                           "isolated");
     for (std::size_t i = 0; i < notes.size(); ++i)
-        text_element(svg, 24, 74 + note_spacing * static_cast<double>(i), fitted_size(notes[i].first, 12), "start", notes[i].first,
-                     std::string(" fill=\"#666666\" class=\"") + notes[i].second + "\"");
-    const double shift = note_spacing * static_cast<double>(notes.size() > 1 ? notes.size() - 1 : 0);
+        text_element(svg, 24, 74 + note_spacing * static_cast<double>(i), fitted_size(notes[i].first, 12), "start",
+                     notes[i].first, std::string(" fill=\"#666666\" class=\"") + notes[i].second + "\"");
     if (shift > 0) svg += "<g transform=\"translate(0 " + number(shift) + ")\">\n";
 
     // Grid and count axis.
