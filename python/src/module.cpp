@@ -256,11 +256,11 @@ It pickles (for multiprocessing), as its vertex count and pairs.
         },
         py::arg("first"), py::arg("second"), py::arg("vertex_count"),
         "A Graph from two one-dimensional integer arrays of ends of equal length.");
-    m.def("read_edge_list", &read_file, py::arg("path"), py::arg("progress"),
+    m.def("read_edge_list", &read_file, py::arg("path"), py::arg("progress") = py::none(),
           "A Graph from an edge-list file, read by the ecc program's own parser; progress (None or a\n"
           "callable) is told (stage, done, total, group, groups, searches) a few times a second.");
     m.def("compute", &compute_on, py::arg("graph"), py::arg("method"), py::arg("threads"),
-          py::arg("largest_component"), py::arg("consume"), py::arg("progress"),
+          py::arg("largest_component"), py::arg("consume"), py::arg("progress") = py::none(),
           "Computes every eccentricity of graph; a dict of the results. progress as for read_edge_list.");
     m.def("plot_svg", &chart, py::arg("eccentricity"), py::arg("component_only"), py::arg("radius"), py::arg("diameter"),
           py::arg("vertex_count"), py::arg("edge_count"), py::arg("components"), py::arg("data_set"),
