@@ -52,7 +52,7 @@ class _TextBar:
     _UNITS = {"loading": "bytes", "landmarks": "searches", "settling": "vertices"}
 
     def __init__(self):
-        self.drawn = False
+        self.last = None
 
     def __call__(self, p):
         of = f" of {p.total:,}" if p.total else ""
@@ -61,12 +61,17 @@ class _TextBar:
             line += f", {p.searches:,} searches"
         sys.stderr.write("\r" + line.ljust(79))
         sys.stderr.flush()
-        self.drawn = True
+        self.last = p
 
-    def end(self):
-        if self.drawn:
-            sys.stderr.write("\n")
-            sys.stderr.flush()
+    def end(self, finished):
+        """The line ended; once the work has finished, drawn at its end first (the
+        reports are throttled, so the last one told may be short of it)."""
+        if self.last is None:
+            return
+        if finished and self.last.total and self.last.done < self.last.total:
+            self(self.last._replace(done=self.last.total))
+        sys.stderr.write("\n")
+        sys.stderr.flush()
 
 
 def _progress_relay(progress):
@@ -84,11 +89,14 @@ def _progress_relay(progress):
 def _with_progress(progress, work):
     """work(relay), the text bar ended however it ends."""
     relay, bar = _progress_relay(progress)
+    finished = False
     try:
-        return work(relay)
+        done = work(relay)
+        finished = True
+        return done
     finally:
         if bar is not None:
-            bar.end()
+            bar.end(finished)
 
 
 def read_edge_list(path, *, progress=None):

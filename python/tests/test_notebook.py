@@ -177,6 +177,8 @@ def test_progress_true_draws_a_line_on_standard_error(capfd):
     out, err = capfd.readouterr()
     assert out == ""
     assert "ecc: landmarks:" in err and err.endswith("\n")
+    # The line ends at the end of the work, whichever report was told last.
+    assert err.rsplit("\r", 1)[1].startswith("ecc: settling: 100 of 100 vertices")
 
 
 def test_an_exception_from_progress_ends_the_computation_and_is_raised():
