@@ -1,0 +1,200 @@
+// Vertices that no landmark reaches lie in components without a landmark, where no
+// landmark's bound says anything. The plain path measures each vertex by a search over
+// its component, one by one. The batched path measures a component's vertices in
+// bit-parallel passes over small balls of them, which on a component of a small world
+// costs a few searches per pass of 128; it goes on one by one where the first pass
+// shows no gain (long paths) and on components too small to be worth a pass. With
+// several threads the passes after the first run one a thread, and the searches one by
+// one in rounds over the threads: each writes only its own vertices' bounds, and the
+// vertices are settled in order once a round is over.
+//
+// Measuring every vertex costs a search per vertex of a component, which is quadratic: a
+// road network of 300,000 vertices that no landmark reaches would take 300,000 searches,
+// half an hour, where the bound-driven ones need a few thousand. So a component of a
+// thousand vertices or more is settled as the method settles the rest of the graph, the
+// first search's bounds to start from: by the default method's bound-driven searches and
+// measuring passes where they pay (combined_refinement.h), or by the bound-driven
+// searches alone (bound_refinement.h). A lattice, a tree or a path then takes a few
+// hundred searches at most. The groups, which belong to the landmarks, measure every
+// vertex.
+#include <algorithm>
+#include <memory>
+
+#include "graph/graph.h"
+#include "graph/refine_step.h"
+#include "methods/bound_refinement.h"
+#include "methods/combined_refinement.h"
+
+namespace ecc {
+
+namespace {
+
+// Progress is reported after this many vertices measured one by one.
+constexpr std::int64_t searches_between_reports = 256;
+constexpr std::size_t min_component_for_passes = 64;
+constexpr std::size_t min_component_for_bounds = 1024;
+// With several threads, searches one by one go in rounds of this many a thread: enough
+// to keep the threads busy between rounds, few enough to tell progress often.
+constexpr std::size_t searches_per_lane = 32;
+constexpr int vertices_between_reports = 1 << 16;
+
+}  // namespace
+
+// What settles the large components: the default method, or the bound-driven one,
+// each made for the first component it settles (some 40 bytes a vertex of the graph).
+struct Graph::component_methods {
+    std::unique_ptr<combined_refinement> combined;
+    std::unique_ptr<bound_refinement> bounds;
+};
+
+bool Graph::reached_by_landmark(int v) const {
+    for (int j = 0; j < landmark_num; ++j)
+        if (landmark_dist[static_cast<std::size_t>(j)][static_cast<std::size_t>(v)] != not_reached) return true;
+    return false;
+}
+
+void Graph::settle_measured(int v, int eccentricity) {
+    settled_ += static_cast<std::uint64_t>(settle_source(vertices[static_cast<std::size_t>(v)], eccentricity));
+}
+
+void Graph::settle_alone(int v) {
+    const std::size_t count = search_from(v);
+    settle_measured(v, space_.dist[static_cast<std::size_t>(space_.queue[count - 1])]);
+    clear_search(count);
+    if (++stats_.unreached_searches % searches_between_reports == 0) report_refinement(0);
+}
+
+void Graph::settle_each_alone(std::span<const int> list) {
+    if (threads_ == 1) {
+        for (const int v : list) settle_alone(v);
+        return;
+    }
+    // Each search writes only its own lane's space and its source's slot; the
+    // eccentricities are settled in order once a round is over, and told then.
+    const std::size_t round = static_cast<std::size_t>(threads_) * searches_per_lane;
+    std::vector<int>& eccentricity = passes_.farthest;
+    for (std::size_t begin = 0; begin < list.size(); begin += round) {
+        const std::size_t count = std::min(round, list.size() - begin);
+        eccentricity.assign(count, 0);
+        for_each_in_lanes(count, [&](std::size_t i, unsigned lane) {
+            const std::size_t reached = search_in(lane, list[begin + i]);
+            search_space& space = workspace(lane);
+            eccentricity[i] = space.dist[static_cast<std::size_t>(space.queue[reached - 1])];
+            clear_space(space, reached);
+        });
+        for (std::size_t i = 0; i < count; ++i) settle_measured(list[begin + i], eccentricity[i]);
+        stats_.searches += static_cast<std::int64_t>(count);
+        stats_.unreached_searches += static_cast<std::int64_t>(count);
+        report_refinement(0);
+    }
+}
+
+void Graph::settle_unreached() {
+    std::vector<bool> done(static_cast<std::size_t>(vertex_num), false);
+    component_methods methods;
+    for (int i = 0; i < vertex_num; ++i) {
+        // Told every so many vertices too: millions of isolated ones take no search to tell.
+        if (i % vertices_between_reports == vertices_between_reports - 1) report_refinement(0);
+        if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
+        if (mode_ == refine_mode::plain) {
+            settle_alone(i);
+            continue;
+        }
+        settle_component(i, methods);
+        for (const int v : passes_.component) done[static_cast<std::size_t>(v)] = true;
+    }
+}
+
+void Graph::settle_component(int first, component_methods& methods) {
+    // The first vertex's search finds the component, and its own eccentricity.
+    const std::size_t size = search_from(first);
+    const int farthest = space_.queue[size - 1];
+    const int first_ecc = space_.dist[static_cast<std::size_t>(farthest)];
+    std::vector<int>& component = passes_.component;
+    component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
+    const bool like_the_rest =
+        method_ != ecc_method::groups && mode_ == refine_mode::batched && size >= min_component_for_bounds;
+    if (like_the_rest)
+        for (const int v : component) {
+            Vertex& record = vertices[static_cast<std::size_t>(v)];
+            const int d = space_.dist[static_cast<std::size_t>(v)];
+            record.ecc_lower = std::max({record.ecc_lower, d, first_ecc - d});
+            record.ecc_upper = std::min(record.ecc_upper, first_ecc + d);
+        }
+    clear_search(size);
+    settle_measured(first, first_ecc);
+    ++stats_.unreached_searches;
+    if (!like_the_rest) {
+        measure_component(first_ecc);
+        return;
+    }
+    // Counted as this phase's searches, not as the refinement's.
+    const engine_stats before = stats_;
+    if (method_ == ecc_method::automatic) {
+        if (!methods.combined)
+            methods.combined = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
+        methods.combined->take_component(component, farthest);
+        methods.combined->run();
+    } else {
+        if (!methods.bounds) methods.bounds = std::make_unique<bound_refinement>(*this, bound_refinement::component_scope{});
+        methods.bounds->take_component(component, farthest);
+        methods.bounds->run();
+    }
+    stats_.unreached_searches += stats_.searches - before.searches;
+    stats_.bound_searches = before.bound_searches;
+    stats_.measured_sources = before.measured_sources;
+}
+
+void Graph::measure_component(int first_ecc) {
+    std::vector<int>& component = passes_.component;
+    std::vector<int>& rest = passes_.unsettled;
+    rest.assign(component.begin() + 1, component.end());
+    // No distance in the component exceeds twice the first vertex's eccentricity.
+    if (rest.size() < min_component_for_passes || 2 * static_cast<std::int64_t>(first_ecc) > multi_search::max_distance) {
+        settle_each_alone(rest);
+        return;
+    }
+    std::sort(component.begin(), component.end());
+    std::int64_t component_edges = 0;
+    for (const int v : component) component_edges += vertices[static_cast<std::size_t>(v)].degree;
+    passes_.slot.resize(static_cast<std::size_t>(vertex_num), -1);
+    gather_nearby(rest);
+    // The balls are runs of max_batch_ of the arranged list. The first pass is judged
+    // alone; after it, with several threads, as many passes at once, one a thread.
+    std::vector<int>& farthest = passes_.farthest;
+    std::vector<std::int64_t>& pass_work = passes_.pass_work;
+    auto ball_at = [&](std::size_t begin) {
+        return std::span<const int>(rest).subspan(begin, std::min(max_batch_, rest.size() - begin));
+    };
+    for (std::size_t begin = 0; begin < rest.size();) {
+        const std::size_t balls_left = (rest.size() - begin + max_batch_ - 1) / max_batch_;
+        const std::size_t passes = begin == 0 ? 1 : std::min<std::size_t>(threads_, balls_left);
+        farthest.assign(passes * max_batch_, 0);
+        pass_work.assign(passes, 0);
+        auto run_pass = [&](std::size_t p, multi_search& search) {
+            pass_work[p] = search.run(graph_view(), ball_at(begin + p * max_batch_), component, component_edges,
+                                      nullptr, 0, nullptr, farthest.data() + p * max_batch_);
+        };
+        if (passes == 1)
+            run_pass(0, spread_bit_search());
+        else
+            for_each_in_lanes(passes, [&](std::size_t p, unsigned lane) { run_pass(p, bit_search(lane)); });
+        bool paying = true;
+        for (std::size_t p = 0; p < passes; ++p) {
+            const std::span<const int> ball = ball_at(begin + p * max_batch_);
+            for (std::size_t i = 0; i < ball.size(); ++i) settle_measured(ball[i], farthest[p * max_batch_ + i]);
+            stats_.searches += static_cast<std::int64_t>(ball.size());
+            stats_.unreached_searches += static_cast<std::int64_t>(ball.size());
+            // A pass that reads as much as its searches one by one would is not repeated.
+            paying &= 4 * pass_work[p] < 3 * static_cast<std::int64_t>(ball.size()) * component_edges;
+        }
+        begin = std::min(rest.size(), begin + passes * max_batch_);
+        report_refinement(0);
+        if (!paying) {
+            settle_each_alone(std::span<const int>(rest).subspan(begin));
+            return;
+        }
+    }
+}
+
+}  // namespace ecc
