@@ -167,6 +167,7 @@ public:
     // farthest layers (farthest_layers.cpp), the default method's first step.
     void bound_by_farthest_layers();
 
+    // Defined with the methods they run (methods/run_methods.cpp).
     void compute_ecc(int group);
     void compute_ecc();
     int get_unmch(int group) const;
@@ -381,6 +382,8 @@ private:
             }
         return entries;
     }
+    // The landmark phase's last step: every component no landmark reaches, settled by the
+    // methods (run_methods.cpp) or measured (unreached.cpp).
     void settle_unreached();
     // Every component that holds a landmark and is a tree, by two searches
     // (tree_components.cpp).

@@ -4,7 +4,7 @@
 // reaching landmark (ties to the lower number; vertices no landmark reaches go to
 // group 0). A group's ranking, all vertices farthest from its landmark first, is made
 // when the group first runs. The vertices no landmark reaches are then settled at once
-// (unreached.cpp), so that no group's refinement has to walk through every landmark's
+// (unreached.cpp, run_methods.cpp), so that no group's refinement has to walk through every landmark's
 // "not reached" tail. Cost: one search per landmark (on a small world, one for the
 // first and one bit-parallel pass for the others, with the same distances), a linear
 // counting sort per group that runs, and one search per unreached vertex over its

@@ -1,29 +1,17 @@
 // Vertices that no landmark reaches lie in components without a landmark, where no
-// landmark's bound says anything. The plain path measures each vertex by a search over
-// its component, one by one. The batched path measures a component's vertices in
-// bit-parallel passes over small balls of them, which on a component of a small world
-// costs a few searches per pass of 128; it goes on one by one where the first pass
-// shows no gain (long paths) and on components too small to be worth a pass. With
-// several threads the passes after the first run one a thread, and the searches one by
-// one in rounds over the threads: each writes only its own vertices' bounds, and the
-// vertices are settled in order once a round is over.
-//
-// Measuring every vertex costs a search per vertex of a component, which is quadratic: a
-// road network of 300,000 vertices that no landmark reaches would take 300,000 searches,
-// half an hour, where the bound-driven ones need a few thousand. So a component of a
-// thousand vertices or more is settled as the method settles the rest of the graph, the
-// first search's bounds to start from: by the default method's bound-driven searches and
-// measuring passes where they pay (combined_refinement.h), or by the bound-driven
-// searches alone (bound_refinement.h). A lattice, a tree or a path then takes a few
-// hundred searches at most. The groups, which belong to the landmarks, measure every
-// vertex.
+// landmark's bound says anything; settle_unreached (run_methods.cpp) hands each such
+// component to the pieces here or to a method. The plain path measures each vertex by a
+// search over its component, one by one. The batched path measures a component's
+// vertices in bit-parallel passes over small balls of them, which on a component of a
+// small world costs a few searches per pass of 128; it goes on one by one where the
+// first pass shows no gain (long paths) and on components too small to be worth a pass.
+// With several threads the passes after the first run one a thread, and the searches
+// one by one in rounds over the threads: each writes only its own vertices' bounds, and
+// the vertices are settled in order once a round is over.
 #include <algorithm>
-#include <memory>
 
 #include "graph/graph.h"
 #include "graph/refine_step.h"
-#include "methods/bound_refinement.h"
-#include "methods/combined_refinement.h"
 
 namespace ecc {
 
@@ -32,20 +20,11 @@ namespace {
 // Progress is reported after this many vertices measured one by one.
 constexpr std::int64_t searches_between_reports = 256;
 constexpr std::size_t min_component_for_passes = 64;
-constexpr std::size_t min_component_for_bounds = 1024;
 // With several threads, searches one by one go in rounds of this many a thread: enough
 // to keep the threads busy between rounds, few enough to tell progress often.
 constexpr std::size_t searches_per_lane = 32;
-constexpr int vertices_between_reports = 1 << 16;
 
 }  // namespace
-
-// What settles the large components: the default method, or the bound-driven one,
-// each made for the first component it settles (some 40 bytes a vertex of the graph).
-struct Graph::component_methods {
-    std::unique_ptr<combined_refinement> combined;
-    std::unique_ptr<bound_refinement> bounds;
-};
 
 bool Graph::reached_by_landmark(int v) const {
     for (int j = 0; j < landmark_num; ++j)
@@ -87,62 +66,6 @@ void Graph::settle_each_alone(std::span<const int> list) {
         stats_.unreached_searches += static_cast<std::int64_t>(count);
         report_refinement(0);
     }
-}
-
-void Graph::settle_unreached() {
-    std::vector<bool> done(static_cast<std::size_t>(vertex_num), false);
-    component_methods methods;
-    for (int i = 0; i < vertex_num; ++i) {
-        // Told every so many vertices too: millions of isolated ones take no search to tell.
-        if (i % vertices_between_reports == vertices_between_reports - 1) report_refinement(0);
-        if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
-        if (mode_ == refine_mode::plain) {
-            settle_alone(i);
-            continue;
-        }
-        settle_component(i, methods);
-        for (const int v : passes_.component) done[static_cast<std::size_t>(v)] = true;
-    }
-}
-
-void Graph::settle_component(int first, component_methods& methods) {
-    // The first vertex's search finds the component, and its own eccentricity.
-    const std::size_t size = search_from(first);
-    const int farthest = space_.queue[size - 1];
-    const int first_ecc = space_.dist[static_cast<std::size_t>(farthest)];
-    std::vector<int>& component = passes_.component;
-    component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
-    const bool like_the_rest =
-        method_ != ecc_method::groups && mode_ == refine_mode::batched && size >= min_component_for_bounds;
-    if (like_the_rest)
-        for (const int v : component) {
-            Vertex& record = vertices[static_cast<std::size_t>(v)];
-            const int d = space_.dist[static_cast<std::size_t>(v)];
-            record.ecc_lower = std::max({record.ecc_lower, d, first_ecc - d});
-            record.ecc_upper = std::min(record.ecc_upper, first_ecc + d);
-        }
-    clear_search(size);
-    settle_measured(first, first_ecc);
-    ++stats_.unreached_searches;
-    if (!like_the_rest) {
-        measure_component(first_ecc);
-        return;
-    }
-    // Counted as this phase's searches, not as the refinement's.
-    const engine_stats before = stats_;
-    if (method_ == ecc_method::automatic) {
-        if (!methods.combined)
-            methods.combined = std::make_unique<combined_refinement>(*this, bound_refinement::component_scope{});
-        methods.combined->take_component(component, farthest);
-        methods.combined->run();
-    } else {
-        if (!methods.bounds) methods.bounds = std::make_unique<bound_refinement>(*this, bound_refinement::component_scope{});
-        methods.bounds->take_component(component, farthest);
-        methods.bounds->run();
-    }
-    stats_.unreached_searches += stats_.searches - before.searches;
-    stats_.bound_searches = before.bound_searches;
-    stats_.measured_sources = before.measured_sources;
 }
 
 void Graph::measure_component(int first_ecc) {

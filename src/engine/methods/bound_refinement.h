@@ -19,7 +19,7 @@
 //
 // The phase works on the bounds in the Graph's records and on nothing else of its
 // state, so that the groups can settle whatever it leaves, and so that it can settle,
-// one at a time, the components that no landmark reaches (unreached.cpp); the default
+// one at a time, the components that no landmark reaches (run_methods.cpp); the default
 // method (combined_refinement.h) decides step by step whether it goes on. Its own storage is
 // about 40 bytes a vertex (candidates, marks, pendants, components, starting gaps; 4 more
 // over several threads or processes, for keeping a round's sources apart), and

@@ -13,49 +13,9 @@
 
 #include "graph/graph.h"
 #include "graph/refine_step.h"
-#include "methods/bound_refinement.h"
-#include "methods/combined_refinement.h"
 #include "methods/group_refinement.h"
 
 namespace ecc {
-
-int Graph::get_unmch(int group) const {
-    int count = 0;
-    for (const int m : groups[static_cast<std::size_t>(group)]) {
-        const Vertex& v = vertices[static_cast<std::size_t>(m)];
-        count += v.ecc_lower != v.ecc_upper ? 1 : 0;
-    }
-    return count;
-}
-
-void Graph::compute_ecc(int group) { group_refinement(*this).settle(group); }
-
-void Graph::compute_ecc() {
-    if (method_ == ecc_method::bounds) bound_refinement(*this).run();
-    if (method_ == ecc_method::automatic) {
-        settle_landmark_trees();
-        // Where every component was a tree nothing is left, and the method's storage, a few
-        // arrays of every vertex, would be made for nothing.
-        if (!std::all_of(vertices.begin(), vertices.end(), is_settled)) {
-            bound_by_farthest_layers();
-            combined_refinement(*this).run();
-        }
-    }
-    group_refinement refinement(*this);
-    for (int g = 0; g < landmark_num; ++g) refinement.settle(g);
-}
-
-void Graph::report_refinement(int group) {
-    if (listener_)
-        listener_({progress_event::phase::refinement, settled_, static_cast<std::uint64_t>(vertex_num), group,
-                   landmark_num, stats_.searches});
-}
-
-void Graph::report_bound_search() {
-    if (listener_)
-        listener_({progress_event::phase::refinement, settled_, static_cast<std::uint64_t>(vertex_num), 0, 0,
-                   stats_.searches});
-}
 
 group_refinement::group_refinement(Graph& graph) : graph_(graph) {}
 
