@@ -134,6 +134,18 @@ private:
     std::size_t rim_sources_of_round(std::size_t wanted);
     // The round whose shares the turns take, on one thread too.
     static constexpr std::size_t virtual_round = 8;
+    // A round's sources keep this far apart where they can, each turn's best few being
+    // listed this many times over to leave room for the ones passed over; and the vertices
+    // kept clear of a source are at most so many, its nearest, so that on a small world,
+    // where a few steps reach everything, marking them costs a small part of a search. On
+    // the 1,000,000-vertex cut grid the best vertices by each turn lie side by side, and a
+    // round of 8 had settled what two or three one-thread searches do: apart by 8, 8
+    // threads made 632 bound-driven searches where 1 thread makes 536 and they had made
+    // 1,032 (4, 648; 16, 640 listed 32 times over; 32, 880).
+    static constexpr int round_spacing = 8;
+    static constexpr std::size_t listed_per_source = 16;
+    static constexpr std::size_t spacing_ball_max = 1024;
+
     // One search from source, its eccentricity and the bounds it gives; returns how
     // many vertices it settled.
     // Applies the round's searches, source i's lying in lane i's search space, in their
