@@ -14,8 +14,8 @@
 
 #include <ecc/ecc.h>
 
-#include "edge_list.h"
-#include "graph.h"
+#include "graph/graph.h"
+#include "input/edge_list.h"
 
 namespace ecc {
 
