@@ -1,0 +1,236 @@
+// Edge-list parsing. The text is a stream of decimal integers separated by white space
+// and taken in pairs; line breaks (LF, CR LF or a lone CR) carry no meaning except that
+// '#' or '%' where a token would start begins a comment that runs to the end of its
+// line, that messages name lines, and that values are counted a line: when every line
+// that holds values holds the same number of them, three or more (a weight, a time),
+// and there are two such lines or more, each line is one edge, its first two values,
+// and what lies past them is never taken as an id. A UTF-8 byte-order mark at the very
+// start is skipped. Every id lies in 0 .. 2147483646 (an optional sign is allowed). A
+// file whose first line is a MatrixMarket banner is read as a coordinate matrix instead
+// (matrix_market.h), and one whose first value is a lone 'c' or 'p' as a DIMACS
+// shortest-path file (dimacs.cpp). Anything else is reported by throwing input_error
+// with a "SOURCE:LINE: ..." message.
+//
+// The weighted reading, asked for by the caller, takes every line as one edge "u v w",
+// the third value its weight (decimal_weights.h) and what lies past it ignored; the
+// weights of a MatrixMarket file are its values, of a DIMACS file its arcs' lengths.
+// Without it every file reads as it always has.
+//
+// The parser takes the text in pieces split anywhere (even inside a token), so the same
+// code serves a file read in fixed blocks, a string in a test and a fuzzer's buffer,
+// and memory stays bounded by the pairs kept, however long a line is. Whether the lines
+// are pairs or rows of columns is known only at the end, so until then the values are
+// kept as pairs, the common reading, and rows of columns are drawn out of them in place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "input/decimal_weights.h"
+
+namespace ecc {
+
+class gzip_decoder;
+
+// Whether the values past a line's ids are weights of the edges.
+enum class reading {
+    hops,      // pairs; anything past the ids is ignored
+    weighted,  // one edge a line, "u v w"
+};
+
+struct edge_list {
+    std::vector<std::pair<int, int>> edges;  // as read, in file order
+    int vertex_num = 0;                      // largest id read plus 1, 0 without pairs
+    // The number of values on every line when each line was read as one edge from its
+    // first two (3 or more); 0 when the values were read as pairs. The program says so.
+    int columns = 0;
+    // The weighted reading: the weight of each pair, in units of 10^-decimals, as read
+    // (repeated pairs and self-pairs included); empty otherwise.
+    std::vector<std::int64_t> weights;
+    int decimals = 0;
+};
+
+class edge_list_parser {
+public:
+    explicit edge_list_parser(std::string source_name, reading mode = reading::hops);
+
+    // Parses the next piece of the text; pieces concatenate. After an input_error the
+    // parser is spent.
+    void feed(std::string_view piece);
+    // Room for the pairs a text of this many bytes can hold at most ("0 0\n" each). Only
+    // address space is taken: pages are touched as pairs are stored, and the pairs are
+    // never moved as they grow. Skipped where that much address space is not to be had.
+    void expect_bytes(std::uint64_t bytes);
+    // Ends the input: a token cut by the end of the last piece is taken here, and a
+    // pending id without partner is an error here.
+    edge_list finish();
+
+private:
+    // What is known of a token from the bytes seen so far.
+    struct token_scan {
+        std::uint64_t length = 0;
+        std::int64_t value = 0;  // saturates far past the largest id (and any size)
+        bool negative = false;
+        bool has_digit = false;
+        bool malformed = false;
+    };
+    static void scan_bytes(token_scan& scan, std::string_view bytes);
+    static bool is_id(const token_scan& scan);
+    static std::string id_problem(const token_scan& scan, std::string_view shown);
+
+    std::string_view skip_byte_order_mark(std::string_view piece);
+    // The bytes of a mark begun but not finished are text after all.
+    void end_byte_order_mark();
+    void feed_text(std::string_view piece);
+
+    const char* continue_comment(const char* p, const char* end);
+    const char* continue_token(const char* p, const char* end);
+    void check_banner();
+    // Every token but those of the fast paths: an id, a value past the id columns, or
+    // a field of a MatrixMarket line.
+    // A token cut by pieces comes with its weight's scan as well; a whole one is scanned
+    // as a weight from shown when it is one.
+    void take_token(const token_scan& scan, std::string_view shown, const decimal_scan* weight = nullptr);
+    void take_id(const token_scan& scan, std::string_view shown);
+    // Takes a token of plain digits ending in white space before end, in range, and
+    // returns where it ends; nullptr, having taken nothing, for any other token.
+    const char* take_plain_id(const char* p, const char* end);
+    // The common lines, two plain ids and a line break each, taken whole, as many in a
+    // row as there are; returns where the first other line starts (p when there is
+    // none), which the token loop then reads.
+    const char* take_plain_lines(const char* p, const char* end);
+    // The same for the weighted reading: two plain ids and a weight of plain digits.
+    const char* take_weighted_lines(const char* p, const char* end);
+    void take_weight(std::string_view shown, const decimal_scan* weight);
+    void take_weighted_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
+    void end_weighted_line(std::int64_t values);
+    void finish_weights();
+    // Inlined into the token loops: it runs once per id, tens of millions of times.
+    [[gnu::always_inline]] inline void add_id(int id);
+    // A line that held values has ended.
+    void end_line();
+    // Lines of different counts: the values are pairs after all.
+    void become_mixed();
+    // Every line held columns_ values: one edge a line from the first two.
+    void keep_first_two_columns();
+    void take_matrix_market_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
+    void end_matrix_market_line(std::int64_t values);
+    void finish_matrix_market();
+    void start_dimacs();
+    void take_dimacs_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
+    void end_dimacs_line(std::int64_t values);
+    void finish_dimacs();
+    [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
+
+    std::string source_name_;
+    bool weighted_ = false;
+    bool weighted_lines_ = false;  // weighted and neither MatrixMarket nor DIMACS
+    edge_list result_;
+    fixed_point_weights weights_;
+    std::int64_t line_ = 1;  // number of the line being parsed
+    bool at_line_start_ = true;  // nothing but blanks so far on this line
+    bool mark_checked_ = false;  // the text's first bytes have been compared with the byte-order mark
+    std::size_t mark_bytes_ = 0;  // of the mark, matched so far
+    bool lf_may_follow_ = false;  // the last piece ended in a CR
+    bool in_comment_ = false;
+    bool banner_pending_ = false;  // the first line is a comment not yet compared to the banner
+    std::string banner_head_;
+    bool in_token_ = false;  // the last piece ended inside a token
+    token_scan carried_;
+    std::string carried_head_;  // the carried token's first bytes, enough to show it
+    decimal_scan carried_weight_;  // the carried token read as a weight, in the weighted reading
+    bool have_pending_ = false;
+    int pending_id_ = 0;
+    std::int64_t pending_line_ = 0;
+
+    // Counting values a line, while the lines may still be rows of columns.
+    bool ids_only_ = false;  // every token is an id: the reading is settled as pairs
+    std::int64_t line_values_ = 0;  // values so far on this line, counted while not ids_only_
+    std::int64_t columns_ = 0;  // values on each line so far; 0 before the first line of values
+    bool mixed_ = false;  // lines of different counts seen
+    bool several_lines_ = false;  // more than one line of values, all of columns_
+    // The first value past the second column that is no id: an error only if the values
+    // turn out to be pairs.
+    bool has_deferred_ = false;
+    std::int64_t deferred_line_ = 0;
+    std::string deferred_message_;
+
+    // A MatrixMarket coordinate file, once its banner is read.
+    bool matrix_market_ = false;
+    std::int64_t entry_values_ = 0;  // values an entry line holds: row, column and the field's
+    std::string entry_shape_;        // those values named, for messages
+    bool size_read_ = false;
+    std::int64_t size_line_ = 0;
+    std::int64_t rows_ = 0;
+    std::int64_t entries_ = 0;  // announced by the size line
+    std::int64_t entries_read_ = 0;
+    std::int64_t size_values_[3] = {0, 0, 0};
+    int entry_row_ = 0;  // 0-based, of the entry line being read
+
+    // A DIMACS shortest-path file: 'c' comment lines, "p sp N M", then "a u v w" arcs.
+    bool first_value_seen_ = false;  // the first value of the text is past: a DIMACS file starts with it
+    bool dimacs_ = false;
+    char dimacs_kind_ = 0;  // of the line being read: 'p' or 'a'
+    bool problem_read_ = false;
+    std::int64_t problem_line_ = 0;
+    std::int64_t problem_values_[2] = {0, 0};  // N and M as they are read
+    std::int64_t dimacs_vertices_ = 0;
+    std::int64_t dimacs_arcs_ = 0;
+    std::int64_t arcs_read_ = 0;
+    int arc_tail_ = 0;
+};
+
+// Parses a whole text held in memory.
+edge_list parse_edge_list(std::string_view text, const std::string& source_name, reading mode = reading::hops);
+
+// The bytes of a file, plain text or gzip-compressed (told by its first two bytes, not
+// by its name), in pieces split anywhere; the text is handed to the parser piece by
+// piece, never held whole. Messages name the file as source_name. What people download
+// but this does not read is named with what to do instead: data compressed otherwise
+// (xz, bzip2, zstd), a zip archive, and a tar archive (plain or inside gzip), as
+// SuiteSparse and KONECT ship their files.
+class edge_list_reader {
+public:
+    explicit edge_list_reader(std::string source_name, reading mode = reading::hops);
+    ~edge_list_reader();
+    edge_list_reader(const edge_list_reader&) = delete;
+    edge_list_reader& operator=(const edge_list_reader&) = delete;
+
+    // The file's size, when known, for the parser's room.
+    void expect_bytes(std::uint64_t bytes);
+    void feed(std::string_view bytes);
+    edge_list finish();
+
+private:
+    void start(std::string_view first_bytes);
+    void take_text(std::string_view text);
+    void check_text_head();
+
+    std::string source_name_;
+    edge_list_parser parser_;
+    std::uint64_t expected_bytes_ = 0;
+    bool started_ = false;
+    std::string head_;  // the first bytes, until they tell what the file is
+    std::unique_ptr<gzip_decoder> gzip_;  // null for plain text
+    bool text_checked_ = false;
+    std::string text_head_;  // the text's first bytes, until they tell whether it is a tar archive
+};
+
+// Reads and parses the file at path in large blocks, plain or gzip-compressed; messages
+// name the file as path.
+// progress, when set, is told the bytes read so far and the file's size after every
+// block, both as stored (compressed, for a gzip file); the size is 0, unknown, for what is not a regular file (a pipe, a terminal).
+// Throws input_error when the file cannot be opened or read.
+using read_progress = std::function<void(std::uint64_t bytes_read, std::uint64_t bytes_total)>;
+edge_list read_edge_list(const std::string& path, const read_progress& progress = {}, reading mode = reading::hops);
+// The same from an open descriptor (standard input), read to its end and left open;
+// messages name it as name.
+edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress = {},
+                         reading mode = reading::hops);
+
+}  // namespace ecc
