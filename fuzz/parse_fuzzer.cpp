@@ -2,8 +2,10 @@
 // cut after a newline chosen from the data, at an arbitrary byte and in small pieces;
 // every way must give the same outcome. That outcome is also compared with a plain
 // line-by-line reader written here from the file format alone (pairs, rows of columns,
-// MatrixMarket): the same pairs, vertex count and columns when both accept, the same
-// message (line and wording) when both refuse. The bytes also go through the file
+// MatrixMarket, DIMACS): the same pairs, vertex count and columns when both accept, the
+// same message (line and wording) when both refuse. The weighted reading is compared the
+// same way, whole and in pieces, with its weights and decimals, against a reference
+// that holds each weight as its digits and scales them with 128-bit integers. The bytes also go through the file
 // reader, which must give the parser's outcome for text; for gzip data (an input that
 // starts with the magic bytes) it must give, in pieces too, what one-shot decompression
 // and the parser give. A difference aborts, which libFuzzer reports as a crash.
@@ -143,7 +145,249 @@ std::vector<std::string> reference_words(std::string_view line) {
     return words;
 }
 
-outcome reference_matrix_market(std::string_view banner_line, const std::vector<data_line>& lines) {
+// ---- weights, held as digits and scaled in 128 bits --------------------------------
+
+// A refusal from deep inside the reference, carried out to its caller.
+struct reference_refusal {
+    outcome result;
+};
+
+[[noreturn]] void refuse_at(std::size_t line, const std::string& what) { throw reference_refusal{refused_at(line, what)}; }
+
+const __int128 int64_most = 9223372036854775807;
+
+__int128 ten_to(long long n) {
+    __int128 p = 1;
+    for (long long i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+std::string decimal_string(__int128 value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+// value in units of 10^-k, with its point.
+std::string with_point(__int128 value, int k) {
+    std::string digits = decimal_string(value);
+    if (k == 0) return digits;
+    while (digits.size() <= static_cast<std::size_t>(k)) digits.insert(digits.begin(), '0');
+    digits.insert(digits.end() - k, '.');
+    return digits;
+}
+
+struct reference_weights {
+    std::vector<__int128> values;
+    int k = 0;
+    std::size_t k_line = 0;
+    __int128 largest = 0;
+    std::size_t largest_line = 0;
+    std::string largest_token;
+
+    [[noreturn]] void too_large(const std::string& token, std::size_t line) const {
+        std::string what = "weight " + reference_shown(token) + " is too large: ";
+        if (k != 0) {
+            what += "held to " + std::to_string(k) + (k == 1 ? " decimal" : " decimals");
+            if (k_line != line) what += " (as line " + std::to_string(k_line) + " needs)";
+            what += ", ";
+        }
+        refuse_at(line, what + "a weight is at most " + with_point(int64_most, k));
+    }
+
+    void add(std::string_view token, std::size_t line) {
+        const std::string finite = "a weight must be a finite number, 0 or more, found '" + reference_shown(token) + "'";
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+        const auto is_digit = [&](std::size_t at) { return at < token.size() && token[at] >= '0' && token[at] <= '9'; };
+        std::string digits;
+        long long fraction = 0;
+        while (is_digit(i)) digits += token[i++];
+        if (i < token.size() && token[i] == '.') {
+            ++i;
+            while (is_digit(i)) {
+                digits += token[i++];
+                ++fraction;
+            }
+        }
+        bool number = !digits.empty();
+        long long exponent = 0;
+        if (number && i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+            ++i;
+            bool exponent_negative = false;
+            if (i < token.size() && (token[i] == '+' || token[i] == '-')) exponent_negative = token[i++] == '-';
+            const std::size_t first = i;
+            while (is_digit(i)) {
+                if (exponent < 1000000000000000ll) exponent = exponent * 10 + (token[i] - '0');
+                ++i;
+            }
+            number = i != first;
+            if (exponent_negative) exponent = -exponent;
+        }
+        if (!number || i != token.size()) {
+            std::string bare(token.substr(token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1));
+            const std::string lower = lowered(bare);
+            if (lower == "nan" || lower == "inf" || lower == "infinity") refuse_at(line, finite);
+            refuse_at(line, "expected a weight, found '" + reference_shown(token) + "'");
+        }
+        const std::size_t first_digit = digits.find_first_not_of('0');
+        if (first_digit == std::string::npos) {
+            values.push_back(0);
+            return;
+        }
+        if (negative) refuse_at(line, finite);
+        const std::size_t last_digit = digits.find_last_not_of('0');
+        const std::string significant = digits.substr(first_digit, last_digit + 1 - first_digit);
+        const long long power = exponent - fraction + static_cast<long long>(digits.size() - 1 - last_digit);
+        if (power < -18)
+            refuse_at(line, "weight " + reference_shown(token) + " needs " + std::to_string(-power) + " decimals: at most 18 are held");
+        if (significant.size() > 19 || (significant.size() == 19 && significant > "9223372036854775807")) {
+            if (-power > k) {
+                k = static_cast<int>(-power);
+                k_line = line;
+            }
+            too_large(std::string(token), line);
+        }
+        const __int128 value = std::stoll(significant);
+        if (-power > k) {
+            const __int128 up = ten_to(-power - k);
+            if (largest * up > int64_most) {
+                k = static_cast<int>(-power);
+                k_line = line;
+                too_large(largest_token, largest_line);
+            }
+            for (__int128& v : values) v *= up;
+            largest *= up;
+            k = static_cast<int>(-power);
+            k_line = line;
+        }
+        const long long up = power + k;
+        if (up > 18 || value * ten_to(up) > int64_most) too_large(std::string(token), line);
+        const __int128 scaled = value * ten_to(up);
+        values.push_back(scaled);
+        if (scaled > largest) {
+            largest = scaled;
+            largest_line = line;
+            largest_token = std::string(token);
+        }
+    }
+
+    // Into list: the weights and k, once no path can pass 2^63 - 2.
+    void finish(ecc::edge_list& list) const {
+        __int128 sum = 0;
+        __int128 most = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (list.edges[i].first == list.edges[i].second) continue;
+            sum += values[i];
+            most = std::max(most, values[i]);
+        }
+        const __int128 by_count = most * std::max(0, list.vertex_num - 1);
+        if (std::min(sum, by_count) > int64_most - 1) {
+            outcome result;
+            result.message = source + ": the weights add up to more than a distance holds (" + with_point(int64_most - 1, k) +
+                             (k == 0 ? "" : " at " + std::to_string(k) + (k == 1 ? " decimal" : " decimals")) +
+                             "), so a distance could overflow";
+            throw reference_refusal{result};
+        }
+        for (const __int128 v : values) list.weights.push_back(static_cast<std::int64_t>(v));
+        list.decimals = k;
+    }
+};
+
+// ---- DIMACS shortest-path files ---------------------------------------------------
+
+outcome reference_dimacs(const std::vector<data_line>& lines, bool weighted) {
+    const std::string problem = "the DIMACS problem line 'p sp N M'";
+    outcome result;
+    reference_weights weights;
+    bool have_problem = false;
+    std::size_t problem_line = 0;
+    long long vertices = 0;
+    long long arcs = 0;
+    long long arcs_read = 0;
+    for (const data_line& line : lines) {
+        const std::string_view kind = line.tokens[0];
+        if (kind == "c") continue;
+        const std::size_t count = line.tokens.size();
+        if (kind == "p") {
+            if (have_problem)
+                refuse_at(line.number, "a second DIMACS problem line (the first is line " + std::to_string(problem_line) + ")");
+            long long sizes[2] = {0, 0};
+            for (std::size_t i = 1; i < count && i < 4; ++i) {
+                const reference_number n = reference_number_of(line.tokens[i]);
+                if (i == 1 ? line.tokens[i] != "sp" : !n.ok || n.negative)
+                    refuse_at(line.number, "expected " + problem + ", found '" + reference_shown(line.tokens[i]) + "'");
+                if (i > 1) sizes[i - 2] = n.value;
+            }
+            if (count != 4) refuse_at(line.number, "expected " + problem + ", found " + std::to_string(count) + " values");
+            if (sizes[0] > 2147483647)
+                refuse_at(line.number, "a DIMACS graph of " + std::to_string(sizes[0]) + " vertices: at most 2147483647 are read");
+            have_problem = true;
+            problem_line = line.number;
+            vertices = sizes[0];
+            arcs = sizes[1];
+            continue;
+        }
+        if (kind != "a")
+            refuse_at(line.number, "expected a DIMACS line ('c', 'p sp N M' or 'a u v w'), found '" + reference_shown(kind) + "'");
+        if (!have_problem) refuse_at(line.number, "an arc before " + problem);
+        int ids[2] = {0, 0};
+        for (std::size_t i = 1; i < count && i < 3; ++i) {
+            const reference_number n = reference_number_of(line.tokens[i]);
+            if (!n.ok) refuse_at(line.number, "expected a vertex id, found '" + reference_shown(line.tokens[i]) + "'");
+            if (n.negative || n.value < 1 || n.value > vertices)
+                refuse_at(line.number, "vertex id " + reference_shown(line.tokens[i]) + " is out of range (1 to " +
+                                           std::to_string(vertices) + ")");
+            ids[i - 1] = static_cast<int>(n.value - 1);
+        }
+        if (count >= 3) {
+            result.list.edges.emplace_back(ids[0], ids[1]);
+            ++arcs_read;
+        }
+        if (count >= 4 && weighted) weights.add(line.tokens[3], line.number);
+        if (count == 3 && weighted) refuse_at(line.number, "expected a weight after the two vertex ids");
+        if (count != 4) refuse_at(line.number, "expected 4 values ('a u v w'), found " + std::to_string(count));
+    }
+    if (!have_problem) refuse_at(1, "a DIMACS file without its problem line 'p sp N M'");
+    if (arcs_read != arcs)
+        refuse_at(problem_line, "the problem line gives " + std::to_string(arcs) + " arcs, but the file holds " +
+                                    std::to_string(arcs_read));
+    result.accepted = true;
+    result.list.vertex_num = static_cast<int>(vertices);
+    if (weighted) weights.finish(result.list);
+    return result;
+}
+
+// ---- the weighted reading of edge lists: one edge a line, "u v w" ---------------------
+
+outcome reference_weighted_lines(const std::vector<data_line>& lines) {
+    outcome result;
+    reference_weights weights;
+    for (const data_line& line : lines) {
+        long long ids[2] = {0, 0};
+        for (std::size_t i = 0; i < 2 && i < line.tokens.size(); ++i) {
+            std::string problem;
+            ids[i] = reference_id(line.tokens[i], &problem);
+            if (ids[i] < 0) refuse_at(line.number, problem);
+        }
+        if (line.tokens.size() >= 3) weights.add(line.tokens[2], line.number);
+        if (line.tokens.size() == 1) refuse_at(line.number, "vertex id " + std::to_string(ids[0]) + " has no partner");
+        if (line.tokens.size() == 2) refuse_at(line.number, "expected a weight after the two vertex ids");
+        const int u = static_cast<int>(ids[0]);
+        const int v = static_cast<int>(ids[1]);
+        result.list.edges.emplace_back(u, v);
+        result.list.vertex_num = std::max(result.list.vertex_num, std::max(u, v) + 1);
+    }
+    result.accepted = true;
+    weights.finish(result.list);
+    return result;
+}
+
+outcome reference_matrix_market(std::string_view banner_line, const std::vector<data_line>& lines, bool weighted) {
     const std::vector<std::string> w = reference_words(banner_line);
     if (w.size() < 5 || (w[0] != "%%matrixmarket" && w[0] != "%matrixmarket") || w[1] != "matrix" ||
         (w[2] != "coordinate" && w[2] != "array"))
@@ -167,6 +411,9 @@ outcome reference_matrix_market(std::string_view banner_line, const std::vector<
     if (w[4] != "general" && w[4] != "symmetric" && w[4] != "skew-symmetric" && w[4] != "hermitian")
         return refused_at(1, "unknown MatrixMarket symmetry '" + reference_shown(w[4]) +
                                  "' (general, symmetric, skew-symmetric or hermitian)");
+    if (weighted && per_entry != 3)
+        return refused_at(1, per_entry == 2 ? "a MatrixMarket pattern file has no values to weigh the edges by"
+                                            : "a MatrixMarket complex file: only integer and real values weigh the edges");
     if (lines.empty()) return refused_at(1, "a MatrixMarket banner with no size line 'rows columns entries' after it");
     const data_line& size = lines[0];
     long long sizes[3] = {0, 0, 0};
@@ -188,6 +435,7 @@ outcome reference_matrix_market(std::string_view banner_line, const std::vector<
         return refused_at(size.number, "a MatrixMarket matrix of " + std::to_string(rows) + " rows: at most 2147483647 vertices are read");
     const long long entries = sizes[2];
     outcome result;
+    reference_weights weights;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const data_line& line = lines[n];
         if (static_cast<long long>(n - 1) == entries)
@@ -202,6 +450,7 @@ outcome reference_matrix_market(std::string_view banner_line, const std::vector<
                                                    " is out of range (1 to " + std::to_string(rows) + ")");
             ids[i] = static_cast<int>(index.value - 1);
         }
+        if (weighted && line.tokens.size() >= 3) weights.add(line.tokens[2], line.number);
         if (line.tokens.size() != per_entry)
             return refused_at(line.number, "expected " + std::to_string(per_entry) + " values (" + shape + "), found " +
                                                std::to_string(line.tokens.size()));
@@ -212,10 +461,11 @@ outcome reference_matrix_market(std::string_view banner_line, const std::vector<
                                            std::to_string(lines.size() - 1));
     result.accepted = true;
     result.list.vertex_num = static_cast<int>(rows);
+    if (weighted) weights.finish(result.list);
     return result;
 }
 
-outcome reference_parse(std::string_view text) {
+outcome reference_parse(std::string_view text, bool weighted = false) {
     if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
     // Lines end at LF, CR LF or a lone CR.
     std::vector<std::string_view> lines;
@@ -235,8 +485,11 @@ outcome reference_parse(std::string_view text) {
         while (first < lines[0].size() && reference_blank(lines[0][first])) ++first;
         const std::string rest = lowered(lines[0].substr(first));
         if (rest.rfind("%%matrixmarket", 0) == 0 || rest.rfind("%matrixmarket", 0) == 0)
-            return reference_matrix_market(lines[0].substr(first, 256), data);
+            return reference_matrix_market(lines[0].substr(first, 256), data, weighted);
     }
+    // The first value a lone c or p: a DIMACS file.
+    if (!data.empty() && (data[0].tokens[0] == "c" || data[0].tokens[0] == "p")) return reference_dimacs(data, weighted);
+    if (weighted) return reference_weighted_lines(data);
     // Rows of columns: every line of values holds the same number, three or more, and
     // there are two lines or more. The id columns of every line up to the first of
     // another count are checked first, as the parser meets them before it can know.
@@ -294,12 +547,20 @@ outcome reference_parse(std::string_view text) {
     return result;
 }
 
+outcome reference_reading(std::string_view text, bool weighted) {
+    try {
+        return reference_parse(text, weighted);
+    } catch (const reference_refusal& refusal) {
+        return refusal.result;
+    }
+}
+
 // ---- the parser under test --------------------------------------------------------
 
-outcome parse_in_pieces(const std::vector<std::string_view>& pieces) {
+outcome parse_in_pieces(const std::vector<std::string_view>& pieces, ecc::reading mode = ecc::reading::hops) {
     outcome result;
     try {
-        ecc::edge_list_parser parser(source);
+        ecc::edge_list_parser parser(source, mode);
         for (std::string_view piece : pieces) parser.feed(piece);
         result.list = parser.finish();
         result.accepted = true;
@@ -319,7 +580,8 @@ outcome parse_in_pieces(const std::vector<std::string_view>& pieces) {
 
 void expect_same(const char* how, const outcome& got, const outcome& wanted) {
     if (got.accepted != wanted.accepted || got.message != wanted.message || got.list.edges != wanted.list.edges ||
-        got.list.vertex_num != wanted.list.vertex_num || got.list.columns != wanted.list.columns)
+        got.list.vertex_num != wanted.list.vertex_num || got.list.columns != wanted.list.columns ||
+        got.list.weights != wanted.list.weights || got.list.decimals != wanted.list.decimals)
         differ(how, got, wanted);
 }
 
@@ -427,7 +689,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect_same("file reader against its reference", read_in_pieces({text}), reference_bytes(text));
     if (text.size() >= 2)
         expect_same("file reader in two pieces", read_in_pieces({text.substr(0, 1), text.substr(1)}), reference_bytes(text));
-    expect_same("whole text against the reference", whole, reference_parse(text));
+    expect_same("whole text against the reference", whole, reference_reading(text, false));
 
     const std::uint64_t choice = fingerprint(text);
     std::vector<std::size_t> line_ends;
@@ -444,5 +706,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> small;
     for (std::size_t at = 0; at < size; at += step) small.push_back(text.substr(at, step));
     expect_same("small pieces", parse_in_pieces(small), whole);
+
+    const outcome weighted = parse_in_pieces({text}, ecc::reading::weighted);
+    expect_same("weighted reading against the reference", weighted, reference_reading(text, true));
+    expect_same("weighted reading cut at a byte",
+                parse_in_pieces({text.substr(0, cut), text.substr(cut)}, ecc::reading::weighted), weighted);
+    expect_same("weighted reading in small pieces", parse_in_pieces(small, ecc::reading::weighted), weighted);
     return 0;
 }

@@ -51,7 +51,7 @@ struct edge_list {
     int columns = 0;
     // The weighted reading: the weight of each pair, in units of 10^-decimals, as read
     // (repeated pairs and self-pairs included); empty otherwise.
-    std::vector<std::int64_t> weights;
+    std::vector<std::int64_t> weights = {};
     int decimals = 0;
 };
 
