@@ -562,6 +562,45 @@ TEST_F(reader, pieces_cut_by_blocks_give_what_the_whole_text_gives) {
     }
 }
 
+// The weighted reading through the file reader: weights cut by a block's end, and the
+// common lines, taken a faster way, up to one.
+TEST_F(reader, weighted_reading_in_blocks_gives_what_the_whole_text_gives) {
+    // A comment line after which the weight starts a byte before the first block ends.
+    std::string comment(block - 5, 'c');
+    comment.front() = '#';
+    comment.back() = '\n';
+    struct {
+        const char* name;
+        std::string text;
+        std::vector<std::int64_t> weights;
+        int decimals;
+    } const cases[] = {
+        {"weight_across_a_block_end", comment + "0 1 12.5\n1 2 3\n", {125, 30}, 1},
+        {"plain_weight_across_a_block_end", comment + "0 1 125\n1 2 0.03\n", {12500, 3}, 2},
+        {"many_lines", [] {
+             std::string text;
+             for (int i = 0; text.size() < block + 100; ++i)
+                 text += std::to_string(i % 1000) + ' ' + std::to_string(i % 777) + ' ' + std::to_string(i % 10) + '\n';
+             return text + "0 1 0.5\n";
+         }(), {}, 1},
+    };
+    for (const auto& c : cases) {
+        const edge_list expected = parse_edge_list(c.text, source, reading::weighted);
+        const edge_list got = read_edge_list(write("g.txt", c.text), {}, reading::weighted);
+        EXPECT_EQ(got.edges, expected.edges) << c.name;
+        EXPECT_EQ(got.weights, expected.weights) << c.name;
+        EXPECT_EQ(got.decimals, c.decimals) << c.name;
+        EXPECT_EQ(expected.weights.size(), expected.edges.size()) << c.name;
+        if (!c.weights.empty()) {
+            EXPECT_EQ(got.weights, c.weights) << c.name;
+        }
+    }
+    // The last line's decimals scale every weight read before it.
+    const edge_list many = read_edge_list(write("g.txt", cases[2].text), {}, reading::weighted);
+    EXPECT_EQ(many.weights[7], 70);
+    EXPECT_EQ(many.weights.back(), 5);
+}
+
 TEST_F(reader, reads_a_pipe_to_its_end_with_no_size_to_count_against) {
     const std::string text = "1 2\n3 4\n";
     int ends[2];
@@ -635,6 +674,21 @@ TEST(gzip, gives_what_the_text_gives_however_the_bytes_are_cut) {
             ASSERT_EQ(got.edges, expected.edges) << describe(pieces);
             ASSERT_EQ(got.vertex_num, expected.vertex_num) << describe(pieces);
             ASSERT_EQ(got.columns, 3) << describe(pieces);
+        }
+    }
+}
+
+TEST(gzip, weighted_reading_gives_what_its_text_gives) {
+    const std::string text = "c a road\np sp 4 3\na 1 2 0.5\na 2 3 0.25\na 3 4 1\n";
+    for (const std::string& bytes : {gzipped(text), gzipped(text.substr(0, 30)) + gzipped(text.substr(30))}) {
+        for (const auto& pieces : ways_to_cut(bytes)) {
+            edge_list_reader reader(source, reading::weighted);
+            for (const auto& piece : pieces) reader.feed(piece);
+            const edge_list got = reader.finish();
+            ASSERT_EQ(got.edges, (pairs{{0, 1}, {1, 2}, {2, 3}})) << describe(pieces);
+            ASSERT_EQ(got.weights, (std::vector<std::int64_t>{50, 25, 100})) << describe(pieces);
+            ASSERT_EQ(got.decimals, 2) << describe(pieces);
+            ASSERT_EQ(got.vertex_num, 4) << describe(pieces);
         }
     }
 }
