@@ -330,6 +330,13 @@ std::vector<e2e_case> all_cases() {
         {.name = "matrix_market_fewer_entries_than_the_size_line", .args = {"g.txt"}, .file = "g.txt",
          .content = matrix_market_banner + "pattern general\n3 3 3\n1 2\n2 3\n", .status = 1, .out = exactly(started(g)),
          .err = exactly(error_line(g + ":2: the size line gives 3 entries, but the file holds 2"))},
+        // A DIMACS shortest-path file: ids from 1, each arc a pair, lengths ignored; id 5 no arc names.
+        {.name = "dimacs_road_file", .args = {"g.txt"}, .file = "g.txt",
+         .content = "c a road\np sp 5 6\na 1 2 803\na 2 1 803\na 2 3 158\na 3 2 158\na 3 4 7\na 4 3 7\n",
+         .out = matching(six_lines(g, 5, 6, 0, 3)), .err = exactly(isolated_note(1, 5))},
+        {.name = "dimacs_arc_count_other_than_the_problem_line", .args = {"g.txt"}, .file = "g.txt",
+         .content = "c a road\np sp 3 3\na 1 2 803\na 2 1 803\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: the problem line gives 3 arcs, but the file holds 2"))},
         {.name = "comments_after_pairs", .args = {"g.txt"}, .file = "g.txt", .content = "0 1 # first\n1 2\t% second\n2 3 #\n",
          .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
         {.name = "tar_archive_inside_gzip", .args = {"g.tar.gz"}, .file = "g.tar.gz", .content = ecc::testing::gzipped(tar_of("0 1\n")),

@@ -559,7 +559,8 @@ void edge_list_parser::keep_first_two_columns() {
 }
 
 void edge_list_parser::expect_bytes(std::uint64_t bytes) {
-    constexpr std::uint64_t shortest_pair = 4;
+    // "0 0\n" a pair, "0 0 0\n" a weighted line.
+    const std::uint64_t shortest_pair = weighted_ ? 6 : 4;
     const std::uint64_t most_pairs = bytes / shortest_pair + 1;
     if (most_pairs > result_.edges.max_size()) return;
     try {
