@@ -511,6 +511,68 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"dimacs_length_that_is_no_number", "p sp 2 1\na 1 2 x\n", "g.txt:2: expected a weight, found 'x'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Random weights, each written in one of the forms a weight may take, against the exact
+// values they were made from: m / 10^d, held in units of 10^-k, k the most decimals any
+// of them needs.
+TEST(weighted_random, every_form_of_a_weight_gives_its_exact_value) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+        const auto next = [&state](std::uint64_t bound) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return (state >> 33) % bound;
+        };
+        std::string text;
+        std::vector<std::pair<std::int64_t, int>> made;  // m and d
+        int k = 0;
+        for (int line = 0; line < 60; ++line) {
+            const auto m = static_cast<std::int64_t>(next(4) == 0 ? next(10) : next(10000000));
+            const int d = static_cast<int>(next(7));
+            made.emplace_back(m, d);
+            int needed = m == 0 ? 0 : d;
+            for (std::int64_t rest = m; needed > 0 && rest % 10 == 0; rest /= 10) --needed;
+            k = std::max(k, needed);
+            std::string digits = std::to_string(m);
+            if (digits.size() <= static_cast<std::size_t>(d)) digits.insert(0, static_cast<std::size_t>(d) + 1 - digits.size(), '0');
+            const std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
+            const std::string fraction = digits.substr(digits.size() - static_cast<std::size_t>(d));
+            std::string weight;
+            switch (next(6)) {
+            case 0:  // 12.345, or 12 and 12. without decimals
+                weight = whole + (d > 0 ? "." + fraction : next(2) == 0 ? "." : "");
+                break;
+            case 1:  // trailing and leading zeros
+                weight = "00" + whole + "." + fraction + "000";
+                break;
+            case 2:  // the digits and an exponent: 12345e-3
+                weight = std::to_string(m) + (next(2) == 0 ? "e-" : "E-") + std::to_string(d);
+                break;
+            case 3:  // a point moved left, and an exponent back: 0.12345e2
+                weight = "0." + whole + fraction + "e" + (next(2) == 0 ? "+" : "") + std::to_string(whole.size());
+                break;
+            case 4:  // no digit before the point, when there is none to write
+                weight = (whole == "0" ? std::string() : whole) + "." + fraction + (d == 0 ? "0" : "");
+                break;
+            default:  // a sign
+                weight = "+" + whole + (d > 0 ? "." + fraction : "");
+                break;
+            }
+            text += std::to_string(line) + ' ' + std::to_string(line + 1) + ' ' + weight + (next(3) == 0 ? " 17\n" : "\n");
+        }
+        std::vector<std::int64_t> expected;
+        for (const auto& [m, d] : made) {
+            std::int64_t scaled = m;
+            for (int i = d; i < k; ++i) scaled *= 10;
+            for (int i = k; i < d; ++i) scaled /= 10;  // only trailing zeros go
+            expected.push_back(scaled);
+        }
+        const edge_list got = parse_edge_list(text, source, reading::weighted);
+        ASSERT_EQ(got.decimals, k) << "seed " << seed << "\n" << text;
+        ASSERT_EQ(got.weights, expected) << "seed " << seed << "\n" << text;
+        const std::size_t cut = static_cast<std::size_t>(next(text.size() + 1));
+        ASSERT_EQ(parse_weighted_pieces({text.substr(0, cut), text.substr(cut)}).weights, expected) << "seed " << seed;
+    }
+}
+
 // Files on disk, in a directory of their own.
 class reader : public ::testing::Test {
 protected:
