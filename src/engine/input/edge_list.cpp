@@ -194,6 +194,11 @@ void edge_list_parser::feed_text(std::string_view piece) {
                     p = after;
                     continue;
                 }
+            } else if (dimacs_ && problem_read_) {
+                if (const char* after = take_dimacs_arcs(p, end); after != p) {
+                    p = after;
+                    continue;
+                }
             }
         }
         at_line_start_ = false;
@@ -416,6 +421,45 @@ const char* edge_list_parser::take_weighted_lines(const char* p, const char* end
     if (p != start) first_value_seen_ = true;
     line_ = line;
     result_.vertex_num = vertex_num;
+    return p;
+}
+
+const char* edge_list_parser::take_dimacs_arcs(const char* p, const char* end) {
+    std::int64_t line = line_;
+    std::int64_t arcs = arcs_read_;
+    std::vector<std::pair<int, int>>& edges = result_.edges;
+    const std::int64_t vertices = dimacs_vertices_;
+    const auto skip_blanks = [end](const char* q) {
+        while (q != end && is_blank(*q)) ++q;
+        return q;
+    };
+    for (;;) {
+        if (end - p < 2 || p[0] != 'a' || !is_blank(p[1])) break;
+        std::int64_t u = 0;
+        std::int64_t v = 0;
+        std::int64_t length = 0;
+        const char* q = skip_blanks(p + 2);
+        q = q == end ? nullptr : read_plain_digits(q, end, u);
+        if (q == nullptr || q == end || !is_blank(*q) || u < 1 || u > vertices) break;
+        q = skip_blanks(q);
+        q = q == end ? nullptr : read_plain_digits(q, end, v);
+        if (q == nullptr || q == end || !is_blank(*q) || v < 1 || v > vertices) break;
+        q = skip_blanks(q);
+        const char* const length_start = q;
+        q = q == end ? nullptr : read_plain_digits(q, end, length);
+        if (q == nullptr) break;
+        const std::string_view length_text(length_start, static_cast<std::size_t>(q - length_start));
+        q = skip_blanks(q);
+        if (q != end && *q == '\r' && end - q >= 2 && q[1] == '\n') ++q;
+        if (q == end || *q != '\n') break;
+        if (weighted_) weights_.add_whole(length, length_text, line);
+        edges.emplace_back(static_cast<int>(u - 1), static_cast<int>(v - 1));
+        ++arcs;
+        ++line;
+        p = q + 1;
+    }
+    arcs_read_ = arcs;
+    line_ = line;
     return p;
 }
 

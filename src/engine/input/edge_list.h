@@ -106,6 +106,8 @@ private:
     const char* take_plain_lines(const char* p, const char* end);
     // The same for the weighted reading: two plain ids and a weight of plain digits.
     const char* take_weighted_lines(const char* p, const char* end);
+    // And the common DIMACS arc line, "a u v w" with plain digits, once the problem line is read.
+    const char* take_dimacs_arcs(const char* p, const char* end);
     void take_weight(std::string_view shown, const decimal_scan* weight);
     void take_weighted_value(const token_scan& scan, std::string_view shown, const decimal_scan* weight);
     void end_weighted_line(std::int64_t values);
