@@ -91,10 +91,9 @@ private:
     const char* continue_comment(const char* p, const char* end);
     const char* continue_token(const char* p, const char* end);
     void check_banner();
-    // Every token but those of the fast paths: an id, a value past the id columns, or
-    // a field of a MatrixMarket line.
-    // A token cut by pieces comes with its weight's scan as well; a whole one is scanned
-    // as a weight from shown when it is one.
+    // Every token but those of the fast paths: an id, a value past the id columns, a
+    // weight, or a field of a MatrixMarket or DIMACS line. A token cut by pieces comes
+    // with its scan as a weight too; a whole one is scanned from shown if it is a weight.
     void take_token(const token_scan& scan, std::string_view shown, const decimal_scan* weight = nullptr);
     void take_id(const token_scan& scan, std::string_view shown);
     // Takes a token of plain digits ending in white space before end, in range, and
