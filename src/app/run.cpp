@@ -9,18 +9,14 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
-#include <vector>
 
 #include <ecc/ecc.h>
 
-#include "output_file.h"
-#include "plot.h"
 #include "progress.h"
+#include "run_parts.h"
 #include "result_target.h"
 #include "run_notes.h"
 #include "stopwatch.h"
@@ -41,23 +37,6 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
     check_output();
 }
 
-// Only a vertex without neighbours has eccentricity 0.
-std::int64_t isolated_vertices(const result& computed) {
-    return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
-}
-
-// ids[i] is the file's id of vertex i, ascending; empty when they are the same.
-void write_table(buffered_writer& out, const result& computed) {
-    const std::vector<int>& ids = computed.vertex_ids;
-    out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
-        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
-        out.put('\t');
-        out.put_number(computed.eccentricity[v]);
-        out.put('\n');
-    }
-}
-
 }  // namespace
 
 void run(const options& chosen) {
@@ -75,8 +54,7 @@ void run(const options& chosen) {
     input_graph graph = input_graph::read(path, progress.listener());
     progress.clear();
     if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
-    std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
-              << graph.edge_count() << std::endl;
+    std::cout << counts_line(graph.vertex_count(), graph.edge_count()) << std::endl;
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
@@ -85,17 +63,13 @@ void run(const options& chosen) {
     const std::int64_t file_edges = graph.edge_count();
 
     const stopwatch compute_start(chosen.time);
-    compute_options asked;
-    asked.method = chosen.method;
-    asked.threads = chosen.threads;
-    asked.largest_component = chosen.largest_component;
+    compute_options asked = compute_options_for(chosen);
     asked.on_progress = progress.listener();
     // Given up: the whole graph and its largest component are never held together.
     const result computed = compute(std::move(graph), asked);
-    if (chosen.largest_component) {
+    if (const std::string note = component_note("ecc", computed, chosen); !note.empty()) {
         progress.clear();
-        write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
-                        std::to_string(computed.edge_count) + " edges\n");
+        write_to_stderr(note);
     }
     const int r = computed.radius;
     const int d = computed.diameter;
@@ -103,32 +77,11 @@ void run(const options& chosen) {
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
-    if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc", isolated_vertices(computed), computed.vertex_count); !note.empty()) {
+    if (const std::string note = isolated_note_of("ecc", computed, chosen); !note.empty()) {
         progress.clear();
         write_to_stderr(note);
     }
-
-    table.write([&](buffered_writer& out) { write_table(out, computed); });
-    picture.write([&](buffered_writer& out) {
-        eccentricity_distribution shown;
-        shown.data_set = chosen.data_set_name();
-        shown.vertices = computed.vertex_count;
-        shown.edges = computed.edge_count;
-        shown.component_only = chosen.largest_component;
-        shown.file_vertices = file_vertices;
-        shown.file_edges = file_edges;
-        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        // Only a vertex without neighbours has eccentricity 0.
-        for (const int e : computed.eccentricity) {
-            if (e == 0)
-                ++shown.isolated;
-            else
-                ++shown.counts[static_cast<std::size_t>(e)];
-        }
-        shown.radius = r;
-        shown.diameter = d;
-        out.put(distribution_svg(shown));
-    });
+    write_results(table, picture, computed, chosen, file_vertices, file_edges);
 }
 
 }  // namespace ecc

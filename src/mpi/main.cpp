@@ -18,8 +18,9 @@
 #include <optional>
 #include <string>
 
+#include <ecc/error.h>
+
 #include "computing_processes.h"
-#include "error.h"
 #include "mpi_distribution.h"
 #include "options.h"
 #include "run.h"
