@@ -4,8 +4,9 @@
 // "--" ends them. An argument that starts with '-' (but "-" alone) is an option, and
 // one the table does not know is an error; the first other argument is the name, and
 // any later one is ignored. A command line that cannot run throws usage_error, and so
-// does one whose --output or --plot would replace the input file: that is checked
-// here, by the files' identity, before anything is read or written.
+// does one whose result files (--output, --plot, --center, --periphery) would replace
+// the input file or the --vertices list: that is checked here, by the files'
+// identity, before anything is read or written.
 #pragma once
 
 #include <stdexcept>
@@ -22,6 +23,10 @@ struct options {
     std::string input;   // --input as given, "" when absent; "-" is standard input
     std::string output;  // --output as given, "" when absent; "-" is standard output
     std::string plot;    // --plot, likewise
+    bool extremes = false;  // r and d alone: only what the six lines need is settled
+    std::string center;     // --center, as --output: the ids whose eccentricity is r
+    std::string periphery;  // --periphery, likewise: those whose eccentricity is d
+    std::string vertices;   // --vertices as given, "" when absent: the ids --output is for
     bool largest_component = false;
     ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
