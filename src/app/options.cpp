@@ -79,18 +79,19 @@ const option_entry option_table[] = {
      "the same for the vertices whose eccentricity is d",
      [](options& o, const std::string& v) { o.periphery = v; }},
     {"--vertices", nullptr, "FILE", "needs a file name",
-     "with --output: write the eccentricities of the ids\n"
-     "listed in FILE alone, in its order (one id a line;\n"
-     "'#' comments, blank lines and a first line vertex\n"
-     "allowed; \"-\": standard input); r and d then come\n"
-     "from the work of --extremes, so that the run never\n"
-     "settles every vertex",
+     "with --output: only the eccentricities of the ids\n"
+     "listed in FILE, in its order (one id a line, '#' or\n"
+     "'%' comments; a first line vertex, as --center\n"
+     "writes, is skipped; \"-\": standard input); r and d\n"
+     "then come from the work of --extremes, so that the\n"
+     "run never settles every vertex",
      [](options& o, const std::string& v) { o.vertices = v; }},
     {"--largest-component", nullptr, nullptr, "",
      "compute the largest connected component only (ties:\n"
-     "the one holding the smallest id): r, d, --output and\n"
-     "--plot cover it alone, and one line on standard error\n"
-     "gives its counts; the ids of --vertices must be in it",
+     "the one holding the smallest id): r, d and every\n"
+     "result cover it alone, the ids of --vertices must be\n"
+     "in it, and one line on standard error gives its\n"
+     "counts",
      [](options& o, const std::string&) { o.largest_component = true; }},
     {"--method", nullptr, "NAME", "needs a method (auto, groups, bounds)",
      "how vertices are settled: auto (the default), groups or\n"
@@ -326,7 +327,8 @@ std::string help_text() {
         "Every failure is one line on standard error and exit status 1 (2 for a\n"
         "command line that cannot run).\n"
         "\nExample:\n"
-        "  ecc --output ecc.tsv --plot ecc.svg facebook_combined.txt\n";
+        "  ecc --output ecc.tsv --plot ecc.svg facebook_combined.txt\n"
+        "  ecc --extremes --center center.txt facebook_combined.txt\n";
     return text;
 }
 

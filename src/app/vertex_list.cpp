@@ -80,7 +80,7 @@ vertex_list parse_vertex_list(const std::string& text, const std::string& source
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (const std::size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
+        if (const std::size_t comment = line.find_first_of("#%"); comment != std::string_view::npos) line = line.substr(0, comment);
         line = trimmed(line);
         if (line.empty()) continue;
         const bool header = first_value && line == "vertex";

@@ -1,7 +1,8 @@
 // The vertex ids of --vertices, read from a file, and the one-column lists --center and
-// --periphery write. A list is one id a line, in the order wanted, repeats kept; '#'
-// starts a comment, blank lines are skipped, and a first line "vertex" is the header of
-// a list this program wrote, so that one run's --center is the next one's --vertices.
+// --periphery write. A list is one id a line, in the order wanted, repeats kept; '#' or
+// '%' starts a comment, as in an edge list, blank lines are skipped, and a first line
+// "vertex" is the header of a list this program wrote, so that one run's --center is
+// the next one's --vertices.
 // Every failure is an input_error naming the file and, where a line is at fault, its
 // number.
 #pragma once

@@ -1,6 +1,7 @@
 // Entry of ecc-mpi, run as mpirun -n R ecc-mpi [OPTIONS] NAME: the options of ecc,
 // read by every process alike, so that a command line that cannot run ends each with
-// status 2 and only the first says why. A fault of one process once the run is under
+// status 2 and only the first says why. The job settles every vertex, so the options
+// that settle fewer (--extremes, --vertices) are refused the same way. A fault of one process once the run is under
 // way (memory, a broken output) is told on its standard error and ends the whole job,
 // as the others would otherwise wait for it for ever; a process that dies is noticed
 // by mpirun, which ends the others.
@@ -32,6 +33,14 @@ int report_failure(const std::string& message, int status = 1) {
     const std::string line = "ecc-mpi: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     return status;
+}
+
+// Every process of the job settles every vertex, which these options exist to avoid.
+void refuse_what_the_job_cannot_do(const ecc::options& chosen) {
+    const char* refused = chosen.extremes ? "--extremes" : !chosen.vertices.empty() ? "--vertices" : nullptr;
+    if (refused != nullptr)
+        throw ecc::usage_error(std::string(refused) + ": every process of ecc-mpi settles every vertex; ecc " + refused +
+                               " settles fewer");
 }
 
 std::string failure_message(const std::exception_ptr& caught) {
@@ -82,6 +91,7 @@ int run_job(int argc, char** argv) {
     ecc::options chosen;
     try {
         chosen = ecc::parse_options(argc, argv);
+        if (chosen.what == ecc::options::action::run) refuse_what_the_job_cannot_do(chosen);
     } catch (const ecc::usage_error& e) {
         return first ? report_failure(e.what(), 2) : 2;
     }
