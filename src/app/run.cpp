@@ -135,9 +135,10 @@ void run(const options& chosen) {
     // otherwise given up, so that the whole graph and its largest component are never
     // held together.
     const bool keep_graph = !every_vertex && (listed || !chosen.largest_component);
+    // The list first: an id outside the largest component ends the run before r and d
+    // are sought.
+    const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
     const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
-    result listed_found;
-    if (listed) listed_found = compute_listed(graph, *listed, asked);
     if (chosen.largest_component) {
         progress.clear();
         write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
