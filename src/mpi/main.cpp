@@ -98,7 +98,8 @@ int run_job(int argc, char** argv) {
     if (chosen.what != ecc::options::action::run) {
         if (!first) return 0;
         if (chosen.what == ecc::options::action::help)
-            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc.\n"
+            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc but\n"
+                         "--extremes and --vertices: every process settles every vertex.\n"
                          "Processes for which their machine has no free core sit the run out, as do all but\n"
                          "the first on a small graph; ECC_MPI_PROCESSES=all keeps every one, =N the first N\n"
                          "(mpirun -x ECC_MPI_PROCESSES=all).\n\n"
