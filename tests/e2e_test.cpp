@@ -1219,43 +1219,52 @@ INSTANTIATE_TEST_SUITE_P(families, results_against_oracle,
 class ended_by_signal : public work_directory {};
 
 // The run waits on a pipe that never ends; once its temporary files exist, the signal
-// comes. It must end the program as the signal does, and take the files with it.
+// comes. It must end the program as the signal does, and take the files with it: two of
+// them, or every result file a run may write.
 TEST_F(ended_by_signal, leaves_no_temporary_file) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        int feed[2];
-        ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
-        std::vector<std::string> env_text = child_environment(dir_);
-        std::vector<char*> envp;
-        for (auto& setting : env_text) envp.push_back(setting.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-", "-o", "out.tsv", "--plot", "p.svg"};
-        std::vector<char*> argv;
-        for (auto& arg : argv_text) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string dir_text = dir_.string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open("/dev/null", O_WRONLY);
-            if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
-                ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
+    const std::vector<std::vector<std::string>> results = {
+        {"-o", "out.tsv", "--plot", "p.svg"},
+        {"-o", "out.tsv", "--plot", "p.svg", "--center", "c.txt", "--periphery", "p.txt"},
+    };
+    for (const std::vector<std::string>& written : results) {
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+            const std::size_t temporaries = written.size() / 2;
+            int feed[2];
+            ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
+            std::vector<std::string> env_text = child_environment(dir_);
+            std::vector<char*> envp;
+            for (auto& setting : env_text) envp.push_back(setting.data());
+            envp.push_back(nullptr);
+            std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-"};
+            argv_text.insert(argv_text.end(), written.begin(), written.end());
+            std::vector<char*> argv;
+            for (auto& arg : argv_text) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            const std::string dir_text = dir_.string();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const int out = ::open("/dev/null", O_WRONLY);
+                if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
+                    ::_exit(126);
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            ::close(feed[0]);
+            ASSERT_GT(pid, 0) << std::strerror(errno);
+            ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
+            // Waits for a state, not for a time: every temporary file made.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (files_below(dir_).size() < temporaries && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+            const std::set<std::string> during = files_below(dir_);
+            ::kill(pid, signal_number);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::close(feed[1]);
+            EXPECT_EQ(during.size(), temporaries) << "the temporary files never appeared";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
+            EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
         }
-        ::close(feed[0]);
-        ASSERT_GT(pid, 0) << std::strerror(errno);
-        ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
-        // Waits for a state, not for a time: both temporary files made.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (files_below(dir_).size() < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
-        const std::set<std::string> during = files_below(dir_);
-        ::kill(pid, signal_number);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        ::close(feed[1]);
-        EXPECT_EQ(during.size(), 2u) << "the temporary files never appeared";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
-        EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
     }
 }
 
