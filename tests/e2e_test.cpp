@@ -7,8 +7,10 @@
 // here on". A case that needs an address-space limit of its own runs under it; the
 // others run under a 4 GiB one, so that a runaway allocation fails instead of filling
 // the machine. A case that needs more cores than this process may run on is skipped. After the table, the results for every vertex (--output, --plot, with
-// and without --largest-component) are checked against the naive oracle on the random
-// graph families, and a run ended by a signal is checked to leave no temporary file.
+// and without --largest-component), and r and d alone with the center, the periphery and
+// the listed vertices (--extremes, --center, --periphery, --vertices), are checked
+// against the naive oracle on the random graph families, and a run ended by a signal is
+// checked to leave no temporary file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
