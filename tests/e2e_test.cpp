@@ -7,10 +7,10 @@
 // here on". A case that needs an address-space limit of its own runs under it; the
 // others run under a 4 GiB one, so that a runaway allocation fails instead of filling
 // the machine. A case that needs more cores than this process may run on is skipped. After the table, the results for every vertex (--output, --plot, with
-// and without --largest-component), and r and d alone with the center, the periphery and
-// the listed vertices (--extremes, --center, --periphery, --vertices), are checked
-// against the naive oracle on the random graph families, and a run ended by a signal is
-// checked to leave no temporary file.
+// and without --largest-component, the count of components under the picture's title),
+// and r and d alone with the center, the periphery and the listed vertices (--extremes,
+// --center, --periphery, --vertices), are checked against the naive oracle on the random
+// graph families, and a run ended by a signal is checked to leave no temporary file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -1175,6 +1175,29 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
     }
     if (d - r < 100) {
         EXPECT_EQ(bars.size(), held.size()) << "one bar per value held" << context;
+    }
+    // A graph of several components says how many under its title.
+    std::int64_t components = 0;
+    std::vector<bool> seen(static_cast<std::size_t>(n), false);
+    for (const int v : ids) {
+        if (seen[static_cast<std::size_t>(v)]) continue;
+        ++components;
+        const std::vector<int> dist = ecc::testing::naive_distances(n, list.edges, v);
+        for (int w = 0; w < n; ++w)
+            if (dist[static_cast<std::size_t>(w)] >= 0) seen[static_cast<std::size_t>(w)] = true;
+    }
+    std::vector<const ecc::testing::xml_element*> component_lines;
+    svg.collect(
+        [](const auto& e) { return e.name == "text" && e.attribute("class") != nullptr && *e.attribute("class") == "components"; },
+        component_lines);
+    if (components > 1) {
+        std::string count = std::to_string(components);
+        for (std::size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
+        ASSERT_FALSE(component_lines.empty()) << context;
+        EXPECT_EQ(component_lines.front()->text, count + " connected components: each vertex is measured within its own")
+            << context;
+    } else {
+        EXPECT_TRUE(component_lines.empty()) << component_lines.front()->text << context;
     }
     ASSERT_FALSE(svg.children.empty());
     EXPECT_EQ(svg.children.front().name, "title");

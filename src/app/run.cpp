@@ -22,7 +22,6 @@
 #include <ecc/ecc.h>
 
 #include "output_file.h"
-#include "plot.h"
 #include "progress.h"
 #include "result_target.h"
 #include "run_notes.h"
@@ -176,24 +175,7 @@ void run(const options& chosen) {
             write_table(out, computed);
     });
     picture.write([&](buffered_writer& out) {
-        eccentricity_distribution shown;
-        shown.data_set = chosen.data_set_name();
-        shown.vertices = computed.vertex_count;
-        shown.edges = computed.edge_count;
-        shown.component_only = chosen.largest_component;
-        shown.file_vertices = file_vertices;
-        shown.file_edges = file_edges;
-        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        // Only a vertex without neighbours has eccentricity 0.
-        for (const int e : computed.eccentricity) {
-            if (e == 0)
-                ++shown.isolated;
-            else
-                ++shown.counts[static_cast<std::size_t>(e)];
-        }
-        shown.radius = r;
-        shown.diameter = d;
-        out.put(distribution_svg(shown));
+        out.put(plot_svg(computed, {.data_set = chosen.data_set_name(), .whole_vertices = file_vertices, .whole_edges = file_edges}));
     });
     centre.write([&](buffered_writer& out) { write_vertex_column(out, computed.center); });
     rim.write([&](buffered_writer& out) { write_vertex_column(out, computed.periphery); });

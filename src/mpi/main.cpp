@@ -22,7 +22,7 @@
 #include <string>
 
 #include "computing_processes.h"
-#include "error.h"
+#include "input/error.h"
 #include "mpi_distribution.h"
 #include "options.h"
 #include "run.h"

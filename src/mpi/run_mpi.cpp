@@ -20,12 +20,12 @@
 
 #include "component.h"
 #include "computing_processes.h"
-#include "error.h"
 #include "engine_method.h"
-#include "graph.h"
+#include "graph/graph.h"
+#include "input/error.h"
+#include "input/renumber.h"
 #include "output_file.h"
 #include "plot.h"
-#include "renumber.h"
 #include "result_target.h"
 #include "run.h"
 #include "run_notes.h"
@@ -246,6 +246,8 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     if (!first) return 0;
     std::cout << compute_seconds << " sec" << std::endl;
     check_output();
+    // Read while the landmark tables are still held.
+    const component_facts components = components_of(g);
     const auto isolated = static_cast<std::int64_t>(
         std::count_if(g.vertices.begin(), g.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
     if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc-mpi", isolated, g.vertex_num);
@@ -270,6 +272,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
         }
         shown.radius = r;
         shown.diameter = d;
+        shown.components = components;
         out.put(distribution_svg(shown));
     });
     centre->write([&](buffered_writer& out) { write_vertex_column(out, ids_at(g, r, ids, old_id)); });
