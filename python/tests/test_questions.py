@@ -211,3 +211,16 @@ def test_v_leaves_the_callers_list_as_it_was():
     asked = [3, 1, 3]
     ecc.eccentricity(EDGES, v=asked)
     assert asked == [3, 1, 3]
+
+
+def test_progress_told_as_for_every_vertex():
+    edges = np.array([[v, v + 1] for v in range(200)])  # a path: center 100, ends 200 away
+    calls = [(lambda told: ecc.center(edges, progress=told), [100]),
+             (lambda told: list(ecc.eccentricity(edges, v=[0, 7], progress=told)), [200, 193])]
+    for call, wanted in calls:
+        told = []
+        assert call(told.append) == wanted
+        assert len(told) > 0 and all(isinstance(p, ecc.Progress) for p in told)
+        assert {p.stage for p in told} <= {"landmarks", "settling"}
+    with pytest.raises(TypeError, match="progress"):
+        ecc.radius(edges, progress="yes")
