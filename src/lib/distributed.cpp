@@ -6,7 +6,7 @@
 
 #include <ecc/distributed.h>
 
-#include "memory_budget.h"
+#include "input/memory_budget.h"
 
 namespace ecc {
 

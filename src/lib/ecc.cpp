@@ -23,11 +23,11 @@
 #include <ecc/ecc.h>
 
 #include "component.h"
-#include "edge_list.h"
 #include "engine_method.h"
-#include "graph.h"
-#include "memory_budget.h"
-#include "renumber.h"
+#include "graph/graph.h"
+#include "input/edge_list.h"
+#include "input/memory_budget.h"
+#include "input/renumber.h"
 
 namespace ecc {
 
@@ -210,6 +210,7 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     }
     graph.set_distribution(nullptr);
     graph.set_progress_listener({});
+    const component_facts components = components_of(graph);
     // The landmark tables go before the result is taken, so that it adds nothing to the peak.
     std::vector<std::vector<int>>().swap(graph.landmark_dist);
     std::vector<std::vector<Val>>().swap(graph.landmark_order);
@@ -229,6 +230,7 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     r.vertex_ids = std::move(ids);
     r.vertex_count = graph.vertex_num;
     r.edge_count = graph.edge_count();
+    r.components = components;
     const engine_stats& s = graph.stats();
     r.work.searches = s.searches;
     r.work.landmark_searches = s.landmark_searches;
@@ -366,6 +368,29 @@ input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
 }
 
 int input_graph::columns() const { return impl_ ? impl_->columns : 0; }
+
+std::vector<std::pair<int, int>> input_graph::pairs() const {
+    std::vector<std::pair<int, int>> listed;
+    if (!impl_) return listed;
+    std::lock_guard<std::mutex> one_at_a_time(impl_->computing);
+    const Graph& graph = impl_->graph;
+    const std::vector<int>& old_id = impl_->old_id;
+    listed.reserve(static_cast<std::size_t>(impl_->edges));
+    // Each pair is in the neighbour lists of both its ends, as often as it was given.
+    for (std::size_t u = 0; u < graph.vertices.size(); ++u)
+        for (const int w : graph.vertices[u].adj) {
+            if (static_cast<std::size_t>(w) <= u) continue;
+            if (old_id.empty()) {
+                listed.emplace_back(static_cast<int>(u), w);
+            } else {
+                const int a = old_id[u];
+                const int b = old_id[static_cast<std::size_t>(w)];
+                listed.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    if (!old_id.empty()) std::sort(listed.begin(), listed.end());
+    return listed;
+}
 
 result compute(const input_graph& graph, const compute_options& options) {
     stop_if_asked(options);

@@ -18,7 +18,6 @@
 #include <ecc/ecc.h>
 
 #include "computing_processes.h"
-#include "result_target.h"
 #include "run.h"
 #include "run_notes.h"
 #include "run_parts.h"
@@ -58,16 +57,14 @@ struct input_header {
 int run_distributed(const options& chosen, const computing_policy& policy, mpi_distribution& job,
                     distributed_state& state) {
     const bool first = job.rank() == 0;
-    std::optional<result_target> table;
-    std::optional<result_target> picture;
+    std::optional<run_targets> targets;
     std::string failure;
     input_header header;
     const stopwatch load_start(chosen.time);
     edge_pairs read;
     if (first) {
         try {
-            table.emplace(chosen.output);
-            picture.emplace(chosen.plot);
+            targets.emplace(chosen);
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
@@ -168,8 +165,11 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     if (!first) return 0;
     std::cout << compute_seconds << " sec" << std::endl;
     check_output();
-    if (const std::string note = isolated_note_of("ecc-mpi", computed, chosen); !note.empty()) write_to_stderr(note);
-    write_results(*table, *picture, computed, chosen, file_vertices, file_edges);
+    if (!chosen.largest_component)
+        if (const std::string note = isolated_note("ecc-mpi", isolated_vertices(computed), computed.vertex_count);
+            !note.empty())
+            write_to_stderr(note);
+    write_results(*targets, computed, chosen, file_vertices, file_edges);
     return 0;
 }
 
