@@ -259,6 +259,25 @@ def _name_of(graph, edges, library):
     return "an edge list"
 
 
+def _graph_of(edges, n):
+    """(graph, temporary, library, nodes): the library's graph of edges, whether it is made
+    here (and so may be given up), the package of a graph object, and NetworkX's nodes."""
+    library = _graphs.library_of(edges)
+    if isinstance(edges, Graph) or library is not None:
+        if n is not None:
+            raise TypeError("n is for edge arrays only: a graph knows its own vertices")
+    nodes = None
+    if isinstance(edges, Graph):
+        return edges, False, None, None
+    if library == "networkx":
+        graph, nodes = _graphs.networkx_graph(edges)
+    elif library == "igraph":
+        graph = _graphs.igraph_graph(edges)
+    else:
+        graph = _edges.graph_from_edges(edges, n)
+    return graph, True, library, nodes
+
+
 def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
     """Every vertex's eccentricity, with the radius, the diameter and the work counts.
 
@@ -278,19 +297,7 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
         True
     """
     method, threads, largest_component = _options(method, threads, largest_component)
-    library = _graphs.library_of(edges)
-    temporary = True
-    if isinstance(edges, Graph) or library is not None:
-        if n is not None:
-            raise TypeError("n is for edge arrays only: a graph knows its own vertices")
-    if isinstance(edges, Graph):
-        graph, temporary = edges, False
-    elif library == "networkx":
-        graph, nodes = _graphs.networkx_graph(edges)
-    elif library == "igraph":
-        graph = _graphs.igraph_graph(edges)
-    else:
-        graph = _edges.graph_from_edges(edges, n)
+    graph, temporary, library, nodes = _graph_of(edges, n)
     name = _name_of(graph, edges, library)
     whole = (graph.vertex_count, graph.edge_count) if largest_component else (0, 0)
     found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component,
@@ -305,7 +312,145 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
                   found["work"], found["components"], computed, name, whole)
 
 
-def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+def _extremes(edges, n, method, threads, largest_component, progress, center=False, periphery=False):
+    """r and d alone, with the center's or the periphery's vertices as the graph names them."""
+    method, threads, largest_component = _options(method, threads, largest_component)
+    graph, temporary, library, nodes = _graph_of(edges, n)
+    found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component, temporary,
+                                                                relay, extremes=True, center=center,
+                                                                periphery=periphery))
+    for part in ("center", "periphery"):
+        ids = found[part].tolist()
+        found[part] = [nodes[i] for i in ids] if library == "networkx" else ids
+    return found
+
+
+_FEW_VERTICES = """
+
+    Takes every graph ecc.eccentricity takes, with its n, method, threads,
+    largest_component and progress; only the vertices that can still change r and d are settled, not
+    every one. On a connected graph it is what NetworkX gives; on a disconnected one each
+    vertex is measured within its own component, so a vertex without neighbours makes the
+    radius 0 (the ecc program's r and d), where NetworkX raises. A graph without vertices
+    gives 0 (an empty list)."""
+
+
+def radius(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+    """The radius: the smallest eccentricity, as nx.radius(G) (an int).{}
+
+        >>> ecc.radius(nx.path_graph(5))
+        2
+    """
+    return _extremes(G, n, method, threads, largest_component, progress)["radius"]
+
+
+def diameter(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+    """The diameter: the largest eccentricity, as nx.diameter(G) (an int).{}
+
+        >>> ecc.diameter(np.array([[0, 1], [1, 2], [5, 6]]))
+        2
+    """
+    return _extremes(G, n, method, threads, largest_component, progress)["diameter"]
+
+
+def center(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+    """The vertices whose eccentricity is the radius, as nx.center(G): a list of G's nodes
+    (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
+
+        >>> ecc.center(nx.path_graph(5))
+        [2]
+        >>> ecc.center([(0, 1), (1, 2), (4, 5)])      # 3 is isolated: r = 0
+        [3]
+    """
+    return _extremes(G, n, method, threads, largest_component, progress, center=True)["center"]
+
+
+def periphery(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+    """The vertices whose eccentricity is the diameter, as nx.periphery(G): a list of G's
+    nodes (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
+
+        >>> ecc.periphery(nx.path_graph(5))
+        [0, 4]
+    """
+    return _extremes(G, n, method, threads, largest_component, progress, periphery=True)["periphery"]
+
+
+for _asked in (radius, diameter, center, periphery):
+    _asked.__doc__ = _asked.__doc__.format(_FEW_VERTICES)
+del _asked
+
+
+def _missing_node(node):
+    """NetworkX's own error for a node G does not hold, as nx.eccentricity raises it."""
+    error = getattr(sys.modules.get("networkx"), "NetworkXError", KeyError)
+    return error(f"node {node!r} is not in the graph")
+
+
+def _asked_ids(v):
+    """v as an int64 array of ids, and whether it was a single id."""
+    if isinstance(v, (bool, np.bool_)):
+        raise TypeError("v must be a vertex id or an iterable of them, not a bool")
+    try:
+        return np.array([operator.index(v)], dtype=np.int64), True
+    except TypeError:
+        pass
+    except OverflowError:
+        raise ValueError(f"vertex {v} is not in the graph") from None
+    if isinstance(v, (str, bytes)) or not hasattr(v, "__iter__"):
+        raise TypeError(f"v must be a vertex id or an iterable of them, not {type(v).__name__}")
+    listed = v if isinstance(v, np.ndarray) else list(v)
+    if len(listed) == 0:
+        return np.empty(0, dtype=np.int64), False
+    ids = np.asarray(listed)
+    if ids.dtype.kind not in "iu" or ids.ndim != 1:
+        raise TypeError("v must hold integer vertex ids, one after another: nothing is cast")
+    if ids.dtype.kind == "u" and len(ids) and int(ids.max()) > np.iinfo(np.int64).max:
+        raise ValueError(f"vertex {int(ids.max())} is not in the graph")
+    return np.ascontiguousarray(ids, dtype=np.int64), False
+
+
+def _few(edges, n, v, method, threads, largest_component, progress):
+    """ecc.eccentricity(edges, v=v): only v's vertices settled."""
+    method, threads, largest_component = _options(method, threads, largest_component)
+    graph, _, library, nodes = _graph_of(edges, n)
+    if library == "networkx":
+        if v in edges:
+            asked, single = [v], True
+        elif isinstance(v, (str, bytes)) or not hasattr(v, "__iter__"):
+            raise _missing_node(v)
+        else:
+            asked, single = list(v), False
+        index = dict(zip(nodes, range(len(nodes))))
+        ids = np.empty(len(asked), dtype=np.int64)
+        for at, node in enumerate(asked):
+            try:
+                ids[at] = index[node]
+            except (KeyError, TypeError):  # an unhashable one is no node either
+                raise _missing_node(node) from None
+    else:
+        ids, single = _asked_ids(v)
+    try:
+        values = _with_progress(progress, lambda relay: _ecc.compute_vertices(graph, ids, method, threads,
+                                                                              largest_component, relay))
+    except ValueError as e:
+        if library != "networkx":
+            raise
+        # The library names the vertex by its index; the user knows it by its node.
+        message = str(e)
+        for node, i in zip(asked, ids.tolist()):
+            if message.startswith(f"vertex {i} "):
+                raise ValueError(f"node {node!r}" + message[len(f"vertex {i}"):]) from None
+        raise
+    if single:
+        return int(values[0])
+    if library == "networkx":
+        return dict(zip(asked, values.tolist()))
+    if library == "igraph":
+        return values.tolist()
+    return values
+
+
+def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_component=False, progress=None):
     """Every vertex's eccentricity: its largest hop distance to any vertex it reaches.
 
     edges   the graph, any of:
@@ -320,6 +465,14 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
             Repeated pairs change nothing; a self-pair (v, v) joins nothing.
     n       number of vertices, for edge arrays and sequences only: ids above the largest
             named up to n - 1 become isolated vertices. None: the largest id plus 1.
+    v       None (every vertex), or the vertices wanted, as in nx.eccentricity(G, v=...):
+            a node (an id, an igraph vertex index) gives its eccentricity as an int; an
+            iterable of them gives a dict {node: eccentricity} for a NetworkX graph, a
+            list in the order given for an igraph graph, an int32 array in the order given
+            (repeats kept) otherwise. Only those vertices are settled, not every one. A
+            node the graph does not hold raises networkx.NetworkXError for a NetworkX
+            graph (as nx.eccentricity does for a single node; it skips missing ones in a
+            list, which here raise too), ValueError naming the id otherwise.
     method  how vertices are settled; the results are the same, only the time differs.
             "auto" (the default): the fastest or near it on every graph measured.
             "groups": for small worlds (social, co-authorship graphs); slow on
@@ -338,7 +491,8 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
       - dict {node: eccentricity} for a NetworkX graph, like nx.eccentricity(G), except
         that a disconnected graph is measured component by component instead of raising;
       - list of ints for an igraph graph, like g.eccentricity() (which gives floats).
-    With largest_component, only the component's vertices, in id (node) order.
+    With largest_component, only the component's vertices, in id (node) order; with v,
+    v's vertices must be in the component (ValueError otherwise).
 
     Raises TypeError for a wrong type (float, bool or object ids: nothing is cast
     silently; a directed graph; n with a graph object; largest_component not a bool;
@@ -355,7 +509,13 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
         array([2, 1, 2, 0], dtype=int32)
         >>> ecc.eccentricity(nx.Graph([("a", "b"), ("b", "c"), ("x", "y")]))
         {'a': 2, 'b': 1, 'c': 2, 'x': 1, 'y': 1}
+        >>> ecc.eccentricity(nx.path_graph(5), v=[4, 2])
+        {4: 4, 2: 2}
+        >>> ecc.eccentricity(np.array([[0, 1], [1, 2]]), v=0)
+        2
         >>> ecc.eccentricity(ecc.read_edge_list("web.txt"), threads=0)   # doctest: +SKIP
     """
+    if v is not None:
+        return _few(edges, n, v, method, threads, largest_component, progress)
     return compute(edges, n, method=method, threads=threads, largest_component=largest_component,
                    progress=progress).eccentricity

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -88,12 +89,13 @@ ecc::method method_named(const std::string& name) {
 }
 
 // The vector's storage becomes the array's, without a copy.
-py::array_t<int> into_array(std::vector<int>&& values) {
-    auto held = std::make_unique<std::vector<int>>(std::move(values));
-    std::vector<int>* storage = held.get();
-    py::capsule owner(storage, [](void* p) { delete static_cast<std::vector<int>*>(p); });
+template <typename T>
+py::array_t<T> into_array(std::vector<T>&& values) {
+    auto held = std::make_unique<std::vector<T>>(std::move(values));
+    std::vector<T>* storage = held.get();
+    py::capsule owner(storage, [](void* p) { delete static_cast<std::vector<T>*>(p); });
     held.release();
-    return py::array_t<int>(static_cast<py::ssize_t>(storage->size()), storage->data(), owner);
+    return py::array_t<T>(static_cast<py::ssize_t>(storage->size()), storage->data(), owner);
 }
 
 py::dict work_dict(const ecc::work_counts& work) {
@@ -122,6 +124,8 @@ py::dict result_dict(ecc::result&& done, bool component_only) {
     out["components"] = components;
     out["vertex_ids"] = component_only ? py::object(into_array(std::move(done.vertex_ids))) : py::object(py::none());
     out["eccentricity"] = into_array(std::move(done.eccentricity));
+    out["center"] = into_array(std::move(done.center));
+    out["periphery"] = into_array(std::move(done.periphery));
     return out;
 }
 
@@ -137,22 +141,48 @@ graph_holder read_file(const std::string& path, const py::object& progress) {
     });
 }
 
-// consume: the graph is the caller's own temporary, given up so that with
-// largest_component the whole graph is freed before the component is computed.
-py::dict compute_on(graph_holder& held, const std::string& method, unsigned threads, bool largest_component,
-                    bool consume, const py::object& progress) {
-    progress_relay relay(progress);
+ecc::compute_options options_of(const std::string& method, unsigned threads, bool largest_component) {
     ecc::compute_options options;
     options.method = method_named(method);
     options.threads = threads;
     options.largest_component = largest_component;
+    return options;
+}
+
+// consume: the graph is the caller's own temporary, given up so that with
+// largest_component the whole graph is freed before the component is computed.
+// extremes: r and d alone (the eccentricities left empty); center and periphery: their
+// ids too, ascending.
+py::dict compute_on(graph_holder& held, const std::string& method, unsigned threads, bool largest_component,
+                    bool consume, const py::object& progress, bool extremes, bool center, bool periphery) {
+    progress_relay relay(progress);
+    ecc::compute_options options = options_of(method, threads, largest_component);
     options.on_progress = relay.callback();
+    options.answer = extremes ? ecc::answer::extremes : ecc::answer::every_vertex;
+    options.center = center;
+    options.periphery = periphery;
     ecc::result done = run_interruptible([&](std::stop_token stop) {
         ecc::compute_options asked = options;
         asked.stop = stop;
         return consume ? ecc::compute(std::move(held.graph), asked) : ecc::compute(held.graph, asked);
     });
-    return result_dict(std::move(done), largest_component);
+    return result_dict(std::move(done), largest_component && !extremes);
+}
+
+// The eccentricities of the given vertices alone, in their order.
+py::array_t<int> compute_vertices(graph_holder& held, const py::array_t<std::int64_t, py::array::c_style>& vertices,
+                                  const std::string& method, unsigned threads, bool largest_component,
+                                  const py::object& progress) {
+    progress_relay relay(progress);
+    ecc::compute_options options = options_of(method, threads, largest_component);
+    options.on_progress = relay.callback();
+    const std::span<const std::int64_t> ids(vertices.data(), static_cast<std::size_t>(vertices.size()));
+    ecc::result done = run_interruptible([&](std::stop_token stop) {
+        ecc::compute_options asked = options;
+        asked.stop = stop;
+        return ecc::compute(held.graph, ids, asked);
+    });
+    return into_array(std::move(done.eccentricity));
 }
 
 // The chart of a result that Python holds in pieces: what result_dict gave, with the
@@ -261,7 +291,12 @@ It pickles (for multiprocessing), as its vertex count and pairs.
           "callable) is told (stage, done, total, group, groups, searches) a few times a second.");
     m.def("compute", &compute_on, py::arg("graph"), py::arg("method"), py::arg("threads"),
           py::arg("largest_component"), py::arg("consume"), py::arg("progress") = py::none(),
-          "Computes every eccentricity of graph; a dict of the results. progress as for read_edge_list.");
+          py::arg("extremes") = false, py::arg("center") = false, py::arg("periphery") = false,
+          "Computes every eccentricity of graph, or r and d alone (extremes), with the center's and the\n"
+          "periphery's ids when asked; a dict of the results. progress as for read_edge_list.");
+    m.def("compute_vertices", &compute_vertices, py::arg("graph"), py::arg("vertices"), py::arg("method"),
+          py::arg("threads"), py::arg("largest_component"), py::arg("progress") = py::none(),
+          "The eccentricities of the given vertices (an int64 array of ids) alone, in their order.");
     m.def("plot_svg", &chart, py::arg("eccentricity"), py::arg("component_only"), py::arg("radius"), py::arg("diameter"),
           py::arg("vertex_count"), py::arg("edge_count"), py::arg("components"), py::arg("data_set"),
           py::arg("whole_vertices"), py::arg("whole_edges"),

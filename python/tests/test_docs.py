@@ -12,7 +12,8 @@ import pytest
 
 import ecc
 
-PUBLIC = [ecc, ecc.eccentricity, ecc.compute, ecc.read_edge_list, ecc.Graph.from_edges, ecc.Result.to_pandas]
+PUBLIC = [ecc, ecc.eccentricity, ecc.compute, ecc.read_edge_list, ecc.Graph.from_edges, ecc.Result.to_pandas,
+          ecc.radius, ecc.diameter, ecc.center, ecc.periphery]
 
 
 @pytest.mark.parametrize("documented", PUBLIC, ids=lambda f: getattr(f, "__qualname__", f.__name__))
