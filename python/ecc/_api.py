@@ -10,7 +10,7 @@ Graph = _ecc.Graph
 _METHODS = ("auto", "groups", "bounds")
 
 
-def from_edges(edges, n=None):
+def from_edges(edges, n=None, *, relabel=False):
     """A Graph from edges, to compute on more than once.
 
     edges: an (m, 2) integer array of pairs, a flat integer array of ends taken in pairs,
@@ -18,12 +18,16 @@ def from_edges(edges, n=None):
     0 .. 2147483646; vertex i exists for every i up to the largest id.
     n: the number of vertices, when ids above the largest named should be vertices too
     (isolated, eccentricity 0); it must exceed every id.
+    relabel: ids are labels, any of 0 .. 2**63 - 1, and only those named are vertices;
+    results are then keyed by them. Not with n.
 
         >>> g = ecc.Graph.from_edges([(0, 1), (1, 2)], n=5)
         >>> g
         <ecc.Graph with 5 vertices and 2 edges>
+        >>> ecc.Graph.from_edges([(10**12, 7)], relabel=True)
+        <ecc.Graph with 2 vertices and 1 edges>
     """
-    return _edges.graph_from_edges(edges, n)
+    return _edges.graph_from_edges(edges, n, relabel)
 
 
 from_edges.__qualname__ = "Graph.from_edges"
@@ -31,12 +35,13 @@ Graph.from_edges = staticmethod(from_edges)
 del from_edges
 
 
-def read_edge_list(path):
+def read_edge_list(path, *, relabel=False):
     """Reads an edge-list file into a Graph, without passing it through Python.
 
     The file is what the ecc program reads: decimal vertex ids taken in pairs, separated
     by any white space, one undirected edge per pair; lines starting with '#' or '%' are
-    comments. Errors are the program's: ValueError("web.txt:3: expected a vertex id,
+    comments. relabel=True reads the ids as labels, as the program's --relabel does: any
+    of 0 .. 2**63 - 1, only those named being vertices. Errors are the program's: ValueError("web.txt:3: expected a vertex id,
     found 'x'"), MemoryError when the graph would not fit in memory. A file that cannot
     be opened raises OSError (FileNotFoundError, PermissionError, ...). Ctrl-C stops the
     reading.
@@ -50,7 +55,7 @@ def read_edge_list(path):
         # Python's own error for a file that cannot be opened, as every Python reader gives.
         with open(path, "rb"):
             pass
-    return _ecc.read_edge_list(path)
+    return _ecc.read_edge_list(path, bool(relabel))
 
 
 class Result:
@@ -59,10 +64,12 @@ class Result:
     Attributes:
       eccentricity  every vertex's eccentricity, shaped as the graph was given:
                     a NumPy int32 array indexed by vertex id for edges or an ecc.Graph,
+                    a dict {id: eccentricity} with relabel=True, ids ascending,
                     a dict {node: eccentricity} for a NetworkX graph,
                     a list for an igraph graph (index: vertex id).
-      vertex_ids    None, or with largest_component the vertices computed, in the order
-                    of eccentricity: an int32 array of ids (a list of nodes for NetworkX).
+      vertex_ids    None, or with largest_component or relabel=True the ids of the
+                    vertices computed, ascending, in the order of eccentricity: an int64
+                    array (a list of nodes for NetworkX).
       radius, diameter   the smallest and the largest eccentricity (0 without vertices).
       vertex_count, edge_count   of what was computed (the component with
                     largest_component); edges joining two different vertices.
@@ -103,7 +110,7 @@ def _options(method, threads, largest_component):
     return method, threads, bool(largest_component)
 
 
-def compute(edges, n=None, *, method="auto", threads=1, largest_component=False):
+def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, relabel=False):
     """Every vertex's eccentricity, with the radius, the diameter and the work counts.
 
     Takes the same arguments as ecc.eccentricity and returns an ecc.Result; its
@@ -121,6 +128,9 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False)
     if isinstance(edges, Graph) or library is not None:
         if n is not None:
             raise TypeError("n is for edge arrays only: a graph knows its own vertices")
+        if relabel:
+            raise TypeError("relabel is for edge arrays only: a graph knows its own vertices "
+                            "(ecc.read_edge_list and ecc.Graph.from_edges take relabel=True)")
     if isinstance(edges, Graph):
         graph, temporary = edges, False
     elif library == "networkx":
@@ -128,18 +138,21 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False)
     elif library == "igraph":
         graph = _graphs.igraph_graph(edges)
     else:
-        graph = _edges.graph_from_edges(edges, n)
+        graph = _edges.graph_from_edges(edges, n, relabel)
+    relabelled = graph.relabelled
     found = _ecc.compute(graph, method, threads, largest_component, temporary)
     values, ids = found["eccentricity"], found["vertex_ids"]
     if library == "networkx":
         values, ids = _graphs.networkx_result(values, ids, nodes)
     elif library == "igraph":
         values = values.tolist()
+    elif relabelled:
+        values = dict(zip(ids.tolist(), values.tolist()))
     return Result(values, ids, found["radius"], found["diameter"], found["vertex_count"], found["edge_count"],
                   found["work"])
 
 
-def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=False):
+def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=False, relabel=False):
     """Every vertex's eccentricity: its largest hop distance to any vertex it reaches.
 
     edges   the graph, any of:
@@ -154,6 +167,8 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
             Repeated pairs change nothing; a self-pair (v, v) joins nothing.
     n       number of vertices, for edge arrays and sequences only: ids above the largest
             named up to n - 1 become isolated vertices. None: the largest id plus 1.
+    relabel for edge arrays and sequences: ids are labels, any of 0 .. 2**63 - 1 (SNAP,
+            Twitter or database ids), and only those named are vertices. Not with n.
     method  "auto" (the fastest on the graphs measured), "groups" or "bounds"; the
             results are the same.
     threads how many threads compute (0: every core); the results are the same.
@@ -163,13 +178,15 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
     Returns, by what edges is:
       - NumPy int32 array, entry i the eccentricity of vertex i (0 for a vertex without
         neighbours), for arrays, sequences and ecc.Graph;
+      - dict {id: eccentricity}, ids ascending, with relabel=True (or a relabelled Graph);
       - dict {node: eccentricity} for a NetworkX graph, like nx.eccentricity(G), except
         that a disconnected graph is measured component by component instead of raising;
       - list of ints for an igraph graph, like g.eccentricity() (which gives floats).
     With largest_component, only the component's vertices, in id (node) order.
 
     Raises TypeError for a wrong type (float, bool or object ids: nothing is cast
-    silently; a directed graph; n with a graph object), ValueError for a wrong value with
+    silently; names, which a NetworkX graph takes; a directed graph; n with a graph
+    object), ValueError for a wrong value with
     the ecc program's words (a negative id, an id too large, n not above every id, an odd
     number of ends, a wrong shape), MemoryError when the graph would not fit in memory
     (before it is taken), KeyboardInterrupt on Ctrl-C, which stops the computation within
@@ -184,4 +201,5 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
         {'a': 2, 'b': 1, 'c': 2, 'x': 1, 'y': 1}
         >>> ecc.eccentricity(ecc.read_edge_list("web.txt"), threads=0)   # doctest: +SKIP
     """
-    return compute(edges, n, method=method, threads=threads, largest_component=largest_component).eccentricity
+    return compute(edges, n, method=method, threads=threads, largest_component=largest_component,
+                   relabel=relabel).eccentricity

@@ -63,6 +63,11 @@ const option_entry option_table[] = {
      "draw the distribution of eccentricities as an SVG\n"
      "bar chart",
      [](options& o, const std::string& v) { o.plot = v; }},
+    {"--relabel", nullptr, nullptr, "",
+     "take ids as labels, any of 0 to 2^63 - 1 (SNAP, Twitter\n"
+     "or database exports): only the ids named are vertices,\n"
+     "and the counts line and --output name them as given",
+     [](options& o, const std::string&) { o.relabel = true; }},
     {"--largest-component", nullptr, nullptr, "",
      "compute the largest connected component only (ties:\n"
      "the one holding the smallest id): r, d, --output and\n"

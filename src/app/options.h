@@ -23,6 +23,7 @@ struct options {
     std::string output;  // --output as given, "" when absent; "-" is standard output
     std::string plot;    // --plot, likewise
     bool largest_component = false;
+    bool relabel = false;  // ids are labels: only those named are vertices
     ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
     enum class timing { processor, wall };

@@ -46,15 +46,25 @@ std::int64_t isolated_vertices(const result& computed) {
     return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
 }
 
-// ids[i] is the file's id of vertex i, ascending; empty when they are the same.
+// ids[i] is the file's id (or label) of vertex i, ascending; empty when they are the same.
 void write_table(buffered_writer& out, const result& computed) {
-    const std::vector<int>& ids = computed.vertex_ids;
+    const std::vector<std::int64_t>& ids = computed.vertex_ids;
     out.put("vertex\teccentricity\n");
     for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
         out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
         out.put('\t');
         out.put_number(computed.eccentricity[v]);
         out.put('\n');
+    }
+}
+
+// A graph refused for the vertices its unnamed ids make is told how to do without them.
+input_graph read_refusing_with_hint(const std::string& path, const read_options& reading) {
+    try {
+        return input_graph::read(path, reading);
+    } catch (const memory_error& refusal) {
+        if (!refusal.ids_unnamed()) throw;
+        throw memory_error(refusal.with_relabel_hint("--relabel"));
     }
 }
 
@@ -72,7 +82,10 @@ void run(const options& chosen) {
 
     const stopwatch load_start(chosen.time);
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-    input_graph graph = input_graph::read(path, progress.listener());
+    read_options reading;
+    reading.relabel = chosen.relabel;
+    reading.on_progress = progress.listener();
+    input_graph graph = read_refusing_with_hint(path, reading);
     progress.clear();
     if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
     std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "

@@ -4,6 +4,7 @@
 // guessed at.
 #include "matrix_market.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "edge_list.h"
@@ -77,7 +78,8 @@ matrix_market_banner read_matrix_market_banner(std::string_view first_line) {
     return banner;
 }
 
-void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::string_view shown) {
+template <typename Id>
+void basic_edge_list_parser<Id>::take_matrix_market_value(const token_scan& scan, std::string_view shown) {
     const std::int64_t column = ++line_values_;
     if (!size_read_) {
         if (column > 3) return;  // counted, and refused at the line's end
@@ -98,7 +100,7 @@ void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::str
     if (scan.negative || scan.value < 1 || scan.value > rows_)
         fail_at(line_, std::string(index_name) + " index " + printable(shown) + " is out of range (1 to " +
                            std::to_string(rows_) + ")");
-    const int id = static_cast<int>(scan.value - 1);
+    const Id id = static_cast<Id>(scan.value - 1);
     if (column == 1) {
         entry_row_ = id;
         return;
@@ -106,7 +108,8 @@ void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::str
     result_.edges.emplace_back(entry_row_, id);
 }
 
-void edge_list_parser::end_matrix_market_line(std::int64_t values) {
+template <typename Id>
+void basic_edge_list_parser<Id>::end_matrix_market_line(std::int64_t values) {
     if (size_read_) {
         if (values != entry_values_)
             fail_at(line_, "expected " + std::to_string(entry_values_) + " values (" + entry_shape_ + "), found " +
@@ -129,12 +132,21 @@ void edge_list_parser::end_matrix_market_line(std::int64_t values) {
     entries_ = size_values_[2];
 }
 
-void edge_list_parser::finish_matrix_market() {
+template <typename Id>
+void basic_edge_list_parser<Id>::finish_matrix_market() {
     if (!size_read_) fail_at(1, "a MatrixMarket banner with no size line 'rows columns entries' after it");
     if (entries_read_ != entries_)
         fail_at(size_line_, "the size line gives " + std::to_string(entries_) + " entries, but the file holds " +
                                 std::to_string(entries_read_));
-    result_.vertex_num = static_cast<int>(rows_);
+    // The wide reading keeps no count: only the ids named become vertices.
+    if constexpr (std::is_same_v<Id, int>) result_.vertex_num = static_cast<int>(rows_);
 }
+
+template void edge_list_parser::take_matrix_market_value(const token_scan&, std::string_view);
+template void edge_list_parser::end_matrix_market_line(std::int64_t);
+template void edge_list_parser::finish_matrix_market();
+template void wide_edge_list_parser::take_matrix_market_value(const token_scan&, std::string_view);
+template void wide_edge_list_parser::end_matrix_market_line(std::int64_t);
+template void wide_edge_list_parser::finish_matrix_market();
 
 }  // namespace ecc
