@@ -81,6 +81,10 @@ def _array_of(edges, relabel):
         return np.empty((0, 2), dtype=np.int64)
     if array.dtype.kind == "O":
         _refuse_huge_ints(array, relabel)
+    elif array.dtype.kind == "f" and array.size:
+        # Python ints of int64 and of uint64 alone meet in float64: told as the ints they are.
+        exact = np.asarray(edges, dtype=object)
+        _refuse_huge_ints(exact, relabel)
     return array
 
 
