@@ -3,7 +3,9 @@
 // and build the graph themselves, which costs them what building it costs the first.
 // Every process that computes (computing_processes.h) computes every eccentricity, so
 // the largest component, the radius and the diameter are found alike everywhere, and
-// only the first writes anything.
+// only the first writes anything. With --relabel the first process reads the ids as
+// labels and relabels them; the others receive the pairs on the new numbering, and the
+// labels stay with the first, which alone writes them.
 #include "run_mpi.h"
 
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "graph.h"
 #include "output_file.h"
 #include "plot.h"
+#include "relabel.h"
 #include "renumber.h"
 #include "result_target.h"
 #include "run.h"
@@ -57,13 +60,15 @@ std::string output_failure_message(const output_error& e) {
 
 // The rows in the file's ids, ascending: ids maps the computed graph's vertices to the
 // loaded graph's (empty: the same), old_id the loaded graph's to the file's (empty: not
-// renumbered).
-void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids, const std::vector<int>& old_id) {
-    std::vector<std::pair<int, int>> rows;  // (id, eccentricity)
+// renumbered), and labels those to the file's labels (empty: not relabelled), in order.
+void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids, const std::vector<int>& old_id,
+                 const std::vector<std::int64_t>& labels) {
+    std::vector<std::pair<std::int64_t, int>> rows;  // (id, eccentricity)
     rows.reserve(graph.vertices.size());
     for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
         const int loaded = ids.empty() ? static_cast<int>(v) : ids[v];
-        rows.emplace_back(old_id.empty() ? loaded : old_id[static_cast<std::size_t>(loaded)], graph.vertices[v].ecc_lower);
+        const int id = old_id.empty() ? loaded : old_id[static_cast<std::size_t>(loaded)];
+        rows.emplace_back(labels.empty() ? id : labels[static_cast<std::size_t>(id)], graph.vertices[v].ecc_lower);
     }
     if (!old_id.empty()) std::sort(rows.begin(), rows.end());
     out.put("vertex\teccentricity\n");
@@ -94,6 +99,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     std::string failure;
     input_header header;
     std::vector<int> old_id;  // the file's id of each vertex, when renumbered
+    std::vector<std::int64_t> labels;  // the first process's: the label of each id, when relabelled
     const stopwatch load_start(chosen.time);
     edge_list list;
     if (first) {
@@ -103,16 +109,26 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-            list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
-                                       : read_edge_list(chosen.input_path());
+            if (chosen.relabel) {
+                relabelled_edges relabelled = relabel(chosen.input == "-"
+                                                          ? read_wide_edge_list(STDIN_FILENO, chosen.source_name())
+                                                          : read_wide_edge_list(chosen.input_path()));
+                list = std::move(relabelled.list);
+                labels = std::move(relabelled.labels);
+            } else {
+                list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
+                                           : read_edge_list(chosen.input_path());
+            }
             if (list.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), list.columns));
             // Renumbered in search order where that pays, as the plain program is; checked
             // for room first, as the build itself would check.
-            Graph::require_room_for(list.vertex_num, list.edges.size());
+            Graph::require_room_for(list.vertex_num, list.edges.size(), list.relabelled);
             if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
             header.vertex_num = list.vertex_num;
             header.pairs = static_cast<std::int64_t>(list.edges.size());
             header.renumbered = old_id.empty() ? 0 : 1;
+        } catch (const memory_error& e) {
+            failure = e.with_relabel_hint("--relabel");
         } catch (const input_error& e) {
             failure = e.what() + input_hint(chosen);
         } catch (const output_error& e) {
@@ -149,6 +165,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     // builds at once; a process that cannot build it says why.
     if (!first) {
         list.vertex_num = static_cast<int>(header.vertex_num);
+        list.relabelled = chosen.relabel;
         list.edges.resize(static_cast<std::size_t>(header.pairs));
     }
     world.broadcast(list.edges.data(), list.edges.size() * sizeof(list.edges[0]), 0);
@@ -234,7 +251,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
         !note.empty())
         write_to_stderr(note);
 
-    table->write([&](buffered_writer& out) { write_table(out, g, ids, old_id); });
+    table->write([&](buffered_writer& out) { write_table(out, g, ids, old_id, labels); });
     picture->write([&](buffered_writer& out) {
         eccentricity_distribution shown;
         shown.data_set = chosen.data_set_name();
