@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -703,6 +704,38 @@ TEST(relabel, numbers_the_ids_named_in_ascending_order) {
         EXPECT_EQ(got.list.vertex_num, static_cast<int>(c.labels.size())) << c.name;
         EXPECT_EQ(got.list.columns, 3) << c.name;
         EXPECT_TRUE(got.list.relabelled) << c.name;
+    }
+}
+
+// Labels spread every way the sort and the buckets meet them: over all 63 bits, in a few
+// tight clusters far apart (most buckets empty, a few full), and dense from 0, with
+// repeats; against a plain sort and bisection.
+TEST(relabel, agrees_with_a_plain_sort_on_labels_spread_every_way) {
+    std::uint64_t state = 99;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 1;
+    };
+    const std::function<std::int64_t()> spreads[] = {
+        [&] { return static_cast<std::int64_t>(next()); },
+        [&] { return static_cast<std::int64_t>((next() % 4) << 60 | (next() % 1000)); },
+        [&] { return static_cast<std::int64_t>(next() % 5000); },
+    };
+    for (std::size_t k = 0; k < std::size(spreads); ++k) {
+        wide_edge_list list;
+        for (int i = 0; i < 20000; ++i) list.edges.emplace_back(spreads[k](), spreads[k]());
+        std::vector<std::int64_t> expected;
+        for (const auto& [u, v] : list.edges) expected.insert(expected.end(), {u, v});
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        pairs ranked;
+        const auto rank = [&expected](std::int64_t label) {
+            return static_cast<int>(std::lower_bound(expected.begin(), expected.end(), label) - expected.begin());
+        };
+        for (const auto& [u, v] : list.edges) ranked.emplace_back(rank(u), rank(v));
+        const relabelled_edges got = relabel(std::move(list));
+        EXPECT_EQ(got.labels, expected) << "spread " << k;
+        EXPECT_EQ(got.list.edges, ranked) << "spread " << k;
     }
 }
 
