@@ -345,6 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "g.txt:2: a MatrixMarket matrix of 3 rows and 4 columns: only a square one is read as a graph"},
         refused_case{"too_many_rows", "%%MatrixMarket matrix coordinate pattern general\n2147483648 2147483648 0\n",
                      "g.txt:2: a MatrixMarket matrix of 2147483648 rows: at most 2147483647 vertices are read"},
+        // Sizes past any count are named as written, by either reading.
+        refused_case{"size_past_any_count", "%%MatrixMarket matrix coordinate pattern general\n3 99999999999999999999 1\n",
+                     "g.txt:2: a MatrixMarket matrix of 3 rows and 99999999999999999999 columns: only a square one is read as a graph"},
+        refused_case{"entries_past_any_count", "%%MatrixMarket matrix coordinate pattern general\n3 3 9223372036854775808\n1 2\n",
+                     "g.txt:2: the size line gives 9223372036854775808 entries, but the file holds 1"},
         refused_case{"more_entries_than_the_size_line_gives", "%%MatrixMarket matrix coordinate pattern general\n3 3 1\n1 2\n2 3\n",
                      "g.txt:4: more entries than the 1 the size line gives"},
         refused_case{"fewer_entries_than_the_size_line_gives", "%%MatrixMarket matrix coordinate pattern general\n% c\n3 3 3\n1 2\n2 3\n",

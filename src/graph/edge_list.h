@@ -164,7 +164,8 @@ private:
     std::int64_t rows_ = 0;
     std::int64_t entries_ = 0;  // announced by the size line
     std::int64_t entries_read_ = 0;
-    std::int64_t size_values_[3] = {0, 0, 0};
+    std::int64_t size_values_[3] = {0, 0, 0};  // capped alike in both readings
+    std::string size_shown_[3];  // each as messages name it
     Id entry_row_ = 0;  // 0-based, of the entry line being read
 };
 
