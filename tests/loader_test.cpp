@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "edge_list.h"
-#include "error.h"
 #include "gzip.h"
-#include "relabel.h"
+#include "input/edge_list.h"
+#include "input/error.h"
+#include "input/relabel.h"
 
 namespace ecc {
 namespace {

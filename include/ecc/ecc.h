@@ -36,11 +36,14 @@
 namespace ecc {
 
 // How the vertices the landmarks leave open are settled; every method gives the same
-// results, and automatic is the fastest on the graphs measured.
+// results, in its own time (docs/methods.md has the figures).
 enum class method {
-    automatic,  // bound-driven searches, measuring passes and the groups, by their yield
-    groups,     // the nearest-landmark groups one after another, farthest source first
-    bounds,     // bound-driven searches to the end
+    automatic,  // bound-driven searches, measuring passes and the groups, by their yield:
+                // the fastest or near it on every graph measured
+    groups,     // the nearest-landmark groups one after another, farthest source first:
+                // for small worlds, slow (minutes) on roads and lattices
+    bounds,     // bound-driven searches to the end: for roads, lattices and trees, slow
+                // on small worlds (dblp 156 s where automatic takes 3.1 s)
 };
 
 // What the engine did, for users and benchmarks.
@@ -141,6 +144,13 @@ public:
     int columns() const;
     // Whether the ids are labels (read_options::relabel, from_labelled_ends).
     bool relabelled() const;
+    // Relabelled: the label of each vertex, ascending (pairs() names vertices, not
+    // labels); empty otherwise.
+    std::vector<std::int64_t> labels() const;
+    // The pairs joining two different vertices, in the caller's ids, each once as
+    // (smaller, larger) and in ascending order, repeats kept: from_pairs(pairs(),
+    // vertex_count()) builds the same graph. Self-pairs are not kept; they join nothing.
+    std::vector<std::pair<int, int>> pairs() const;
 
 private:
     struct impl;
@@ -149,6 +159,16 @@ private:
     friend result compute(const input_graph&, const compute_options&);
     friend result compute(input_graph&&, const compute_options&);
     friend result compute(const input_graph&, std::span<const std::int64_t>, const compute_options&);
+};
+
+// The connected components of what was computed, a vertex without neighbours being one
+// of its own: where r and d are found when the graph falls apart.
+struct component_facts {
+    std::int64_t count = 0;          // 1 with largest_component
+    std::int64_t largest = 0;        // vertices of the largest
+    std::int64_t radius_within = 0;  // vertices of the largest component holding a vertex
+                                     // whose eccentricity is the radius
+    std::int64_t diameter_within = 0;  // the same for the diameter
 };
 
 struct result {
@@ -166,6 +186,8 @@ struct result {
     // (labels when relabelled).
     std::vector<std::int64_t> center;
     std::vector<std::int64_t> periphery;
+    ecc::component_facts components;
+    bool largest_component = false;  // what was computed is the largest component alone
     work_counts work;
 };
 
@@ -181,10 +203,24 @@ result compute(input_graph&& graph, const compute_options& options = {});
 // The eccentricities of the given vertices alone, settled without the rest:
 // result.eccentricity[i] is vertices[i]'s (a vertex named twice appears twice), and
 // radius and diameter are -1, not computed. On a relabelled graph the ids are labels;
-// with largest_component they must be in the component. Throws input_error for an id
-// that is no vertex (or not in the component); otherwise as compute(). options.answer, center and
-// periphery are not used.
+// with largest_component the ids are the file's and must be in the component. Throws input_error for an id that is no vertex
+// (or not in the component); otherwise as compute(). options.answer, center and
+// periphery are not used, and result.components is not filled.
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options = {});
+
+// What a chart of a result names besides the result itself.
+struct plot_labels {
+    std::string data_set;            // in the title
+    std::int64_t whole_vertices = 0;  // with largest_component: the graph the component was
+    std::int64_t whole_edges = 0;     // taken from, shown beside it (0: not shown)
+};
+// The program's --plot: the distribution of computed's eccentricities as a plain SVG bar
+// chart (no scripts or styles), a bar per value from r to d, r and d marked, isolated
+// vertices counted in a note, and, when the graph has several components, a subtitle
+// saying so and which small components the bars of r and d come from. computed must
+// hold every vertex's eccentricity: input_error for a result of answer::extremes or of
+// chosen vertices.
+std::string plot_svg(const result& computed, const plot_labels& labels = {});
 
 // The cores this process may run on (its affinity mask), at least 1: what threads 0 means.
 unsigned available_cores();

@@ -25,12 +25,12 @@
 #include <ecc/ecc.h>
 
 #include "component.h"
-#include "edge_list.h"
 #include "engine_method.h"
-#include "graph.h"
-#include "memory_budget.h"
-#include "relabel.h"
-#include "renumber.h"
+#include "graph/graph.h"
+#include "input/edge_list.h"
+#include "input/memory_budget.h"
+#include "input/relabel.h"
+#include "input/renumber.h"
 
 namespace ecc {
 
@@ -225,6 +225,7 @@ result settle(Graph& graph, const compute_options& options, const std::vector<in
         graph.compute_ecc();
     }
     graph.set_progress_listener({});
+    const component_facts components = components_of(graph);
     // The landmark tables go before the result is taken, so that it adds nothing to the peak.
     std::vector<std::vector<int>>().swap(graph.landmark_dist);
     std::vector<std::vector<Val>>().swap(graph.landmark_order);
@@ -244,6 +245,7 @@ result settle(Graph& graph, const compute_options& options, const std::vector<in
     r.vertex_ids.assign(ids.begin(), ids.end());
     r.vertex_count = graph.vertex_num;
     r.edge_count = graph.edge_count();
+    r.components = components;
     const engine_stats& s = graph.stats();
     r.work.searches = s.searches;
     r.work.landmark_searches = s.landmark_searches;
@@ -266,6 +268,7 @@ std::vector<std::int64_t> ids_at(const result& r, int value) {
 
 // Narrows a computation of every vertex to what options ask for.
 void answer_as_asked(result& r, const compute_options& options) {
+    r.largest_component = options.largest_component;
     if (options.center) r.center = ids_at(r, r.radius);
     if (options.periphery) r.periphery = ids_at(r, r.diameter);
     if (options.answer == answer::extremes) {
@@ -388,6 +391,30 @@ input_graph input_graph::read(const std::string& path, const read_options& optio
 
 int input_graph::columns() const { return impl_ ? impl_->columns : 0; }
 bool input_graph::relabelled() const { return impl_ && impl_->relabelled; }
+std::vector<std::int64_t> input_graph::labels() const { return impl_ ? impl_->labels : std::vector<std::int64_t>(); }
+
+std::vector<std::pair<int, int>> input_graph::pairs() const {
+    std::vector<std::pair<int, int>> listed;
+    if (!impl_) return listed;
+    std::lock_guard<std::mutex> one_at_a_time(impl_->computing);
+    const Graph& graph = impl_->graph;
+    const std::vector<int>& old_id = impl_->old_id;
+    listed.reserve(static_cast<std::size_t>(impl_->edges));
+    // Each pair is in the neighbour lists of both its ends, as often as it was given.
+    for (std::size_t u = 0; u < graph.vertices.size(); ++u)
+        for (const int w : graph.vertices[u].adj) {
+            if (static_cast<std::size_t>(w) <= u) continue;
+            if (old_id.empty()) {
+                listed.emplace_back(static_cast<int>(u), w);
+            } else {
+                const int a = old_id[u];
+                const int b = old_id[static_cast<std::size_t>(w)];
+                listed.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    if (!old_id.empty()) std::sort(listed.begin(), listed.end());
+    return listed;
+}
 
 result compute(const input_graph& graph, const compute_options& options) {
     stop_if_asked(options);
