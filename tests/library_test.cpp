@@ -400,6 +400,12 @@ TEST(library_relabel_file, reads_the_files_ids_as_labels) {
     const ecc::result r = ecc::compute(graph);
     EXPECT_EQ(r.vertex_ids, longs({12, 3000000000, 9223372036854775807}));
     EXPECT_EQ(r.eccentricity, (std::vector<int>{2, 1, 2}));
+    // The labels name the vertices; the chart still shows the whole graph.
+    EXPECT_FALSE(r.largest_component);
+    EXPECT_EQ(ecc::plot_svg(r).find("largest connected component"), std::string::npos);
+    ecc::compute_options component;
+    component.largest_component = true;
+    EXPECT_TRUE(ecc::compute(graph, component).largest_component);
     ecc::compute_options extremes;
     extremes.answer = ecc::answer::extremes;
     extremes.center = true;

@@ -107,3 +107,33 @@ def test_memory_refusal_of_sparse_ids_names_relabel():
     assert str(raised.value).endswith("(the largest id, 2000000011, makes 2000000012 vertices, one for each id "
                                       "from 0; relabel=True counts only the ids named)")
     assert ecc.eccentricity([(1000000007, 2000000011)], relabel=True) == {1000000007: 1, 2000000011: 1}
+
+
+def test_the_four_functions_and_v_take_labels():
+    assert ecc.radius(PAIRS, relabel=True) == 1 and ecc.diameter(PAIRS, relabel=True) == 3
+    assert ecc.center(PAIRS, relabel=True) == [7, 3_000_000_000]
+    assert ecc.periphery(PAIRS, relabel=True) == [5, LARGEST_LABEL]
+    assert ecc.eccentricity(PAIRS, v=LARGEST_LABEL, relabel=True) == 3
+    assert ecc.eccentricity(PAIRS, v=[2**40, 5], relabel=True) == {2**40: 2, 5: 3}
+    with pytest.raises(ValueError, match="vertex 6 is not in the graph"):
+        ecc.eccentricity(PAIRS, v=6, relabel=True)
+
+
+def test_pickled_relabelled_graph_keeps_its_labels_and_lone_ids():
+    import pickle
+    g = ecc.Graph.from_edges(PAIRS + [(12, 12)], relabel=True)
+    back = pickle.loads(pickle.dumps(g))
+    assert back.relabelled and (back.vertex_count, back.edge_count) == (7, 4)
+    assert ecc.eccentricity(back) == {**EXPECTED, 12: 0}
+    plain = pickle.loads(pickle.dumps(ecc.Graph.from_edges([(0, 1)], n=3)))
+    assert not plain.relabelled and ecc.eccentricity(plain).tolist() == [1, 1, 0]
+
+
+def test_notebook_views_name_the_labels():
+    pd = pytest.importorskip("pandas")
+    r = ecc.compute(PAIRS, relabel=True)
+    series = r.to_pandas()
+    assert isinstance(series, pd.Series) and series.to_dict() == EXPECTED
+    assert series.index.tolist() == sorted(EXPECTED)
+    assert "largest connected component" not in r.to_svg()
+    assert "largest connected component" in ecc.compute(PAIRS, relabel=True, largest_component=True).to_svg()
