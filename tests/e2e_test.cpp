@@ -263,7 +263,13 @@ std::vector<e2e_case> all_cases() {
          .out = exactly(started(g)), .err = exactly(error_line(g + ":2: vertex id -1 is out of range (0 to 2147483646)"))},
         {.name = "id_at_int_max", .args = {"g.txt"}, .file = "g.txt", .content = "0 2147483647\n", .status = 1,
          .out = exactly(started(g)),
-         .err = exactly(error_line(g + ":1: vertex id 2147483647 is out of range (0 to 2147483646)"))},
+         .err = exactly(error_line(g + ":1: vertex id 2147483647 is out of range (0 to 2147483646); "
+                                   "--relabel reads ids up to 9223372036854775807"))},
+        {.name = "id_of_an_export_written_with_sign_and_zeros", .args = {"g.txt"}, .file = "g.txt",
+         .content = "0 1\n+009223372036854775807 0\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id +009223372036854775807 is out of range (0 to 2147483646); "
+                                   "--relabel reads ids up to 9223372036854775807"))},
+        // Past 63 bits, relabelling would not read it either.
         {.name = "id_too_long_for_an_int", .args = {"g.txt"}, .file = "g.txt", .content = "12345678901234567890 0\n",
          .status = 1, .out = exactly(started(g)),
          .err = exactly(error_line(g + ":1: vertex id 12345678901234567890 is out of range (0 to 2147483646)"))},

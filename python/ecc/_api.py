@@ -123,7 +123,13 @@ def read_edge_list(path, *, progress=None, relabel=False):
         # Python's own error for a file that cannot be opened, as every Python reader gives.
         with open(path, "rb"):
             pass
-    return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay, bool(relabel)))
+    try:
+        return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay, bool(relabel)))
+    except ValueError as e:
+        hinted = str(e) if relabel else _edges.with_relabel_hint(str(e))
+        if hinted == str(e):
+            raise
+        raise ValueError(hinted) from None
 
 
 class Result:

@@ -166,11 +166,37 @@ def _refuse_wide_unsigned(first, second, relabel):
         raise ValueError(f"pair at index {index}: vertex id {int(value)} is out of range (0 to {largest})")
 
 
+_PLAIN_RANGE = f" is out of range (0 to {LARGEST_ID})"
+_RELABEL_HINT = "; relabel=True reads ids up to 9223372036854775807"
+
+
+def with_relabel_hint(message):
+    """message, saying that relabel=True reads it when it refuses an id past the plain
+    range but of 63 bits at most."""
+    at = message.rfind("vertex id ")
+    if at < 0 or not message.endswith(_PLAIN_RANGE):
+        return message
+    id_ = message[at + len("vertex id "):len(message) - len(_PLAIN_RANGE)].lstrip("+")
+    if id_.isdigit() and int(id_) <= LARGEST_LABEL:
+        return message + _RELABEL_HINT
+    return message
+
+
 def graph_from_edges(edges, n=None, relabel=False):
     """The library's graph of edges, with n vertices when n is given (it must exceed every id);
     with relabel, ids are labels and only those named are vertices."""
     if relabel and n is not None:
         raise TypeError("n is not taken with relabel=True: only the ids named are vertices")
+    try:
+        return _graph_of_array(edges, n, relabel)
+    except ValueError as e:
+        hinted = str(e) if relabel else with_relabel_hint(str(e))
+        if hinted == str(e):
+            raise
+        raise ValueError(hinted) from None
+
+
+def _graph_of_array(edges, n, relabel):
     array = _array_of(edges, relabel)
     _check_dtype(array)
     if not array.dtype.isnative:

@@ -112,12 +112,38 @@ def test_nullable_integer_frames_without_missing_values_are_read():
     assert ecc.eccentricity(mixed).tolist() == [2, 1, 2]
 
 
-@pytest.mark.parametrize("dtype", [np.uint64, np.uint32])
-def test_an_unsigned_id_out_of_range_is_shown_as_given(dtype):
+RELABEL_HINT = "; relabel=True reads ids up to 9223372036854775807"
+
+
+@pytest.mark.parametrize("dtype,hint", [(np.uint64, ""), (np.uint32, RELABEL_HINT)])
+def test_an_unsigned_id_out_of_range_is_shown_as_given(dtype, hint):
     largest = int(np.iinfo(dtype).max)
     with pytest.raises(ValueError) as raised:
         ecc.eccentricity(np.array([[0, 1], [largest, 2]], dtype=dtype))
-    assert str(raised.value) == f"pair at index 1: vertex id {largest} is out of range (0 to 2147483646)"
+    assert str(raised.value) == f"pair at index 1: vertex id {largest} is out of range (0 to 2147483646){hint}"
+
+
+# An id past the plain range that relabel=True reads says so; a negative one, or one past
+# 63 bits, does not.
+@pytest.mark.parametrize("edges,hinted", [
+    ([(0, 3_000_000_000)], True),
+    (np.array([[0, 2**63 - 1]], dtype=np.int64), True),
+    ([(0, -5)], False),
+    ([(0, 2**63)], False),
+])
+def test_ids_past_the_plain_range_name_relabel(edges, hinted):
+    with pytest.raises(ValueError) as raised:
+        ecc.eccentricity(edges)
+    assert str(raised.value).endswith(RELABEL_HINT) == hinted, str(raised.value)
+
+
+def test_a_file_of_ids_past_the_plain_range_names_relabel(tmp_path):
+    path = tmp_path / "export.txt"
+    path.write_text("1 2\n3 3000000000\n")
+    with pytest.raises(ValueError) as raised:
+        ecc.read_edge_list(path)
+    assert str(raised.value) == f"{path}:2: vertex id 3000000000 is out of range (0 to 2147483646){RELABEL_HINT}"
+    assert ecc.read_edge_list(path, relabel=True).vertex_count == 4
 
 
 def test_graph_objects_take_no_n():

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <ecc/ecc.h>
@@ -88,13 +89,33 @@ result compute_listed(const input_graph& graph, const vertex_list& listed, const
     }
 }
 
-// A graph refused for the vertices its unnamed ids make is told how to do without them.
+// Whether message refuses an id past the plain range that --relabel would read: one of
+// up to 63 bits, written as the parser shows it ("+", leading zeros, no more than 40 bytes).
+bool refuses_a_label(const std::string& message) {
+    static const std::string range = " is out of range (0 to 2147483646)";
+    static const std::string named = "vertex id ";
+    const std::size_t at = message.rfind(named);
+    if (!message.ends_with(range) || at == std::string::npos) return false;
+    std::string_view id(message);
+    id = id.substr(at + named.size(), message.size() - range.size() - at - named.size());
+    if (id.starts_with('+')) id.remove_prefix(1);
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    id.remove_prefix(std::min(id.find_first_not_of('0'), id.size() - 1));
+    static constexpr std::string_view largest = "9223372036854775807";
+    return id.size() < largest.size() || (id.size() == largest.size() && id <= largest);
+}
+
+// A graph refused for the vertices its unnamed ids make, or for an id past the plain
+// range, is told how to do without them.
 input_graph read_refusing_with_hint(const std::string& path, const read_options& reading) {
     try {
         return input_graph::read(path, reading);
     } catch (const memory_error& refusal) {
         if (!refusal.ids_unnamed()) throw;
         throw memory_error(refusal.with_relabel_hint("--relabel"));
+    } catch (const input_error& refusal) {
+        if (reading.relabel || !refuses_a_label(refusal.what())) throw;
+        throw input_error(refusal.what() + std::string("; --relabel reads ids up to 9223372036854775807"));
     }
 }
 
