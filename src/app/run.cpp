@@ -12,20 +12,15 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
-#include <string_view>
-#include <vector>
 
 #include <ecc/ecc.h>
 
-#include "output_file.h"
 #include "progress.h"
-#include "result_target.h"
 #include "run_notes.h"
+#include "run_parts.h"
 #include "stopwatch.h"
 #include "vertex_list.h"
 
@@ -45,34 +40,6 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
     check_output();
 }
 
-// Only a vertex without neighbours has eccentricity 0.
-std::int64_t isolated_vertices(const result& computed) {
-    return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
-}
-
-// ids[i] is the file's id (or label) of vertex i, ascending; empty when they are the same.
-void write_table(buffered_writer& out, const result& computed) {
-    const std::vector<std::int64_t>& ids = computed.vertex_ids;
-    out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
-        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
-        out.put('\t');
-        out.put_number(computed.eccentricity[v]);
-        out.put('\n');
-    }
-}
-
-// The listed vertices in the list's order, repeats and all.
-void write_listed_table(buffered_writer& out, const vertex_list& listed, const result& computed) {
-    out.put("vertex\teccentricity\n");
-    for (std::size_t i = 0; i < listed.ids.size(); ++i) {
-        out.put_number(listed.ids[i]);
-        out.put('\t');
-        out.put_number(computed.eccentricity[i]);
-        out.put('\n');
-    }
-}
-
 // The listed vertices' eccentricities. The library names a listed id outside the
 // largest component by its id alone; the message gets the list's line of it.
 result compute_listed(const input_graph& graph, const vertex_list& listed, const compute_options& asked) {
@@ -89,33 +56,15 @@ result compute_listed(const input_graph& graph, const vertex_list& listed, const
     }
 }
 
-// Whether message refuses an id past the plain range that --relabel would read: one of
-// up to 63 bits, written as the parser shows it ("+", leading zeros, no more than 40 bytes).
-bool refuses_a_label(const std::string& message) {
-    static const std::string range = " is out of range (0 to 2147483646)";
-    static const std::string named = "vertex id ";
-    const std::size_t at = message.rfind(named);
-    if (!message.ends_with(range) || at == std::string::npos) return false;
-    std::string_view id(message);
-    id = id.substr(at + named.size(), message.size() - range.size() - at - named.size());
-    if (id.starts_with('+')) id.remove_prefix(1);
-    if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    id.remove_prefix(std::min(id.find_first_not_of('0'), id.size() - 1));
-    static constexpr std::string_view largest = "9223372036854775807";
-    return id.size() < largest.size() || (id.size() == largest.size() && id <= largest);
-}
-
 // A graph refused for the vertices its unnamed ids make, or for an id past the plain
 // range, is told how to do without them.
 input_graph read_refusing_with_hint(const std::string& path, const read_options& reading) {
     try {
         return input_graph::read(path, reading);
     } catch (const memory_error& refusal) {
-        if (!refusal.ids_unnamed()) throw;
-        throw memory_error(refusal.with_relabel_hint("--relabel"));
+        throw memory_error(with_relabel_hints(refusal, reading.relabel));
     } catch (const input_error& refusal) {
-        if (reading.relabel || !refuses_a_label(refusal.what())) throw;
-        throw input_error(refusal.what() + std::string("; --relabel reads ids up to 9223372036854775807"));
+        throw input_error(with_relabel_hints(refusal, reading.relabel));
     }
 }
 
@@ -123,10 +72,7 @@ input_graph read_refusing_with_hint(const std::string& path, const read_options&
 
 void run(const options& chosen) {
     progress_display progress;
-    result_target table(chosen.output);
-    result_target picture(chosen.plot);
-    result_target centre(chosen.center);
-    result_target rim(chosen.periphery);
+    run_targets targets(chosen);
     const std::optional<vertex_list> listed =
         chosen.vertices.empty() ? std::nullopt
                                 : std::optional<vertex_list>(read_vertex_list(chosen.vertices, chosen.relabel));
@@ -144,8 +90,7 @@ void run(const options& chosen) {
     input_graph graph = read_refusing_with_hint(path, reading);
     progress.clear();
     if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
-    std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
-              << graph.edge_count() << std::endl;
+    std::cout << counts_line(graph.vertex_count(), graph.edge_count()) << std::endl;
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
@@ -156,15 +101,9 @@ void run(const options& chosen) {
     if (listed && !graph.relabelled()) check_in_graph(*listed, graph.vertex_count());
 
     const stopwatch compute_start(chosen.time);
-    compute_options asked;
-    asked.method = chosen.method;
-    asked.threads = chosen.threads;
-    asked.largest_component = chosen.largest_component;
+    compute_options asked = compute_options_for(chosen);
     asked.on_progress = progress.listener();
-    const bool every_vertex = !chosen.extremes && !listed;
-    asked.answer = every_vertex ? answer::every_vertex : answer::extremes;
-    asked.center = !chosen.center.empty();
-    asked.periphery = !chosen.periphery.empty();
+    const bool every_vertex = asked.answer == answer::every_vertex;
     // Kept where it is asked about again (the listed vertices, the isolated ones);
     // otherwise given up, so that the whole graph and its largest component are never
     // held together.
@@ -173,10 +112,9 @@ void run(const options& chosen) {
     // are sought.
     const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
     const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
-    if (chosen.largest_component) {
+    if (const std::string note = component_note("ecc", computed, chosen); !note.empty()) {
         progress.clear();
-        write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
-                        std::to_string(computed.edge_count) + " edges\n");
+        write_to_stderr(note);
     }
     const int r = computed.radius;
     const int d = computed.diameter;
@@ -203,17 +141,7 @@ void run(const options& chosen) {
         }
     }
 
-    table.write([&](buffered_writer& out) {
-        if (listed)
-            write_listed_table(out, *listed, listed_found);
-        else
-            write_table(out, computed);
-    });
-    picture.write([&](buffered_writer& out) {
-        out.put(plot_svg(computed, {.data_set = chosen.data_set_name(), .whole_vertices = file_vertices, .whole_edges = file_edges}));
-    });
-    centre.write([&](buffered_writer& out) { write_vertex_column(out, computed.center); });
-    rim.write([&](buffered_writer& out) { write_vertex_column(out, computed.periphery); });
+    write_results(targets, computed, chosen, file_vertices, file_edges, listed ? &*listed : nullptr, &listed_found);
 }
 
 }  // namespace ecc

@@ -22,6 +22,7 @@
 #include <streambuf>
 #include <string>
 
+#include <ecc/distributed.h>
 #include <ecc/ecc.h>
 
 #include "component.h"
@@ -65,6 +66,7 @@ struct input_graph::impl {
 namespace {
 
 constexpr int landmarks_wanted = 10;
+static_assert(smallest_shared_graph == default_min_parallel_size);
 constexpr std::int64_t largest_id = 2147483646;
 
 // The engine writes the program's counts line; here nobody prints.
@@ -214,16 +216,42 @@ wide_edge_list labelled_pairs(std::span<const std::int64_t> first, std::span<con
     return list;
 }
 
+// The threads every process of a group runs on alike, as the engine's choices depend on
+// them: the fewest any of them asked for or may run on.
+unsigned threads_for(const compute_options& options) {
+    const unsigned asked = options.threads == 0 ? available_cores() : options.threads;
+    if (options.group == nullptr) return asked;
+    int fewest = -static_cast<int>(std::min<unsigned>(asked, 1U << 30));
+    options.group->max_each(std::span<int>(&fewest, 1));
+    return static_cast<unsigned>(-fewest);
+}
+
+// Processes that would not compute on the same graph would not make the same choices:
+// caught before the first step, at every process alike.
+void require_the_same_graph(const Graph& graph, process_group& group) {
+    const bool same = group.same_everywhere(graph.vertex_num) && group.same_everywhere(graph.edge_count());
+    if (!same) throw input_error("the processes of the group hold different graphs");
+}
+
 // Settles every vertex of graph and reads the results; ids maps them back when graph is
 // a component.
 result settle(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
     graph.set_method(engine_method(options.method));
-    graph.set_threads(options.threads == 0 ? available_cores() : options.threads);
+    graph.set_threads(threads_for(options));
     graph.set_progress_listener(engine_listener(options));
+    // One process of a group runs exactly as alone: no exchange is made.
+    process_group* const shared = options.group != nullptr && options.group->size() > 1 ? options.group : nullptr;
+    if (shared != nullptr) require_the_same_graph(graph, *shared);
+    struct alone_afterwards {
+        Graph& graph;
+        ~alone_afterwards() { graph.set_distribution(nullptr); }
+    } afterwards{graph};
+    graph.set_distribution(shared);
     if (graph.vertex_num > 0) {
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         graph.compute_ecc();
     }
+    graph.set_distribution(nullptr);
     graph.set_progress_listener({});
     const component_facts components = components_of(graph);
     // The landmark tables go before the result is taken, so that it adds nothing to the peak.
@@ -371,21 +399,77 @@ input_graph input_graph::from_labelled_ends(std::span<const std::int64_t> first,
     return input_graph(impl::from(relabel(labelled_pairs(first, second))));
 }
 
+namespace {
+
+edge_list read_list(const std::string& path, const progress_callback& on_progress) {
+    const read_progress on_read = bytes_listener(on_progress);
+    return path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
+}
+
+relabelled_edges read_relabelled(const std::string& path, const progress_callback& on_progress) {
+    const read_progress on_read = bytes_listener(on_progress);
+    return relabel(path == "-" ? read_wide_edge_list(STDIN_FILENO, "standard input", on_read)
+                               : read_wide_edge_list(path, on_read));
+}
+
+}  // namespace
+
 input_graph input_graph::read(const std::string& path, const progress_callback& on_progress) {
+    return input_graph(impl::from(read_list(path, on_progress)));
+}
+
+input_graph input_graph::read(const std::string& path, const read_options& options) {
+    if (options.relabel) return input_graph(impl::from(read_relabelled(path, options.on_progress)));
+    return read(path, options.on_progress);
+}
+
+edge_pairs edge_pairs::read(const std::string& path, const progress_callback& on_progress) {
     read_options options;
     options.on_progress = on_progress;
     return read(path, options);
 }
 
-input_graph input_graph::read(const std::string& path, const read_options& options) {
-    const read_progress on_read = bytes_listener(options.on_progress);
-    const bool from_stdin = path == "-";
+edge_pairs edge_pairs::read(const std::string& path, const read_options& options) {
+    edge_pairs read;
+    edge_list list;
     if (options.relabel) {
-        wide_edge_list wide = from_stdin ? read_wide_edge_list(STDIN_FILENO, "standard input", on_read)
-                                         : read_wide_edge_list(path, on_read);
-        return input_graph(impl::from(relabel(std::move(wide))));
+        relabelled_edges relabelled = read_relabelled(path, options.on_progress);
+        list = std::move(relabelled.list);
+        read.labels = std::move(relabelled.labels);
+        read.relabelled = true;
+    } else {
+        list = read_list(path, options.on_progress);
     }
-    edge_list list = from_stdin ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
+    read.pairs = std::move(list.edges);
+    read.vertex_count = list.vertex_num;
+    read.columns = list.columns;
+    return read;
+}
+
+input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
+    edge_pairs taken = std::move(read);
+    edge_list list;
+    std::int64_t largest = -1;
+    for (std::size_t i = 0; i < taken.pairs.size(); ++i) {
+        const auto [u, v] = taken.pairs[i];
+        if (u < 0 || u > largest_id) id_out_of_range(i, u);
+        if (v < 0 || v > largest_id) id_out_of_range(i, v);
+        largest = std::max<std::int64_t>({largest, u, v});
+    }
+    list.columns = taken.columns;
+    if (taken.relabelled) {
+        // The pairs name the labels by rank: each label is a vertex, and no pair names more.
+        const auto labelled = static_cast<std::int64_t>(taken.labels.size());
+        if (taken.vertex_count != labelled || largest >= labelled)
+            throw input_error("the pairs name " + std::to_string(std::max(largest + 1, taken.vertex_count)) +
+                              " vertices but carry " + std::to_string(labelled) + " labels");
+        list.vertex_num = static_cast<int>(labelled);
+        list.edges = std::move(taken.pairs);
+        list.relabelled = true;
+        return input_graph(impl::from(std::move(list), std::move(taken.labels), true));
+    }
+    list.vertex_num = vertex_count_for(largest, taken.vertex_count);
+    list.edges = std::move(taken.pairs);
     return input_graph(impl::from(std::move(list)));
 }
 
