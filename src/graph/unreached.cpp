@@ -17,6 +17,10 @@
 // searches alone (bound_refinement.h). A lattice, a tree or a path then takes a few
 // hundred searches at most. The groups, which belong to the landmarks, measure every
 // vertex.
+//
+// A method that settles only what its question needs (extremes_refinement.h) has the
+// components bounded alone: one search from a component's first vertex bounds all of
+// its vertices and settles that one.
 #include <algorithm>
 #include <memory>
 
@@ -96,6 +100,11 @@ void Graph::settle_unreached() {
         // Told every so many vertices too: millions of isolated ones take no search to tell.
         if (i % vertices_between_reports == vertices_between_reports - 1) report_refinement(0);
         if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
+        if (unreached_bounded_only_) {
+            bound_component(i);
+            for (const int v : passes_.component) done[static_cast<std::size_t>(v)] = true;
+            continue;
+        }
         if (mode_ == refine_mode::plain) {
             settle_alone(i);
             continue;
@@ -103,6 +112,22 @@ void Graph::settle_unreached() {
         settle_component(i, methods);
         for (const int v : passes_.component) done[static_cast<std::size_t>(v)] = true;
     }
+}
+
+void Graph::bound_component(int first) {
+    const std::size_t size = search_from(first);
+    const int first_ecc = space_.dist[static_cast<std::size_t>(space_.queue[size - 1])];
+    passes_.component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
+    for (const int v : passes_.component) {
+        Vertex& record = vertices[static_cast<std::size_t>(v)];
+        const narrowed bounds =
+            narrow_by_source(record.ecc_lower, record.ecc_upper, space_.dist[static_cast<std::size_t>(v)], first_ecc);
+        record.ecc_lower = bounds.lower;
+        record.ecc_upper = bounds.upper;
+    }
+    clear_search(size);
+    settle_measured(first, first_ecc);
+    ++stats_.unreached_searches;
 }
 
 void Graph::settle_component(int first, component_methods& methods) {
@@ -118,8 +143,9 @@ void Graph::settle_component(int first, component_methods& methods) {
         for (const int v : component) {
             Vertex& record = vertices[static_cast<std::size_t>(v)];
             const int d = space_.dist[static_cast<std::size_t>(v)];
-            record.ecc_lower = std::max({record.ecc_lower, d, first_ecc - d});
-            record.ecc_upper = std::min(record.ecc_upper, first_ecc + d);
+            const narrowed bounds = narrow_by_source(record.ecc_lower, record.ecc_upper, d, first_ecc);
+            record.ecc_lower = bounds.lower;
+            record.ecc_upper = bounds.upper;
         }
     clear_search(size);
     settle_measured(first, first_ecc);
