@@ -53,8 +53,12 @@ Graph load(const edge_list& list, const extremes_case& c) {
     return g;
 }
 
-void landmarks_for_extremes(Graph& g) {
+// The landmark phase as the extremes take it: the components no landmark reaches
+// bounded, not settled; with one_beyond_small_worlds, one landmark where the graph is
+// no small world, as the library asks.
+void landmarks_for_extremes(Graph& g, bool one_beyond_small_worlds = true) {
     g.set_unreached_bounded_only(true);
+    if (one_beyond_small_worlds) g.set_large_world_landmarks(1);
     g.create_landmark(std::min(10, g.vertex_num));
 }
 
@@ -107,9 +111,10 @@ TEST_P(extremes, give_the_naive_radius_diameter_center_and_periphery) {
         const edge_list list = testing::family_named(c.family).make(seed);
         const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
         const expected want = from_eccentricities(ecc);
-        for (const bool lists : {false, true}) {
+        for (const bool lists : {false, true})
+        for (const bool one_landmark : {false, true}) {
             Graph g = load(list, c);
-            landmarks_for_extremes(g);
+            landmarks_for_extremes(g, one_landmark);
             extremes_refinement phase(g, {.center = lists, .periphery = lists});
             int rounds = 0;
             phase.observe([&](const Graph& now) {
@@ -233,6 +238,29 @@ TEST(extremes_passes, measure_many_vertices_at_once_on_a_small_world) {
     EXPECT_EQ(phase.periphery(), want.periphery);
     EXPECT_GT(g.stats().measured_sources, 0);
     expect_every_search_counted(g, ecc_method::bounds);
+}
+
+// A small world whose lists leave most of its vertices in question: the rest goes to
+// the method's every-vertex way, and the lists and extremes come out the same.
+TEST(extremes_passes, hand_the_lists_over_on_a_small_world) {
+    const edge_list list = testing::preferential_graph(9000, 2, 3);
+    const std::vector<int> ecc = naive_eccentricities(list.vertex_num, list.edges);
+    const expected want = from_eccentricities(ecc);
+    for (const ecc_method method : {ecc_method::automatic, ecc_method::groups, ecc_method::bounds}) {
+        SCOPED_TRACE(method_name(method));
+        Graph g = load(list, {"preferential", method, 1});
+        landmarks_for_extremes(g);
+        extremes_refinement phase(g, {.center = true, .periphery = true});
+        phase.run();
+        EXPECT_EQ(phase.radius(), want.radius);
+        EXPECT_EQ(phase.diameter(), want.diameter);
+        EXPECT_EQ(phase.center(), want.center);
+        EXPECT_EQ(phase.periphery(), want.periphery);
+        // The every-vertex way settled every vertex; the bound-driven method keeps its passes.
+        if (method != ecc_method::bounds) {
+            EXPECT_TRUE(testing::bounds_exact(g, ecc));
+        }
+    }
 }
 
 }  // namespace

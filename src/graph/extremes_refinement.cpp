@@ -290,6 +290,12 @@ void extremes_refinement::search_pass_round() {
     graph_.stats_.measured_sources += static_cast<std::int64_t>(sources);
 }
 
+bool extremes_refinement::hand_over() const {
+    if (chosen_only_ || graph_.get_method() == ecc_method::bounds) return false;
+    const std::size_t n = static_cast<std::size_t>(graph_.vertex_num);
+    return candidates_.size() >= hand_over_min && candidates_.size() * hand_over_share >= n;
+}
+
 void extremes_refinement::run() {
     report();
     while (!candidates_.empty()) {
@@ -305,7 +311,19 @@ void extremes_refinement::run() {
         refresh();
         // On a small world a search's yield soon falls to a vertex or two, where a
         // pass measures a hundred for the cost of a few searches.
-        if (small_world_ && !passes_ && before - candidates_.size() < pass_min_yield * sources) passes_ = true;
+        const std::size_t dropped = before - candidates_.size();
+        const bool passed = passes_;
+        if (small_world_ && !passes_ && dropped < pass_min_yield * sources) passes_ = true;
+        // The lists leave most candidates in question to the end, where the extremes
+        // often drop thousands in a pass: they hand over before the passes begin.
+        const bool lists = asked_.center || asked_.periphery;
+        if ((passed ? dropped < hand_over_yield * sources : passes_ && lists) && hand_over()) {
+            graph_.compute_ecc();
+            diameter_lower_ = 0;
+            radius_upper_ = unbounded;
+            for (const Vertex& record : graph_.vertices) fold(record.ecc_lower, record.ecc_upper);
+            refresh();
+        }
         report();
         if (observer_) observer_(graph_);
     }

@@ -73,6 +73,13 @@ private:
     // A search that took fewer vertices out of question than this, for each of its
     // sources, hands the next rounds to the passes (on a small world).
     static constexpr std::size_t pass_min_yield = 16;
+    // Where a pass takes fewer than hand_over_yield candidates out of question for
+    // each of its sources, and leaves hand_over_min or more, one in hand_over_share of
+    // the vertices at least, the rest is settled as the method settles every vertex
+    // (FIXME figures).
+    static constexpr std::size_t hand_over_min = 4096;
+    static constexpr std::size_t hand_over_share = 5;
+    static constexpr std::size_t hand_over_yield = 2;
     // The distances a pass records for the vertices in question are capped at this
     // many bytes, the pass's sources cut down to fit.
     static constexpr std::size_t pass_max_bytes = std::size_t{64} << 20;
@@ -97,6 +104,8 @@ private:
     void apply_round(DistanceOf distance_of);
     void fold(int lower, int upper);
     void find_components();
+    // Whether the rest goes to the method's every-vertex way (Graph::compute_ecc).
+    bool hand_over() const;
     void report() const;
 
     Graph& graph_;

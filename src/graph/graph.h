@@ -178,6 +178,10 @@ public:
     // first vertex, for a method that settles no more than its question needs
     // (extremes_refinement.h). Set before create_landmark.
     void set_unreached_bounded_only(bool only) { unreached_bounded_only_ = only; }
+    // Where the first landmark's farthest distance is over pass_max_farthest (no small
+    // world), only the first count landmarks are searched; 0, the default: all of them.
+    // Set before create_landmark.
+    void set_large_world_landmarks(int count) { large_world_landmarks_ = count; }
 
     void compute_ecc(int group);
     void compute_ecc();
@@ -371,6 +375,9 @@ private:
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
+    // After the first landmark's search: drops the landmarks past large_world_landmarks_
+    // where the graph is no small world; true when it did.
+    bool keep_fewer_landmarks();
     // Landmark b's farthest distance (0 before the landmark phase).
     int landmark_farthest(std::size_t b) const;
     // Each landmark's distances, by landmark.
@@ -454,6 +461,7 @@ private:
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only
     bool landmarks_done_ = false;
     bool unreached_bounded_only_ = false;
+    int large_world_landmarks_ = 0;
 };
 
 }  // namespace ecc

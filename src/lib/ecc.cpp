@@ -210,6 +210,15 @@ std::vector<std::int64_t> listed_ids(const std::vector<int>& vertices, const std
     return listed;
 }
 
+// Beyond small worlds the extremes take one landmark: its bounds are loose, the sweeps'
+// sources are chosen better than by degree, and on a tree or a path it is all the trees'
+// two searches need. One thread, compute seconds (searches), ten landmarks against one:
+// the Bay Area 0.056 (25) against 0.048 (23), the 100,000-vertex random geometric graph
+// 0.049 (21) against 0.023 (9), the 1,000,000-vertex cut grid 0.17 (17) against 0.12
+// (8), the 50,000-vertex path 0.0031 (12) against 0.0018 (3); two or four landmarks
+// fell between.
+constexpr int extremes_large_world_landmarks = 1;
+
 // r and d alone, with the center and the periphery when asked, settling only the
 // vertices that can change them; result.eccentricity stays empty.
 result settle_extremes(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
@@ -217,6 +226,7 @@ result settle_extremes(Graph& graph, const compute_options& options, const std::
     result r;
     if (graph.vertex_num > 0) {
         graph.set_unreached_bounded_only(true);
+        graph.set_large_world_landmarks(extremes_large_world_landmarks);
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         extremes_refinement extremes(graph, {.center = options.center, .periphery = options.periphery});
         extremes.run();
@@ -309,6 +319,7 @@ std::vector<int> settle_vertices(Graph& graph, const std::vector<int>& asked, co
         extremes_refinement::measure_each(graph, distinct);
     } else {
         graph.set_unreached_bounded_only(true);
+        graph.set_large_world_landmarks(extremes_large_world_landmarks);
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         extremes_refinement(graph, std::span<const int>(distinct)).run();
     }
@@ -427,16 +438,17 @@ result compute(const input_graph& graph, std::span<const std::int64_t> vertices,
     const std::vector<int>& old_id = graph.impl_->old_id;
     if (options.largest_component) {
         component_graph part = largest_component(held, [&options] { stop_if_asked(options); }, old_id);
-        // The component's vertices are in the order of the caller's ids.
-        std::vector<std::int64_t> shown(part.ids.size());
+        // The caller's id of each of the component's vertices, with its place, by id.
+        std::vector<std::pair<std::int64_t, int>> shown(part.ids.size());
         for (std::size_t i = 0; i < part.ids.size(); ++i)
-            shown[i] = old_id.empty() ? part.ids[i] : old_id[static_cast<std::size_t>(part.ids[i])];
+            shown[i] = {old_id.empty() ? part.ids[i] : old_id[static_cast<std::size_t>(part.ids[i])], static_cast<int>(i)};
+        std::sort(shown.begin(), shown.end());
         std::vector<int> asked;
         asked.reserve(vertices.size());
         for (const std::int64_t id : vertices) {
-            const auto at = std::lower_bound(shown.begin(), shown.end(), id);
-            if (at == shown.end() || *at != id) no_such_vertex(id, graph.impl_->vertices, true);
-            asked.push_back(static_cast<int>(at - shown.begin()));
+            const auto at = std::lower_bound(shown.begin(), shown.end(), std::pair<std::int64_t, int>(id, -1));
+            if (at == shown.end() || at->first != id) no_such_vertex(id, graph.impl_->vertices, true);
+            asked.push_back(at->second);
         }
         Graph component = build(std::move(part.list));
         chosen.eccentricity = settle_vertices(component, asked, options);
