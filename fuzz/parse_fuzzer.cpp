@@ -18,8 +18,8 @@
 
 #include <zlib.h>
 
-#include "edge_list.h"
-#include "error.h"
+#include "input/edge_list.h"
+#include "input/error.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bound_checks.h"
-#include "extremes_refinement.h"
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
+#include "methods/extremes_refinement.h"
 #include "oracle.h"
 
 namespace ecc {

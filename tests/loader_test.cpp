@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "edge_list.h"
-#include "error.h"
 #include "gzip.h"
+#include "input/edge_list.h"
+#include "input/error.h"
 
 namespace ecc {
 namespace {

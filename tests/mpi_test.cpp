@@ -483,6 +483,21 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     EXPECT_EQ(left, (std::set<std::string>{"data"}));
 }
 
+// What the command line ignored or overrode is said once, by the first process.
+TEST(mpi_command_line, notes_come_from_the_first_process_alone) {
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "g.txt", "0 1\n1 2\n2 3\n");
+    const job_result got =
+        job(dir.path(), mpirun(3, {ECC_MPI_EXECUTABLE, "-o", "a.tsv", "--output", "b.tsv", "g.txt", "c.tsv"}, false, "all"))
+            .wait();
+    ASSERT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "ecc-mpi: --output given twice; writing b.tsv\necc-mpi: ignoring 'c.tsv' after the name\n");
+    EXPECT_EQ(read_file(dir.path() / "b.tsv"), "vertex\teccentricity\n0\t3\n1\t2\n2\t2\n3\t3\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "a.tsv"));
+    EXPECT_FALSE(fs::exists(dir.path() / "c.tsv"));
+}
+
 TEST(mpi_faults, a_process_killed_mid_run_ends_the_job_without_results) {
     // The groups on a long path: every process searches for many seconds, long enough to
     // be killed in the middle however busy the machine.

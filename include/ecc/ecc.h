@@ -33,11 +33,14 @@
 namespace ecc {
 
 // How the vertices the landmarks leave open are settled; every method gives the same
-// results, and automatic is the fastest on the graphs measured.
+// results, in its own time (docs/methods.md has the figures).
 enum class method {
-    automatic,  // bound-driven searches, measuring passes and the groups, by their yield
-    groups,     // the nearest-landmark groups one after another, farthest source first
-    bounds,     // bound-driven searches to the end
+    automatic,  // bound-driven searches, measuring passes and the groups, by their yield:
+                // the fastest or near it on every graph measured
+    groups,     // the nearest-landmark groups one after another, farthest source first:
+                // for small worlds, slow (minutes) on roads and lattices
+    bounds,     // bound-driven searches to the end: for roads, lattices and trees, slow
+                // on small worlds (dblp 156 s where automatic takes 3.1 s)
 };
 
 // What the engine did, for users and benchmarks.

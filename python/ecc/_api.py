@@ -154,8 +154,12 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
             Repeated pairs change nothing; a self-pair (v, v) joins nothing.
     n       number of vertices, for edge arrays and sequences only: ids above the largest
             named up to n - 1 become isolated vertices. None: the largest id plus 1.
-    method  "auto" (the fastest on the graphs measured), "groups" or "bounds"; the
-            results are the same.
+    method  how vertices are settled; the results are the same, only the time differs.
+            "auto" (the default): the fastest or near it on every graph measured.
+            "groups": for small worlds (social, co-authorship graphs); slow on
+            long-distance graphs (roads, lattices: minutes where "auto" takes seconds).
+            "bounds": for roads, lattices and trees; slow on small worlds (the dblp
+            co-authorship graph: 156 s where "auto" takes 3.1 s).
     threads how many threads compute (0: every core); the results are the same.
     largest_component  compute only the largest connected component (ties: the one
             holding the smallest id); ecc.compute(...).vertex_ids then names its vertices.

@@ -2,14 +2,18 @@
 // table of options in options.cpp (which also makes the --help text), checked there,
 // and handed to the run as this struct. Options may stand before or after the name;
 // "--" ends them. An argument that starts with '-' (but "-" alone) is an option, and
-// one the table does not know is an error; the first other argument is the name, and
-// any later one is ignored. A command line that cannot run throws usage_error, and so
-// does one whose --output or --plot would replace the input file: that is checked
+// one the table does not know is an error that names the option it is close to. The
+// first other argument is the name, and any later one is ignored; of an option given
+// more than once, the last counts. What is ignored or overridden is kept as a note for
+// the user, since an argument that vanishes without a word (a forgotten -o) looks like
+// a run that did what was asked. A command line that cannot run throws usage_error, and
+// so does one whose --output or --plot would replace the input file: that is checked
 // here, by the files' identity, before anything is read or written.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <ecc/ecc.h>
 
@@ -27,6 +31,9 @@ struct options {
     unsigned threads = 1;  // 0: every core this process may run on
     enum class timing { processor, wall };
     timing time = timing::processor;  // what the two time lines measure
+    // How the command line was taken, where that may not be what was meant: finished
+    // messages ("--output given twice; writing b.tsv"), said before the run.
+    std::vector<std::string> notes;
 
     // The first output line: the file read, as given.
     std::string input_path() const { return input.empty() ? "data/" + name : input; }

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "edge_list.h"
-#include "graph.h"
+#include "graph/graph.h"
+#include "input/edge_list.h"
 
 namespace ecc {
 

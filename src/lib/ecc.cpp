@@ -22,12 +22,12 @@
 #include <ecc/ecc.h>
 
 #include "component.h"
-#include "edge_list.h"
 #include "engine_method.h"
-#include "extremes_refinement.h"
-#include "graph.h"
-#include "memory_budget.h"
-#include "renumber.h"
+#include "graph/graph.h"
+#include "methods/extremes_refinement.h"
+#include "input/edge_list.h"
+#include "input/memory_budget.h"
+#include "input/renumber.h"
 
 namespace ecc {
 

@@ -1,6 +1,7 @@
 // Entry of ecc-mpi, run as mpirun -n R ecc-mpi [OPTIONS] NAME: the options of ecc,
 // read by every process alike, so that a command line that cannot run ends each with
-// status 2 and only the first says why. A fault of one process once the run is under
+// status 2 and only the first says why; the first alone gives the notes on how the
+// command line was taken (arguments ignored, options overridden). A fault of one process once the run is under
 // way (memory, a broken output) is told on its standard error and ends the whole job,
 // as the others would otherwise wait for it for ever; a process that dies is noticed
 // by mpirun, which ends the others.
@@ -19,7 +20,7 @@
 #include <string>
 
 #include "computing_processes.h"
-#include "error.h"
+#include "input/error.h"
 #include "mpi_distribution.h"
 #include "options.h"
 #include "run.h"
@@ -28,9 +29,13 @@
 
 namespace {
 
-int report_failure(const std::string& message, int status = 1) {
+void say(const std::string& message) {
     const std::string line = "ecc-mpi: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int report_failure(const std::string& message, int status = 1) {
+    say(message);
     return status;
 }
 
@@ -97,6 +102,8 @@ int run_job(int argc, char** argv) {
             std::cout << "ecc-mpi " << ECC_VERSION << "\n";
         return std::cout ? 0 : report_failure("cannot write output: " + std::string(std::strerror(errno)));
     }
+    if (first)
+        for (const std::string& note : chosen.notes) say(note);
     const char* asked = std::getenv("ECC_MPI_PROCESSES");
     const std::optional<ecc::computing_policy> policy = ecc::parse_computing_policy(asked);
     if (!policy)

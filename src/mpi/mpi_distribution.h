@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "distribution.h"
+#include "parallel/distribution.h"
 
 namespace ecc {
 
