@@ -290,10 +290,12 @@ void extremes_refinement::search_pass_round() {
     graph_.stats_.measured_sources += static_cast<std::int64_t>(sources);
 }
 
-bool extremes_refinement::hand_over() const {
+bool extremes_refinement::hand_over(bool lists_at_start) const {
     if (chosen_only_ || graph_.get_method() == ecc_method::bounds) return false;
     const std::size_t n = static_cast<std::size_t>(graph_.vertex_num);
-    return candidates_.size() >= hand_over_min && candidates_.size() * hand_over_share >= n;
+    const std::size_t left = candidates_.size();
+    if (lists_at_start) return left >= lists_hand_over_min && left * lists_hand_over_share >= n;
+    return left >= hand_over_min && left * hand_over_share >= n;
 }
 
 void extremes_refinement::run() {
@@ -317,7 +319,7 @@ void extremes_refinement::run() {
         // The lists leave most candidates in question to the end, where the extremes
         // often drop thousands in a pass: they hand over before the passes begin.
         const bool lists = asked_.center || asked_.periphery;
-        if ((passed ? dropped < hand_over_yield * sources : passes_ && lists) && hand_over()) {
+        if (passed ? dropped < hand_over_yield * sources && hand_over(false) : passes_ && lists && hand_over(true)) {
             graph_.compute_ecc();
             diameter_lower_ = 0;
             radius_upper_ = unbounded;

@@ -80,6 +80,11 @@ private:
     static constexpr std::size_t hand_over_min = 4096;
     static constexpr std::size_t hand_over_share = 5;
     static constexpr std::size_t hand_over_yield = 2;
+    // The center or the periphery asked for leave most candidates in question to the
+    // end: where the passes would begin with half the vertices in question or more,
+    // they are handed over at once.
+    static constexpr std::size_t lists_hand_over_min = 256;
+    static constexpr std::size_t lists_hand_over_share = 2;
     // The distances a pass records for the vertices in question are capped at this
     // many bytes, the pass's sources cut down to fit.
     static constexpr std::size_t pass_max_bytes = std::size_t{64} << 20;
@@ -105,7 +110,9 @@ private:
     void fold(int lower, int upper);
     void find_components();
     // Whether the rest goes to the method's every-vertex way (Graph::compute_ecc).
-    bool hand_over() const;
+    // lists_at_start: the passes are about to begin and the lists are asked for;
+    // otherwise a pass has just yielded little.
+    bool hand_over(bool lists_at_start) const;
     void report() const;
 
     Graph& graph_;
