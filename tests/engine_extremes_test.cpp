@@ -87,14 +87,20 @@ struct outcome {
     int diameter = 0;
     std::vector<int> center;
     std::vector<int> periphery;
-    std::int64_t searches = 0;
+    bool handed_over = false;
+    std::int64_t searches = 0;  // -1 where handed over: the every-vertex way's may differ
     bool operator==(const outcome&) const = default;
 };
 
 // Each search in one of the counts, once; the default method's two searches a tree
-// are counted as searches alone.
-void expect_every_search_counted(const Graph& g, ecc_method method) {
+// are counted as searches alone, and where the rest went to the every-vertex way, its
+// own counts come in.
+void expect_every_search_counted(const Graph& g, ecc_method method, bool handed_over = false) {
     const engine_stats& s = g.stats();
+    if (handed_over) {
+        EXPECT_GE(s.searches, s.landmark_searches + s.unreached_searches + s.measured_sources);
+        return;
+    }
     const std::int64_t counted = s.landmark_searches + s.unreached_searches + s.bound_searches + s.measured_sources;
     if (method == ecc_method::automatic)
         EXPECT_GE(s.searches, counted);
@@ -124,7 +130,11 @@ TEST_P(extremes, give_the_naive_radius_diameter_center_and_periphery) {
             phase.run();
             EXPECT_EQ(phase.radius(), want.radius);
             EXPECT_EQ(phase.diameter(), want.diameter);
-            expect_every_search_counted(g, c.method);
+            expect_every_search_counted(g, c.method, phase.handed_over());
+            // The every-vertex way settles every vertex.
+            if (phase.handed_over()) {
+                EXPECT_TRUE(testing::bounds_exact(g, ecc));
+            }
             if (!lists) continue;
             EXPECT_EQ(phase.center(), want.center);
             EXPECT_EQ(phase.periphery(), want.periphery);
@@ -197,20 +207,26 @@ INSTANTIATE_TEST_SUITE_P(engine, extremes, ::testing::ValuesIn(all_cases()), [](
 class extremes_threads : public ::testing::TestWithParam<std::string> {};
 
 // The rounds' sources come from the bounds alone: the same searches and results on any
-// number of threads, passes spread or not.
+// number of threads, passes spread or not, and the same choice to hand the rest over.
+// The lists alone leave a small world in question long enough to hand it over, so the
+// extremes alone are run too, for the rounds' own searches.
 TEST_P(extremes_threads, make_the_same_searches_on_any_thread_count) {
     for (std::uint64_t seed = 1; seed <= seeds_per_family; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const edge_list list = testing::family_named(GetParam()).make(seed);
         std::vector<outcome> outcomes;
         for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+          for (const bool lists : {false, true}) {
             Graph g = load(list, {GetParam(), ecc_method::automatic, threads});
             landmarks_for_extremes(g);
-            extremes_refinement phase(g, {.center = true, .periphery = true});
+            extremes_refinement phase(g, {.center = lists, .periphery = lists});
             phase.run();
-            outcomes.push_back({phase.radius(), phase.diameter(), phase.center(), phase.periphery(), g.stats().searches});
+            outcomes.push_back({phase.radius(), phase.diameter(), phase.center(), phase.periphery(), phase.handed_over(),
+                                phase.handed_over() ? -1 : g.stats().searches});
+          }
         }
-        for (std::size_t i = 1; i < outcomes.size(); ++i) EXPECT_TRUE(outcomes[i] == outcomes.front()) << "run " << i;
+        // Outcomes alternate: the extremes alone, then with the lists, for each thread count.
+        for (std::size_t i = 2; i < outcomes.size(); ++i) EXPECT_TRUE(outcomes[i] == outcomes[i % 2]) << "run " << i;
     }
 }
 

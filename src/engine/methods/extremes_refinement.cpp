@@ -320,6 +320,7 @@ void extremes_refinement::run() {
         // often drop thousands in a pass: they hand over before the passes begin.
         const bool lists = asked_.center || asked_.periphery;
         if (passed ? dropped < hand_over_yield * sources && hand_over(false) : passes_ && lists && hand_over(true)) {
+            handed_over_ = true;
             graph_.compute_ecc();
             diameter_lower_ = 0;
             radius_upper_ = unbounded;

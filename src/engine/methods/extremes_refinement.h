@@ -65,6 +65,10 @@ public:
     // without the landmark phase; the graph's bounds need not have been touched.
     static void measure_each(Graph& graph, std::span<const int> wanted);
 
+    // Whether the rest went to the method's every-vertex way (Graph::compute_ecc), whose
+    // searches, unlike the rounds', may differ with the threads (the results never do).
+    bool handed_over() const { return handed_over_; }
+
     // For tests: called after every round, with the graph's bounds as they then stand.
     using round_observer = std::function<void(const Graph&)>;
     void observe(round_observer observer) { observer_ = std::move(observer); }
@@ -131,6 +135,7 @@ private:
     int far_ = -1;
     bool small_world_ = false;
     bool passes_ = false;
+    bool handed_over_ = false;
     std::vector<int> round_;
     std::vector<int> eccentricity_;
     std::vector<int> farthest_vertex_;
