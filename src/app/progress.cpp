@@ -194,7 +194,7 @@ std::string progress_display::describe(const progress& e, std::chrono::nanosecon
         case progress::stage::extremes:
             text = "radius " + std::to_string(e.radius_lower) + "-" + std::to_string(e.radius_upper) + ", diameter " +
                    std::to_string(e.diameter_lower) + "-" + std::to_string(e.diameter_upper) + ": " +
-                   tenth_percent(e.done, e.total) + " of " + std::to_string(e.total) + " vertices out of question, " +
+                   tenth_percent(e.done, e.total) + " of " + std::to_string(e.total) + " decided, " +
                    std::to_string(e.searches) + " searches";
             break;
     }
