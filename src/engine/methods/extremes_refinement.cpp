@@ -153,10 +153,9 @@ void extremes_refinement::choose_round(std::size_t count) {
 }
 
 template <typename DistanceOf>
-void extremes_refinement::apply_round(DistanceOf distance_of) {
+void extremes_refinement::apply_round(std::size_t first, std::size_t sources, DistanceOf distance_of) {
     std::vector<Vertex>& vertices = graph_.vertices;
-    const std::size_t sources = round_.size();
-    for (std::size_t i = 0; i < sources; ++i) {
+    for (std::size_t i = first; i < first + sources; ++i) {
         graph_.settled_ += static_cast<std::uint64_t>(
             settle_source(vertices[static_cast<std::size_t>(round_[i])], eccentricity_[i]));
         fold(eccentricity_[i], eccentricity_[i]);
@@ -179,7 +178,7 @@ void extremes_refinement::apply_round(DistanceOf distance_of) {
         for (std::size_t c = begin; c < end; ++c) {
             Vertex& record = vertices[static_cast<std::size_t>(candidates_[c])];
             if (record.ecc_lower == record.ecc_upper) continue;  // a source of the round
-            for (std::size_t i = 0; i < sources; ++i) {
+            for (std::size_t i = first; i < first + sources; ++i) {
                 const int d = distance_of(i, c);
                 if (d == not_reached) continue;
                 const narrowed bounds = narrow_by_source(record.ecc_lower, record.ecc_upper, d, eccentricity_[i]);
@@ -205,25 +204,29 @@ void extremes_refinement::apply_round(DistanceOf distance_of) {
 
 void extremes_refinement::search_plain_round() {
     const std::size_t sources = round_.size();
-    reached_.assign(sources, 0);
-    graph_.for_each_share(sources, [this](std::size_t i, unsigned lane) {
-        reached_[i] = graph_.search_in(lane, round_[i]);
-    });
     eccentricity_.assign(sources, 0);
-    farthest_vertex_.assign(sources, 0);
+    reached_.assign(sources, 0);
     std::vector<const int*> dists(sources);
-    for (std::size_t i = 0; i < sources; ++i) {
-        const Graph::search_space& space = graph_.workspace(graph_.lane_of_piece(i, sources));
-        const int farthest = space.queue[reached_[i] - 1];
-        farthest_vertex_[i] = farthest;
-        eccentricity_[i] = space.dist[static_cast<std::size_t>(farthest)];
-        dists[i] = space.dist.data();
+    // A lane's search space holds one search at a time: a round of more sources than
+    // lanes goes in parts of one a lane, each applied before the next is searched.
+    const std::size_t lanes = graph_.threads_;
+    for (std::size_t first = 0; first < sources; first += lanes) {
+        const std::size_t part = std::min(lanes, sources - first);
+        graph_.for_each_share(part, [&](std::size_t i, unsigned lane) {
+            reached_[first + i] = graph_.search_in(lane, round_[first + i]);
+        });
+        for (std::size_t i = 0; i < part; ++i) {
+            const Graph::search_space& space = graph_.workspace(graph_.lane_of_piece(i, part));
+            const int farthest = space.queue[reached_[first + i] - 1];
+            far_ = farthest;
+            eccentricity_[first + i] = space.dist[static_cast<std::size_t>(farthest)];
+            dists[first + i] = space.dist.data();
+        }
+        apply_round(first, part, [&](std::size_t i, std::size_t c) { return dists[i][candidates_[c]]; });
+        graph_.for_each_share(part, [&](std::size_t i, unsigned lane) {
+            Graph::clear_space(graph_.workspace(lane), reached_[first + i]);
+        });
     }
-    apply_round([&](std::size_t i, std::size_t c) { return dists[i][candidates_[c]]; });
-    graph_.for_each_share(sources, [this](std::size_t i, unsigned lane) {
-        Graph::clear_space(graph_.workspace(lane), reached_[i]);
-    });
-    far_ = farthest_vertex_.back();
     graph_.stats_.searches += static_cast<std::int64_t>(sources);
     graph_.stats_.bound_searches += static_cast<std::int64_t>(sources);
 }
@@ -278,7 +281,7 @@ void extremes_refinement::search_pass_round() {
     // The search takes its sources as given; it reads them in ascending order no faster.
     graph_.spread_bit_search().run(graph_.graph_view(), round_, component, component_edges_[l], slot_.data(), recorded,
                                    distances_.data(), eccentricity_.data());
-    apply_round([&](std::size_t i, std::size_t c) {
+    apply_round(0, sources, [&](std::size_t i, std::size_t c) {
         const int s = slot_[static_cast<std::size_t>(candidates_[c])];
         if (s < 0) return not_reached;
         const std::uint16_t d = distances_[i * recorded + static_cast<std::size_t>(s)];

@@ -107,10 +107,11 @@ private:
     void best_of_turn(bool upper, std::size_t count);
     void search_plain_round();
     void search_pass_round();
-    // Applies each source's distances (distance_of(i, candidate place)) to every
-    // candidate; the sources' own eccentricities are in eccentricity_.
+    // Applies the distances of the round's sources first .. first + sources
+    // (distance_of(i, candidate place)) to every candidate; the sources' own
+    // eccentricities are in eccentricity_.
     template <typename DistanceOf>
-    void apply_round(DistanceOf distance_of);
+    void apply_round(std::size_t first, std::size_t sources, DistanceOf distance_of);
     void fold(int lower, int upper);
     void find_components();
     // Whether the rest goes to the method's every-vertex way (Graph::compute_ecc).
@@ -138,7 +139,6 @@ private:
     bool handed_over_ = false;
     std::vector<int> round_;
     std::vector<int> eccentricity_;
-    std::vector<int> farthest_vertex_;
     std::vector<std::size_t> reached_;
     std::vector<char> chosen_;  // marks a round's sources while it is chosen
     std::vector<int> best_;
