@@ -304,8 +304,12 @@ void answer_as_asked(result& r, const compute_options& options, const std::vecto
 }
 
 // Up to this many distinct vertices are measured by searches of their own, without the
-// landmark phase; more, by the landmarks' bounds and searches the bounds choose until
-// each is settled. FIXME figures.
+// landmark phase, and on a small world any number of them, in passes of 128; more of a
+// larger world, by the landmarks' bounds and searches the bounds choose until each is
+// settled. One thread, compute seconds, own searches against the bounds: 100 vertices
+// of the 100,000-vertex random geometric graph 0.19 against 0.18, 1,000 1.86 against
+// 1.62, 10,000 17.4 against 11.8; of dblp, 100 0.059 against 0.081, 10,000 1.78
+// against 2.45; of the 100,000-vertex Barabasi-Albert graph, 10,000 0.39 against 0.42.
 constexpr std::size_t few_vertices = 256;
 
 // The eccentricities of the listed vertices of graph (engine ids, repeats allowed), in
@@ -315,7 +319,7 @@ std::vector<int> settle_vertices(Graph& graph, const std::vector<int>& asked, co
     std::vector<int> distinct = asked;
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    if (distinct.size() <= few_vertices) {
+    if (distinct.size() <= few_vertices || extremes_refinement::measure_first(graph, distinct.front())) {
         extremes_refinement::measure_each(graph, distinct);
     } else {
         graph.set_unreached_bounded_only(true);

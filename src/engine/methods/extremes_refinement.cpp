@@ -4,6 +4,7 @@
 #include "methods/extremes_refinement.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "graph/refine_step.h"
 #include "search/multi_search.h"
@@ -30,6 +31,8 @@ extremes_refinement::extremes_refinement(Graph& graph, std::span<const int> want
 }
 
 void extremes_refinement::first_steps() {
+    if (graph_.distribution_ != nullptr)
+        throw std::logic_error("extremes_refinement: the rounds are not shared over processes");
     // The default method's: a tree holding a landmark settles whole in two searches.
     if (graph_.get_method() == ecc_method::automatic) graph_.settle_landmark_trees();
 }
@@ -365,6 +368,16 @@ std::vector<int> extremes_refinement::periphery() const {
         if (record.ecc_lower == diameter_lower_ && record.ecc_upper == diameter_lower_) ids.push_back(v);
     }
     return ids;
+}
+
+bool extremes_refinement::measure_first(Graph& graph, int v) {
+    Graph::search_space& space = graph.workspace();
+    const std::size_t size = graph.search_from(v);
+    const int eccentricity = space.dist[static_cast<std::size_t>(space.queue[size - 1])];
+    graph.clear_search(size);
+    graph.settle_measured(v, eccentricity);
+    ++graph.stats_.measured_sources;
+    return eccentricity <= pass_max_farthest;
 }
 
 void extremes_refinement::measure_each(Graph& graph, std::span<const int> wanted) {

@@ -47,6 +47,7 @@ public:
     };
     // Takes the graph after its landmark phase, every vertex bounded above (the
     // components no landmark reaches bounded, Graph::set_unreached_bounded_only, or settled).
+    // The graph runs alone: one shared over processes (Graph::set_distribution) is refused.
     extremes_refinement(Graph& graph, question asked);
     // Only the listed vertices (repeats allowed) are in question: run() settles each.
     extremes_refinement(Graph& graph, std::span<const int> wanted);
@@ -64,6 +65,10 @@ public:
     // world up to max_batch of them lying in one component in one bit-parallel pass,
     // without the landmark phase; the graph's bounds need not have been touched.
     static void measure_each(Graph& graph, std::span<const int> wanted);
+    // Measures v by a search of its own, before anything else is done to the graph;
+    // true where its eccentricity marks a small world (pass_max_farthest or less), whose
+    // vertices passes measure many at once.
+    static bool measure_first(Graph& graph, int v);
 
     // Whether the rest went to the method's every-vertex way (Graph::compute_ecc), whose
     // searches, unlike the rounds', may differ with the threads (the results never do).
