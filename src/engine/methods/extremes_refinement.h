@@ -16,17 +16,22 @@
 // farthest distance at most pass_max_farthest), once a search takes fewer than
 // pass_min_yield vertices out of question, the next rounds measure up to max_batch
 // vertices at once in one bit-parallel pass, which bounds the others from all of them
-// as well.
+// as well. Where even the passes would leave most of a small world in question, the
+// rest goes to the method's every-vertex way (Graph::compute_ecc; not for the
+// bound-driven method, which has none better), and r, d and the lists are read from
+// the eccentricities.
 //
 // The same machinery settles a chosen set of vertices: then only they are in question,
-// whatever their bounds say of the extremes. A few of them are better measured
-// outright by searches of their own, without the landmark phase (measure_each).
+// whatever their bounds say of the extremes. A few of them, or any number of a small
+// world, are better measured outright by searches of their own, without the landmark
+// phase (measure_each).
 //
 // Every round's sources are chosen from the bounds alone, so the searches made and
 // every result are the same whatever the number of threads: the plain searches of a
 // round go one a lane, a pass's levels spread over the threads, and the vertices in
-// question are bounded in slices. Storage: a few ints a vertex, and for a pass two
-// bytes per source and vertex in question.
+// question are bounded in slices. After a hand-over the every-vertex way's searches may
+// differ with the threads, as they do there; the results never do. Storage: a few ints
+// a vertex, and for a pass two bytes per source and vertex in question, 64 MB at most.
 #pragma once
 
 #include <cstddef>
@@ -84,14 +89,20 @@ private:
     static constexpr std::size_t pass_min_yield = 16;
     // Where a pass takes fewer than hand_over_yield candidates out of question for
     // each of its sources, and leaves hand_over_min or more, one in hand_over_share of
-    // the vertices at least, the rest is settled as the method settles every vertex
-    // (FIXME figures).
+    // the vertices at least, the rest is settled as the method settles every vertex,
+    // whose groups and sweeps measure such vertices for less. The 100,000-vertex
+    // Barabasi-Albert graph, one thread: 1.53 s (20,367 searches) without, 1.22 s
+    // with; the union's largest component (27,000 vertices) drops thousands a pass
+    // and keeps them (0.023 s, 380 searches).
     static constexpr std::size_t hand_over_min = 4096;
     static constexpr std::size_t hand_over_share = 5;
     static constexpr std::size_t hand_over_yield = 2;
     // The center or the periphery asked for leave most candidates in question to the
     // end: where the passes would begin with half the vertices in question or more,
-    // they are handed over at once.
+    // they are handed over at once. The union's largest component: 0.34 s (11,566
+    // searches) passing to the end, 0.15 s handed over after the extremes were found,
+    // 0.075 s (4,036) at once; facebook_combined begins with 45 % in question and
+    // takes 0.0023 s kept, 0.0041 s handed over; dblp 9 %, 0.10 s kept, 1.16 s handed over.
     static constexpr std::size_t lists_hand_over_min = 256;
     static constexpr std::size_t lists_hand_over_share = 2;
     // The distances a pass records for the vertices in question are capped at this
