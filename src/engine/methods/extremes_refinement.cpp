@@ -388,7 +388,6 @@ void extremes_refinement::measure_each(Graph& graph, std::span<const int> wanted
     std::vector<int> others;
     std::vector<int> component;
     std::vector<int> farthest;
-    std::vector<std::size_t> reached;
     for (const int first : todo) {
         if (!unsettled(first)) continue;
         // The first one's search finds its component, the others in it, and how far
@@ -404,38 +403,45 @@ void extremes_refinement::measure_each(Graph& graph, std::span<const int> wanted
         component.assign(space.queue.begin(), space.queue.begin() + static_cast<std::ptrdiff_t>(size));
         graph.clear_search(size);
         if (others.empty()) continue;
-        const std::size_t batch = graph.max_batch_;
-        if (first_ecc <= pass_max_farthest && others.size() > 1) {
+        // In rounds of a search or a pass a lane, told after each, so that a stop is
+        // seen between them.
+        const std::size_t lanes = graph.threads_;
+        const bool passes = first_ecc <= pass_max_farthest && others.size() > 1;
+        const std::size_t batch = passes ? graph.max_batch_ : 1;
+        if (passes) {
             // No two vertices of the component lie farther apart than twice first_ecc.
             std::sort(component.begin(), component.end());
-            std::int64_t edges = 0;
-            for (const int v : component) edges += graph.vertices[static_cast<std::size_t>(v)].degree;
-            const std::size_t passes = (others.size() + batch - 1) / batch;
-            farthest.assign(others.size(), 0);
-            auto run_pass = [&](std::size_t p, multi_search& search) {
-                const std::size_t begin = p * batch;
-                const std::span<const int> ball(others.data() + begin, std::min(batch, others.size() - begin));
-                search.run(graph.graph_view(), ball, component, edges, nullptr, 0, nullptr, farthest.data() + begin);
-            };
-            if (passes == 1)
-                run_pass(0, graph.spread_bit_search());
-            else
-                graph.for_each_pass(passes, [&](std::size_t p, unsigned lane) { run_pass(p, graph.piece_search(lane)); });
-            for (std::size_t i = 0; i < others.size(); ++i) graph.settle_measured(others[i], farthest[i]);
-        } else {
-            reached.assign(others.size(), 0);
-            farthest.assign(others.size(), 0);
-            graph.for_each_share(others.size(), [&](std::size_t i, unsigned lane) {
-                const std::size_t count = graph.search_in(lane, others[i]);
-                Graph::search_space& own = graph.workspace(lane);
-                farthest[i] = own.dist[static_cast<std::size_t>(own.queue[count - 1])];
-                Graph::clear_space(own, count);
-            });
-            for (std::size_t i = 0; i < others.size(); ++i) graph.settle_measured(others[i], farthest[i]);
         }
-        graph.stats_.searches += static_cast<std::int64_t>(others.size());
-        graph.stats_.measured_sources += static_cast<std::int64_t>(others.size());
-        graph.report_bound_search();
+        std::int64_t edges = 0;
+        for (const int v : component) edges += graph.vertices[static_cast<std::size_t>(v)].degree;
+        farthest.assign(others.size(), 0);
+        for (std::size_t begin = 0; begin < others.size(); begin += lanes * batch) {
+            const std::size_t count = std::min(lanes * batch, others.size() - begin);
+            const std::span<const int> round(others.data() + begin, count);
+            int* const found = farthest.data() + begin;
+            if (passes) {
+                const std::size_t pieces = (count + batch - 1) / batch;
+                auto run_pass = [&](std::size_t p, multi_search& search) {
+                    const std::span<const int> ball = round.subspan(p * batch, std::min(batch, count - p * batch));
+                    search.run(graph.graph_view(), ball, component, edges, nullptr, 0, nullptr, found + p * batch);
+                };
+                if (pieces == 1)
+                    run_pass(0, graph.spread_bit_search());
+                else
+                    graph.for_each_pass(pieces, [&](std::size_t p, unsigned lane) { run_pass(p, graph.piece_search(lane)); });
+            } else {
+                graph.for_each_share(count, [&](std::size_t i, unsigned lane) {
+                    const std::size_t reached_now = graph.search_in(lane, round[i]);
+                    Graph::search_space& own = graph.workspace(lane);
+                    found[i] = own.dist[static_cast<std::size_t>(own.queue[reached_now - 1])];
+                    Graph::clear_space(own, reached_now);
+                });
+            }
+            for (std::size_t i = 0; i < count; ++i) graph.settle_measured(round[i], found[i]);
+            graph.stats_.searches += static_cast<std::int64_t>(count);
+            graph.stats_.measured_sources += static_cast<std::int64_t>(count);
+            graph.report_bound_search();
+        }
     }
 }
 
