@@ -242,6 +242,18 @@ TEST_P(library_oracle, answers_the_extremes_and_chosen_vertices_as_every_vertex_
     const ecc::compute_options options = options_with(c.method, c.threads, c.component);
     const ecc::result every = ecc::compute(graph, options);
     expect_the_answers_of_every_vertex(graph, every, options, c.seed);
+    // The graph given up answers the same.
+    ecc::compute_options extremes = options;
+    extremes.answer = ecc::answer::extremes;
+    extremes.center = extremes.periphery = true;
+    const ecc::result kept = ecc::compute(graph, extremes);
+    ecc::input_graph given_up = build(list.edges, static_cast<built_by>(c.seed % 3));
+    const ecc::result taken = ecc::compute(std::move(given_up), extremes);
+    EXPECT_EQ(taken.radius, kept.radius);
+    EXPECT_EQ(taken.diameter, kept.diameter);
+    EXPECT_EQ(taken.center, kept.center);
+    EXPECT_EQ(taken.periphery, kept.periphery);
+    EXPECT_EQ(given_up.vertex_count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(families, library_oracle, ::testing::ValuesIn(oracle_cases()), [](const auto& info) {
