@@ -7,7 +7,9 @@
 // here on". A case that needs an address-space limit of its own runs under it; the
 // others run under a 4 GiB one, so that a runaway allocation fails instead of filling
 // the machine. A case that needs more cores than this process may run on is skipped. After the table, the results for every vertex (--output, --plot, with
-// and without --largest-component) are checked against the naive oracle on the random
+// and without --largest-component, the count of components under the picture's title),
+// and r and d alone with the center, the periphery and the listed vertices (--extremes,
+// --center, --periphery, --vertices), are checked against the naive oracle on the random
 // graph families, and a run ended by a signal is checked to leave no temporary file.
 #include <gtest/gtest.h>
 
@@ -623,6 +625,151 @@ std::vector<e2e_case> option_cases() {
     return cases;
 }
 
+// --extremes, --center, --periphery and --vertices: the same six lines from less work,
+// the vertices at r and at d, and the eccentricities of the vertices listed alone.
+std::vector<e2e_case> question_cases() {
+    const std::string g = "data/g.txt";
+    const std::string six = six_lines(g, 4, 3, 2, 3);
+    const std::string isolated_ids = "1 2\n4 5\n2 2\n";
+    const auto refused = [](const char* name, std::vector<std::string> args, const std::string& message) {
+        return e2e_case{.name = name, .args = args, .file = "g.txt", .content = path_graph, .status = 2, .out = exactly(""),
+                        .err = exactly(error_line(message))};
+    };
+    // The middle of the long path, and its two ends, in the file's ids.
+    const std::string long_centre = "vertex\n" + std::to_string(long_path_id(50000)) + "\n";
+    const std::string long_rim = "vertex\n" + std::to_string(std::min(long_path_id(0), long_path_id(100000))) + "\n" +
+                                 std::to_string(std::max(long_path_id(0), long_path_id(100000))) + "\n";
+    return {
+        // --extremes: the six lines of a full run
+        {.name = "extremes_of_a_path", .args = {"--extremes", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly("")},
+        {.name = "extremes_of_components_and_isolated_ids", .args = {"g.txt", "--extremes"}, .file = "g.txt",
+         .content = components, .out = matching(six_lines(g, 11, 7, 0, 4)), .err = exactly(isolated_note(3, 11))},
+        {.name = "extremes_of_ids_no_pair_joins", .args = {"--extremes", "-t", "2", "g.txt"}, .file = "g.txt",
+         .content = isolated_ids, .out = matching(six_lines(g, 6, 2, 0, 1)),
+         .err = exactly(threads_note(2) + isolated_note(2, 6))},
+        {.name = "extremes_of_the_largest_component", .args = {"--extremes", "--largest-component", "g.txt"},
+         .file = "g.txt", .content = components, .out = matching(six_lines(g, 11, 7, 2, 4)),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges"))},
+        {.name = "extremes_without_a_vertex_with_neighbours", .args = {"--extremes", "g.txt"}, .file = "g.txt",
+         .content = "2 2\n1 1\n", .out = matching(six_lines(g, 3, 0, 0, 0)), .err = exactly("")},
+        {.name = "extremes_of_a_renumbered_graph", .args = {"--extremes", "g.txt"}, .file = "g.txt", .content = sparse_path,
+         .out = matching(six_lines(g, 100001, 2, 0, 2)),
+         .err = exactly(error_line("99998 of 100001 vertices have no neighbours (eccentricity 0, so r = 0); "
+                                   "--largest-component leaves them out"))},
+        {.name = "extremes_method_bounds", .args = {"--extremes", "--method", "bounds", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly("")},
+        refused("extremes_with_output", {"--extremes", "-o", "out.tsv", "g.txt"},
+                "--extremes finds r and d alone; --output needs every vertex (--vertices FILE names a few)"),
+        refused("extremes_with_plot", {"g.txt", "--plot", "p.svg", "--extremes"},
+                "--extremes finds r and d alone; --plot needs every vertex"),
+        refused("extremes_with_a_value", {"--extremes=yes", "g.txt"}, "--extremes takes no value"),
+        // --center and --periphery, from every vertex or from r and d alone
+        {.name = "center_and_periphery_files", .args = {"--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"c.txt", exactly("vertex\n1\n2\n")}, {"p.txt", exactly("vertex\n0\n3\n")}}},
+        {.name = "center_and_periphery_with_extremes", .args = {"--extremes", "--center=c.txt", "--periphery=p.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"c.txt", exactly("vertex\n1\n2\n")}, {"p.txt", exactly("vertex\n0\n3\n")}}},
+        {.name = "center_with_output_and_plot", .args = {"-o", "out.tsv", "--plot", "p.svg", "--center", "c.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"out.tsv", exactly(path_table)}, {"p.svg", matching(svg_pattern)}, {"c.txt", exactly("vertex\n1\n2\n")}}},
+        // r = 0: the center is the ids without neighbours
+        {.name = "center_of_components_is_the_isolated_ids", .args = {"--extremes", "--center", "-", "--periphery", "p.txt", "g.txt"},
+         .file = "g.txt", .content = components, .out = matching(six_lines(g, 11, 7, 0, 4) + "vertex\n8\n9\n10\n"),
+         .err = exactly(isolated_note(3, 11)), .files = {{"p.txt", exactly("vertex\n0\n4\n")}}},
+        {.name = "center_and_periphery_of_the_largest_component",
+         .args = {"--largest-component", "--extremes", "--center", "c.txt", "--periphery", "-", "g.txt"}, .file = "g.txt",
+         .content = components, .out = matching(six_lines(g, 11, 7, 2, 4) + "vertex\n0\n4\n"),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges")), .files = {{"c.txt", exactly("vertex\n2\n")}}},
+        {.name = "center_and_periphery_of_the_tied_component", .args = {"--largest-component", "--center", "-", "g.txt"},
+         .file = "g.txt", .content = tied_components, .out = matching(six_lines(g, 9, 5, 1, 2) + "vertex\n7\n"),
+         .err = exactly(error_line("largest component: 3 vertices, 2 edges"))},
+        {.name = "center_and_periphery_renumbered_in_file_ids",
+         .args = {"--largest-component", "--extremes", "--center", "c.txt", "--periphery", "p.txt", "g.txt"}, .file = "g.txt",
+         .content = long_path_and_a_pair(), .out = matching(six_lines(g, 200002, 100001, 50000, 100000)),
+         .err = exactly(error_line("largest component: 100001 vertices, 100000 edges")),
+         .files = {{"c.txt", exactly(long_centre)}, {"p.txt", exactly(long_rim)}}},
+        {.name = "center_replaces_a_file_whole", .args = {"--center", "c.txt", "--extremes", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly(""),
+         .before = {{"c.txt", "old text, longer than the new list is\n"}}, .files = {{"c.txt", exactly("vertex\n1\n2\n")}}},
+        {.name = "center_not_written_when_the_file_fails", .args = {"--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+         .file = "g.txt", .content = "0 1\n1 x\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: expected a vertex id, found 'x'")), .before = {{"c.txt", "old\n"}},
+         .files = {{"c.txt", exactly("old\n")}}},
+        {.name = "center_in_a_missing_directory", .args = {"--center", "nowhere/c.txt", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot write nowhere/c.txt: " + std::string(std::strerror(ENOENT))))},
+        {.name = "periphery_to_a_full_device", .args = {"--periphery", "/dev/full", "--extremes", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = matching(six),
+         .err = exactly(error_line("cannot write /dev/full: " + no_space()))},
+        refused("center_onto_the_input", {"--center", "data/g.txt", "g.txt"}, "--center data/g.txt would replace the input file data/g.txt"),
+        refused("center_and_periphery_both_to_standard_output", {"--center", "-", "--periphery", "-", "g.txt"},
+                "--center and --periphery cannot both go to standard output"),
+        refused("output_and_periphery_both_to_standard_output", {"-o", "-", "--periphery", "-", "g.txt"},
+                "--output and --periphery cannot both go to standard output"),
+        refused("center_and_output_one_file", {"-o", "x.txt", "--center", "./x.txt", "g.txt"}, "--output and --center name the same file"),
+        refused("center_without_its_value", {"g.txt", "--center"}, "--center needs a file name"),
+        refused("periphery_with_an_empty_value", {"--periphery=", "g.txt"}, "--periphery needs a file name"),
+        // --vertices: the listed vertices' eccentricities, in the list's order
+        {.name = "vertices_in_their_order_with_repeats", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six + "vertex\teccentricity\n3\t3\n0\t3\n3\t3\n2\t2\n"), .err = exactly(""),
+         .before = {{"v.txt", "# chosen\n3\n0\r\n\n  3  \n2 # two\n"}}},
+        {.name = "vertices_after_a_header_as_center_writes", .args = {"--vertices=v.txt", "-o", "out.tsv", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""), .before = {{"v.txt", "vertex\n1\n2\n"}},
+         .files = {{"out.tsv", exactly("vertex\teccentricity\n1\t2\n2\t2\n")}}},
+        {.name = "vertices_none_listed", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six + "vertex\teccentricity\n"), .err = exactly(""), .before = {{"v.txt", "# nothing\n\n"}}},
+        {.name = "vertices_from_standard_input", .args = {"--vertices", "-", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six + "vertex\teccentricity\n1\t2\n"), .err = exactly(""), .stdin_piped = true,
+         .stdin_text = "1\n"},
+        {.name = "vertices_with_extremes", .args = {"--extremes", "--vertices", "v.txt", "-o", "-", "--center", "c.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six + "vertex\teccentricity\n0\t3\n"), .err = exactly(""),
+         .before = {{"v.txt", "0\n"}}, .files = {{"c.txt", exactly("vertex\n1\n2\n")}}},
+        {.name = "vertices_of_components_and_isolated_ids", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = components, .out = matching(six_lines(g, 11, 7, 0, 4) + "vertex\teccentricity\n10\t0\n6\t1\n2\t2\n0\t4\n"),
+         .err = exactly(isolated_note(3, 11)), .before = {{"v.txt", "10\n6\n2\n0\n"}}},
+        {.name = "vertices_of_the_largest_component", .args = {"--largest-component", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = components, .out = matching(six_lines(g, 11, 7, 2, 4) + "vertex\teccentricity\n4\t4\n2\t2\n"),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges")), .before = {{"v.txt", "4\n2\n"}}},
+        {.name = "vertices_of_a_renumbered_graph", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = sparse_path, .out = matching(six_lines(g, 100001, 2, 0, 2) + "vertex\teccentricity\n7\t2\n100000\t1\n3\t0\n"),
+         .err = exactly(error_line("99998 of 100001 vertices have no neighbours (eccentricity 0, so r = 0); "
+                                   "--largest-component leaves them out")),
+         .before = {{"v.txt", "7\n100000\n3\n"}}},
+        {.name = "vertices_outside_the_graph", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = matching(loaded(g, 4, 3)),
+         .err = exactly(error_line("v.txt:3: vertex 4 is not in the graph (ids 0 to 3)")), .before = {{"v.txt", "1\n# c\n4\n"}}},
+        {.name = "vertices_outside_the_largest_component", .args = {"--largest-component", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = components, .status = 1, .out = matching(loaded(g, 11, 7)),
+         .err = exactly(error_line("v.txt:2: vertex 6 is not in the largest component")), .before = {{"v.txt", "2\n6\n"}}},
+        {.name = "vertices_not_a_number", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:2: expected a vertex id, found 'x1'")), .before = {{"v.txt", "1\nx1\n"}}},
+        {.name = "vertices_two_on_a_line", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:1: expected one vertex id a line, found '1 2'")), .before = {{"v.txt", "1 2\n"}}},
+        {.name = "vertices_negative", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:1: vertex id -1 is out of range (0 to 2147483646)")), .before = {{"v.txt", "-1\n"}}},
+        {.name = "vertices_header_only_first", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:2: expected a vertex id, found 'vertex'")), .before = {{"v.txt", "1\nvertex\n"}}},
+        {.name = "vertices_missing", .args = {"--vertices", "nope.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot open nope.txt: " + std::string(std::strerror(ENOENT))))},
+        refused("vertices_without_output", {"--vertices", "v.txt", "g.txt"},
+                "--vertices needs --output: it names the vertices whose eccentricities --output writes"),
+        refused("vertices_with_plot", {"--vertices", "v.txt", "-o", "out.tsv", "--plot", "p.svg", "g.txt"},
+                "--vertices settles only the vertices it names; --plot needs every vertex"),
+        refused("vertices_and_input_both_standard_input", {"--vertices", "-", "-o", "out.tsv", "-i", "-"},
+                "--vertices and --input cannot both read standard input"),
+        {.name = "output_onto_the_vertex_list", .args = {"--vertices", "v.txt", "-o", "v.txt", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 2, .out = exactly(""),
+         .err = exactly(error_line("--output v.txt would replace the list v.txt")), .before = {{"v.txt", "1\n"}}},
+    };
+}
+
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -744,9 +891,11 @@ std::vector<fs::path> output_targets(const std::vector<std::string>& args) {
     std::vector<fs::path> targets;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
-        if ((args[i] == "-o" || args[i] == "--output" || args[i] == "--plot") && i + 1 < args.size())
+        if ((args[i] == "-o" || args[i] == "--output" || args[i] == "--plot" || args[i] == "--center" ||
+             args[i] == "--periphery") &&
+            i + 1 < args.size())
             value = args[i + 1];
-        for (const char* prefix : {"--output=", "--plot="})
+        for (const char* prefix : {"--output=", "--plot=", "--center=", "--periphery="})
             if (args[i].rfind(prefix, 0) == 0) value = args[i].substr(std::strlen(prefix));
         if (!value.empty() && value != "-") targets.emplace_back(value);
     }
@@ -891,6 +1040,8 @@ TEST_P(e2e, exit_status_and_output) {
 INSTANTIATE_TEST_SUITE_P(ecc, e2e, ::testing::ValuesIn(all_cases()), [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(options, e2e, ::testing::ValuesIn(option_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(questions, e2e, ::testing::ValuesIn(question_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- results for every vertex, against the naive oracle ----------------------------
 
@@ -1025,9 +1176,93 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
     if (d - r < 100) {
         EXPECT_EQ(bars.size(), held.size()) << "one bar per value held" << context;
     }
+    // A graph of several components says how many under its title.
+    std::int64_t components = 0;
+    std::vector<bool> seen(static_cast<std::size_t>(n), false);
+    for (const int v : ids) {
+        if (seen[static_cast<std::size_t>(v)]) continue;
+        ++components;
+        const std::vector<int> dist = ecc::testing::naive_distances(n, list.edges, v);
+        for (int w = 0; w < n; ++w)
+            if (dist[static_cast<std::size_t>(w)] >= 0) seen[static_cast<std::size_t>(w)] = true;
+    }
+    std::vector<const ecc::testing::xml_element*> component_lines;
+    svg.collect(
+        [](const auto& e) { return e.name == "text" && e.attribute("class") != nullptr && *e.attribute("class") == "components"; },
+        component_lines);
+    if (components > 1) {
+        std::string count = std::to_string(components);
+        for (std::size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
+        ASSERT_FALSE(component_lines.empty()) << context;
+        EXPECT_EQ(component_lines.front()->text, count + " connected components: each vertex is measured within its own")
+            << context;
+    } else {
+        EXPECT_TRUE(component_lines.empty()) << component_lines.front()->text << context;
+    }
     ASSERT_FALSE(svg.children.empty());
     EXPECT_EQ(svg.children.front().name, "title");
     EXPECT_NE(svg.children.front().text.find("g.txt"), std::string::npos) << svg.children.front().text;
+}
+
+// r and d alone, the center and the periphery, and a few vertices, each as the oracle
+// has them: the six lines those of a full run, the lists exact.
+TEST_P(results_against_oracle, extremes_center_periphery_and_listed_vertices) {
+    const auto& [family, seed, component_only] = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(family).make(seed);
+    write_file(dir_ / "data" / "g.txt", as_text(list));
+    const int n = list.vertex_num;
+    const std::vector<int> eccentricity = ecc::testing::naive_eccentricities(n, list.edges);
+    std::vector<int> ids;
+    if (component_only) {
+        ids = naive_largest_component(n, list.edges);
+    } else {
+        for (int v = 0; v < n; ++v) ids.push_back(v);
+    }
+    int r = std::numeric_limits<int>::max();
+    int d = 0;
+    for (const int v : ids) {
+        r = std::min(r, eccentricity[static_cast<std::size_t>(v)]);
+        d = std::max(d, eccentricity[static_cast<std::size_t>(v)]);
+    }
+    std::string centre = "vertex\n";
+    std::string rim = "vertex\n";
+    for (const int v : ids) {
+        if (eccentricity[static_cast<std::size_t>(v)] == r) centre += std::to_string(v) + "\n";
+        if (eccentricity[static_cast<std::size_t>(v)] == d) rim += std::to_string(v) + "\n";
+    }
+    // Some of the vertices in a scrambled order, with repeats.
+    std::string listed;
+    std::string table = "vertex\teccentricity\n";
+    for (std::size_t i = 0; i < std::min<std::size_t>(ids.size() * 2, 40); ++i) {
+        const int v = ids[(i * 7919 + seed) % ids.size()];
+        listed += std::to_string(v) + "\n";
+        table += std::to_string(v) + "\t" + std::to_string(eccentricity[static_cast<std::size_t>(v)]) + "\n";
+    }
+    write_file(dir_ / "v.txt", listed);
+    const std::string context = " (" + family + ", seed " + std::to_string(seed) + ")";
+    const std::string r_and_d = "\nr = " + std::to_string(r) + ", d = " + std::to_string(d) + "\n";
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"--extremes", "--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+        {"--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+        {"--vertices", "v.txt", "-o", "out.tsv", "--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+    };
+    std::string first_err;
+    for (std::vector<std::string> args : runs) {
+        if (component_only) args.insert(args.begin(), "--largest-component");
+        const child_result got = run_ecc(dir_, args, false, 0);
+        const std::string ran = context + " ecc " + args[0] + " " + args[1] + sanitizer_log(dir_);
+        ASSERT_TRUE(WIFEXITED(got.wait_status) && WEXITSTATUS(got.wait_status) == 0) << got.err << ran;
+        EXPECT_NE(got.out.find(r_and_d), std::string::npos) << got.out << ran;
+        EXPECT_EQ(read_file(dir_ / "c.txt"), centre) << ran;
+        EXPECT_EQ(read_file(dir_ / "p.txt"), rim) << ran;
+        if (std::find(args.begin(), args.end(), "--vertices") != args.end()) {
+            EXPECT_EQ(read_file(dir_ / "out.tsv"), table) << ran;
+        }
+        // The notes are those of a full run.
+        if (first_err.empty()) first_err = got.err;
+        EXPECT_EQ(got.err, first_err) << ran;
+    }
 }
 
 std::vector<std::string> family_names() {
@@ -1048,43 +1283,52 @@ INSTANTIATE_TEST_SUITE_P(families, results_against_oracle,
 class ended_by_signal : public work_directory {};
 
 // The run waits on a pipe that never ends; once its temporary files exist, the signal
-// comes. It must end the program as the signal does, and take the files with it.
+// comes. It must end the program as the signal does, and take the files with it: two of
+// them, or every result file a run may write.
 TEST_F(ended_by_signal, leaves_no_temporary_file) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        int feed[2];
-        ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
-        std::vector<std::string> env_text = child_environment(dir_);
-        std::vector<char*> envp;
-        for (auto& setting : env_text) envp.push_back(setting.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-", "-o", "out.tsv", "--plot", "p.svg"};
-        std::vector<char*> argv;
-        for (auto& arg : argv_text) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string dir_text = dir_.string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open("/dev/null", O_WRONLY);
-            if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
-                ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
+    const std::vector<std::vector<std::string>> results = {
+        {"-o", "out.tsv", "--plot", "p.svg"},
+        {"-o", "out.tsv", "--plot", "p.svg", "--center", "c.txt", "--periphery", "p.txt"},
+    };
+    for (const std::vector<std::string>& written : results) {
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+            const std::size_t temporaries = written.size() / 2;
+            int feed[2];
+            ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
+            std::vector<std::string> env_text = child_environment(dir_);
+            std::vector<char*> envp;
+            for (auto& setting : env_text) envp.push_back(setting.data());
+            envp.push_back(nullptr);
+            std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-"};
+            argv_text.insert(argv_text.end(), written.begin(), written.end());
+            std::vector<char*> argv;
+            for (auto& arg : argv_text) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            const std::string dir_text = dir_.string();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const int out = ::open("/dev/null", O_WRONLY);
+                if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
+                    ::_exit(126);
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            ::close(feed[0]);
+            ASSERT_GT(pid, 0) << std::strerror(errno);
+            ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
+            // Waits for a state, not for a time: every temporary file made.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (files_below(dir_).size() < temporaries && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+            const std::set<std::string> during = files_below(dir_);
+            ::kill(pid, signal_number);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::close(feed[1]);
+            EXPECT_EQ(during.size(), temporaries) << "the temporary files never appeared";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
+            EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
         }
-        ::close(feed[0]);
-        ASSERT_GT(pid, 0) << std::strerror(errno);
-        ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
-        // Waits for a state, not for a time: both temporary files made.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (files_below(dir_).size() < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
-        const std::set<std::string> during = files_below(dir_);
-        ::kill(pid, signal_number);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        ::close(feed[1]);
-        EXPECT_EQ(during.size(), 2u) << "the temporary files never appeared";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
-        EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
     }
 }
 

@@ -105,6 +105,50 @@ std::int64_t joining_pairs(const pair_list& pairs, const std::vector<int>& withi
     return count;
 }
 
+// The components' facts the result must give, from a search from each component.
+ecc::component_facts naive_components(int vertex_num, const pair_list& pairs, const std::vector<int>& eccentricity) {
+    ecc::component_facts facts;
+    if (vertex_num == 0) return facts;
+    const int radius = *std::min_element(eccentricity.begin(), eccentricity.end());
+    const int diameter = *std::max_element(eccentricity.begin(), eccentricity.end());
+    std::vector<bool> seen(static_cast<std::size_t>(vertex_num), false);
+    for (int v = 0; v < vertex_num; ++v) {
+        if (seen[static_cast<std::size_t>(v)]) continue;
+        const std::vector<int> dist = ecc::testing::naive_distances(vertex_num, pairs, v);
+        std::int64_t size = 0;
+        bool holds_r = false;
+        bool holds_d = false;
+        for (int w = 0; w < vertex_num; ++w)
+            if (dist[static_cast<std::size_t>(w)] >= 0) {
+                seen[static_cast<std::size_t>(w)] = true;
+                ++size;
+                holds_r |= eccentricity[static_cast<std::size_t>(w)] == radius;
+                holds_d |= eccentricity[static_cast<std::size_t>(w)] == diameter;
+            }
+        ++facts.count;
+        facts.largest = std::max(facts.largest, size);
+        if (holds_r) facts.radius_within = std::max(facts.radius_within, size);
+        if (holds_d) facts.diameter_within = std::max(facts.diameter_within, size);
+    }
+    return facts;
+}
+
+// The pairs joining two different vertices, each as (smaller, larger), ascending.
+pair_list naive_joining_pairs(const pair_list& pairs) {
+    pair_list joining;
+    for (const auto& [u, v] : pairs)
+        if (u != v) joining.emplace_back(std::min(u, v), std::max(u, v));
+    std::sort(joining.begin(), joining.end());
+    return joining;
+}
+
+void expect_same_facts(const ecc::component_facts& got, const ecc::component_facts& wanted) {
+    EXPECT_EQ(got.count, wanted.count);
+    EXPECT_EQ(got.largest, wanted.largest);
+    EXPECT_EQ(got.radius_within, wanted.radius_within);
+    EXPECT_EQ(got.diameter_within, wanted.diameter_within);
+}
+
 // ---- the oracle ----
 
 struct oracle_case {
@@ -166,6 +210,17 @@ TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
     EXPECT_EQ(got.diameter, *std::max_element(got.eccentricity.begin(), got.eccentricity.end()));
     EXPECT_GE(got.work.searches, got.work.landmark_searches);
     EXPECT_GT(got.work.landmark_searches, 0);
+    if (c.component) {
+        expect_same_facts(got.components, {1, got.vertex_count, got.vertex_count, got.vertex_count});
+    } else {
+        expect_same_facts(got.components, naive_components(n, list.edges, naive));
+    }
+    // The pairs given back build the same graph.
+    const pair_list given_back = graph.pairs();
+    EXPECT_EQ(given_back, naive_joining_pairs(list.edges));
+    const ecc::input_graph rebuilt = ecc::input_graph::from_pairs(given_back, graph.vertex_count());
+    EXPECT_EQ(rebuilt.vertex_count(), graph.vertex_count());
+    EXPECT_EQ(rebuilt.edge_count(), graph.edge_count());
 
     // The graph is put back as loaded: the same results and the same work, every time.
     const ecc::result again = ecc::compute(graph, options);
@@ -273,6 +328,7 @@ TEST(library_largest_component, a_tie_goes_to_the_smallest_id_of_a_renumbered_gr
     options.largest_component = true;
     const ecc::result r = ecc::compute(ecc::input_graph::from_pairs(pairs), options);
     ASSERT_EQ(r.vertex_ids.size(), static_cast<std::size_t>(half));
+    EXPECT_EQ(r.components.count, 1);
     EXPECT_EQ(r.vertex_ids.front(), 0);
     EXPECT_EQ(r.vertex_ids.back(), half - 1);
     EXPECT_EQ(r.radius, half / 2);
@@ -318,6 +374,17 @@ TEST(library_refuses_vertices, an_id_that_is_no_vertex) {
     EXPECT_EQ(r.eccentricity, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(ecc::compute(ecc::input_graph(), std::vector<std::int64_t>{}).eccentricity.size(), 0u);
     EXPECT_THROW(ecc::compute(ecc::input_graph(), std::vector<std::int64_t>{0}), ecc::input_error);
+}
+
+// A graph renumbered in search order gives its pairs back in the caller's ids, and its
+// components are told in them.
+TEST(library_graph, a_renumbered_graph_gives_its_pairs_back_and_tells_its_components) {
+    constexpr int half = 60000;
+    const pair_list pairs = ecc::testing::tied_components(half, 5).edges;
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
+    EXPECT_EQ(graph.pairs(), naive_joining_pairs(pairs));
+    const ecc::result r = ecc::compute(graph);
+    expect_same_facts(r.components, {2, half, half, half});
 }
 
 TEST(library_graph, vertex_count_adds_isolated_vertices_after_the_largest_id) {

@@ -53,6 +53,10 @@ TEST_P(option_table, sets_what_the_command_line_says) {
     EXPECT_EQ(got.method, c.wanted.method);
     EXPECT_EQ(got.threads, c.wanted.threads);
     EXPECT_EQ(got.time, c.wanted.time);
+    EXPECT_EQ(got.extremes, c.wanted.extremes);
+    EXPECT_EQ(got.center, c.wanted.center);
+    EXPECT_EQ(got.periphery, c.wanted.periphery);
+    EXPECT_EQ(got.vertices, c.wanted.vertices);
     EXPECT_EQ(got.notes, c.wanted.notes);
 }
 
@@ -69,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
                         o.largest_component = true;
                         o.method = method::bounds;
                         o.threads = 0;
+                    })},
+        parsed_case{"extremes_center_and_periphery", {"g", "--extremes", "--center=c.txt", "--periphery", "p.txt"},
+                    with([](options& o) {
+                        o.name = "g";
+                        o.extremes = true;
+                        o.center = "c.txt";
+                        o.periphery = "p.txt";
+                    })},
+        parsed_case{"vertices_for_the_output", {"--vertices", "v.txt", "-o", "o.tsv", "g"}, with([](options& o) {
+                        o.vertices = "v.txt";
+                        o.output = "o.tsv";
+                        o.name = "g";
                     })},
         parsed_case{"short_forms", {"-i", "-", "-o", "-", "-t", "8", "g"}, with([](options& o) {
                         o.input = "-";

@@ -81,8 +81,8 @@ enum class answer {
     every_vertex,  // every vertex's eccentricity, and r and d from them
     extremes,      // r and d alone: only the vertices that can still change them are
                    // settled (and, with center or periphery, those that may belong to
-                   // them), and result.eccentricity is left empty; progress is told as
-                   // stage::extremes after the landmarks
+                   // them), and result.eccentricity is left empty, result.components
+                   // not filled; progress is told as stage::extremes after the landmarks
 };
 
 struct compute_options {
@@ -134,6 +134,10 @@ public:
     // From read(): the values on every line when each line was read as one edge from its
     // first two columns (a weighted or timestamped list); 0 when read as pairs.
     int columns() const;
+    // The pairs joining two different vertices, in the caller's ids, each once as
+    // (smaller, larger) and in ascending order, repeats kept: from_pairs(pairs(),
+    // vertex_count()) builds the same graph. Self-pairs are not kept; they join nothing.
+    std::vector<std::pair<int, int>> pairs() const;
 
 private:
     struct impl;
@@ -142,6 +146,16 @@ private:
     friend result compute(const input_graph&, const compute_options&);
     friend result compute(input_graph&&, const compute_options&);
     friend result compute(const input_graph&, std::span<const std::int64_t>, const compute_options&);
+};
+
+// The connected components of what was computed, a vertex without neighbours being one
+// of its own: where r and d are found when the graph falls apart.
+struct component_facts {
+    std::int64_t count = 0;          // 1 with largest_component
+    std::int64_t largest = 0;        // vertices of the largest
+    std::int64_t radius_within = 0;  // vertices of the largest component holding a vertex
+                                     // whose eccentricity is the radius
+    std::int64_t diameter_within = 0;  // the same for the diameter
 };
 
 struct result {
@@ -156,6 +170,7 @@ struct result {
     // diameter), ascending; with largest_component, the component's, in the file's ids.
     std::vector<std::int64_t> center;
     std::vector<std::int64_t> periphery;
+    ecc::component_facts components;
     work_counts work;
 };
 
@@ -173,8 +188,22 @@ result compute(input_graph&& graph, const compute_options& options = {});
 // radius and diameter are -1, not computed. With largest_component the ids are the
 // file's and must be in the component. Throws input_error for an id that is no vertex
 // (or not in the component); otherwise as compute(). options.answer, center and
-// periphery are not used.
+// periphery are not used, and result.components is not filled.
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options = {});
+
+// What a chart of a result names besides the result itself.
+struct plot_labels {
+    std::string data_set;            // in the title
+    std::int64_t whole_vertices = 0;  // with largest_component: the graph the component was
+    std::int64_t whole_edges = 0;     // taken from, shown beside it (0: not shown)
+};
+// The program's --plot: the distribution of computed's eccentricities as a plain SVG bar
+// chart (no scripts or styles), a bar per value from r to d, r and d marked, isolated
+// vertices counted in a note, and, when the graph has several components, a subtitle
+// saying so and which small components the bars of r and d come from. computed must
+// hold every vertex's eccentricity: input_error for a result of answer::extremes or of
+// chosen vertices.
+std::string plot_svg(const result& computed, const plot_labels& labels = {});
 
 // The cores this process may run on (its affinity mask), at least 1: what threads 0 means.
 unsigned available_cores();

@@ -68,11 +68,34 @@ const option_entry option_table[] = {
      "draw the distribution of eccentricities as an SVG\n"
      "bar chart",
      [](options& o, const std::string& v) { o.plot = v; }, "writing"},
+    {"--extremes", nullptr, nullptr, "",
+     "find r and d alone, settling only the vertices that\n"
+     "can still change them: the same six lines, sooner;\n"
+     "not with --output (but with --vertices) or --plot",
+     [](options& o, const std::string&) { o.extremes = true; }},
+    {"--center", nullptr, "FILE", "needs a file name",
+     "write the vertices whose eccentricity is r to FILE:\n"
+     "a header, vertex, then one id a line, ascending\n"
+     "(\"-\": standard output, after the six lines); with\n"
+     "--extremes found without settling the rest",
+     [](options& o, const std::string& v) { o.center = v; }, "writing"},
+    {"--periphery", nullptr, "FILE", "needs a file name",
+     "the same for the vertices whose eccentricity is d",
+     [](options& o, const std::string& v) { o.periphery = v; }, "writing"},
+    {"--vertices", nullptr, "FILE", "needs a file name",
+     "with --output: only the eccentricities of the ids\n"
+     "listed in FILE, in its order (one id a line, '#' or\n"
+     "'%' comments; a first line vertex, as --center\n"
+     "writes, is skipped; \"-\": standard input); r and d\n"
+     "then come from the work of --extremes, so that the\n"
+     "run never settles every vertex",
+     [](options& o, const std::string& v) { o.vertices = v; }, "reading"},
     {"--largest-component", nullptr, nullptr, "",
      "compute the largest connected component only (ties:\n"
-     "the one holding the smallest id): r, d, --output and\n"
-     "--plot cover it alone, and one line on standard error\n"
-     "gives its counts",
+     "the one holding the smallest id): r, d and every\n"
+     "result cover it alone, the ids of --vertices must be\n"
+     "in it, and one line on standard error gives its\n"
+     "counts",
      [](options& o, const std::string&) { o.largest_component = true; }},
     {"--method", nullptr, "NAME", "needs a method (auto, groups, bounds)",
      "how vertices are settled; every method gives the same\n"
@@ -194,19 +217,51 @@ bool ends_in_svg(const std::string& name) {
 // A name that is a result file, not "" (none) or "-" (standard output).
 bool names_a_file(const std::string& name) { return !name.empty() && name != "-"; }
 
+// The result files, in the order they are written, with their options.
+std::vector<std::pair<const char*, const std::string*>> results_of(const options& o) {
+    return {{"--output", &o.output}, {"--plot", &o.plot}, {"--center", &o.center}, {"--periphery", &o.periphery}};
+}
+
+// Options that cannot run together: results that need every vertex where not every
+// vertex is settled.
+void check_combinations(const options& o) {
+    const bool listed = !o.vertices.empty();
+    if (listed && o.output.empty())
+        throw usage_error("--vertices needs --output: it names the vertices whose eccentricities --output writes");
+    if (o.extremes && !o.output.empty() && !listed)
+        throw usage_error("--extremes finds r and d alone; --output needs every vertex (--vertices FILE names a few)");
+    if (o.extremes && !o.plot.empty()) throw usage_error("--extremes finds r and d alone; --plot needs every vertex");
+    if (listed && !o.plot.empty())
+        throw usage_error("--vertices settles only the vertices it names; --plot needs every vertex");
+    if (o.vertices == "-" && o.input == "-") throw usage_error("--vertices and --input cannot both read standard input");
+}
+
 void check(const options& o) {
     if (names_a_file(o.plot) && !ends_in_svg(o.plot))
         throw usage_error("--plot " + o.plot + ": the picture is SVG, so its name must end in .svg (\"-\": standard output)");
-    if (!o.output.empty() && o.output == o.plot && o.output == "-")
-        throw usage_error("--output and --plot cannot both go to standard output");
-    if (names_a_file(o.output) && names_a_file(o.plot) && same_file(o.output, o.plot))
-        throw usage_error("--output and --plot name the same file");
-    const std::optional<file_identity> input = input_identity(o);
-    if (!input) return;
-    const std::string input_named = o.input == "-" ? "the file on standard input" : "the input file " + o.input_path();
-    for (const auto& [option, name] : {std::pair{"--output", &o.output}, std::pair{"--plot", &o.plot}})
-        if (names_a_file(*name) && identity_of(*name) == input)
-            throw usage_error(std::string(option) + " " + *name + " would replace " + input_named);
+    check_combinations(o);
+    const auto results = results_of(o);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        for (std::size_t j = i + 1; j < results.size(); ++j) {
+            const std::string& a = *results[i].second;
+            const std::string& b = *results[j].second;
+            const std::string both = std::string(results[i].first) + " and " + results[j].first;
+            if (a == "-" && b == "-") throw usage_error(both + " cannot both go to standard output");
+            if (names_a_file(a) && names_a_file(b) && same_file(a, b)) throw usage_error(both + " name the same file");
+        }
+    }
+    // What the run reads, which no result may replace.
+    std::vector<std::pair<file_identity, std::string>> read;
+    if (const std::optional<file_identity> input = input_identity(o))
+        read.emplace_back(*input, o.input == "-" ? "the file on standard input" : "the input file " + o.input_path());
+    if (names_a_file(o.vertices))
+        if (const std::optional<file_identity> list = identity_of(o.vertices)) read.emplace_back(*list, "the list " + o.vertices);
+    for (const auto& [option, name] : results) {
+        if (!names_a_file(*name)) continue;
+        const std::optional<file_identity> target = identity_of(*name);
+        for (const auto& [identity, what] : read)
+            if (target == identity) throw usage_error(std::string(option) + " " + *name + " would replace " + what);
+    }
 }
 
 // An argument that is an option: it starts with '-', but "-" alone is a name.
@@ -377,7 +432,8 @@ std::string help_text() {
         "Every failure is one line on standard error and exit status 1 (2 for a\n"
         "command line that cannot run).\n"
         "\nExample:\n"
-        "  ecc --output ecc.tsv --plot ecc.svg facebook_combined.txt\n";
+        "  ecc --output ecc.tsv --plot ecc.svg facebook_combined.txt\n"
+        "  ecc --extremes --center center.txt facebook_combined.txt\n";
     return text;
 }
 

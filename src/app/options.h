@@ -7,8 +7,9 @@
 // more than once, the last counts. What is ignored or overridden is kept as a note for
 // the user, since an argument that vanishes without a word (a forgotten -o) looks like
 // a run that did what was asked. A command line that cannot run throws usage_error, and
-// so does one whose --output or --plot would replace the input file: that is checked
-// here, by the files' identity, before anything is read or written.
+// so does one whose result files (--output, --plot, --center, --periphery) would
+// replace the input file or the --vertices list: that is checked here, by the files'
+// identity, before anything is read or written.
 #pragma once
 
 #include <stdexcept>
@@ -26,6 +27,10 @@ struct options {
     std::string input;   // --input as given, "" when absent; "-" is standard input
     std::string output;  // --output as given, "" when absent; "-" is standard output
     std::string plot;    // --plot, likewise
+    bool extremes = false;  // r and d alone: only what the six lines need is settled
+    std::string center;     // --center, as --output: the ids whose eccentricity is r
+    std::string periphery;  // --periphery, likewise: those whose eccentricity is d
+    std::string vertices;   // --vertices as given, "" when absent: the ids --output is for
     bool largest_component = false;
     ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on

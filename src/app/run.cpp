@@ -1,10 +1,13 @@
-// The run: outputs opened, the path line, the timed loading with its counts line (and a
-// note on standard error when each line was read as one edge from its columns), the
-// largest component taken out when asked, the timed landmark phase and refinement, the
-// radius and diameter, a note on isolated vertices, and then the eccentricity table and
-// the picture. Times are processor time, or wall-clock time with --time wall; taking out
-// the component counts as computing, since it is done only so that less is computed.
-// The engine is reached through the public interface alone.
+// The run: outputs opened and the --vertices list read, the path line, the timed loading
+// with its counts line (and a note on standard error when each line was read as one
+// edge from its columns), the largest component taken out when asked, the timed
+// computation, the radius and diameter, a note on isolated vertices, and then the
+// eccentricity table, the picture, the center and the periphery. The computation settles
+// every vertex, or with --extremes or --vertices only what r and d need (and then the
+// listed vertices): its time counts all of that. Times are processor time, or
+// wall-clock time with --time wall; taking out the component counts as computing,
+// since it is done only so that less is computed. The engine is reached through the
+// public interface alone.
 #include "run.h"
 
 #include <unistd.h>
@@ -19,11 +22,11 @@
 #include <ecc/ecc.h>
 
 #include "output_file.h"
-#include "plot.h"
 #include "progress.h"
 #include "result_target.h"
 #include "run_notes.h"
 #include "stopwatch.h"
+#include "vertex_list.h"
 
 namespace ecc {
 
@@ -58,12 +61,43 @@ void write_table(buffered_writer& out, const result& computed) {
     }
 }
 
+// The listed vertices in the list's order, repeats and all.
+void write_listed_table(buffered_writer& out, const vertex_list& listed, const result& computed) {
+    out.put("vertex\teccentricity\n");
+    for (std::size_t i = 0; i < listed.ids.size(); ++i) {
+        out.put_number(listed.ids[i]);
+        out.put('\t');
+        out.put_number(computed.eccentricity[i]);
+        out.put('\n');
+    }
+}
+
+// The listed vertices' eccentricities. The library names a listed id outside the
+// largest component by its id alone; the message gets the list's line of it.
+result compute_listed(const input_graph& graph, const vertex_list& listed, const compute_options& asked) {
+    try {
+        return compute(graph, listed.ids, asked);
+    } catch (const memory_error&) {
+        throw;
+    } catch (const input_error& e) {
+        const std::string message = e.what();
+        for (std::size_t i = 0; i < listed.ids.size(); ++i)
+            if (message.starts_with("vertex " + std::to_string(listed.ids[i]) + " "))
+                throw input_error(listed.where(i) + ": " + message);
+        throw input_error(listed.source + ": " + message);
+    }
+}
+
 }  // namespace
 
 void run(const options& chosen) {
     progress_display progress;
     result_target table(chosen.output);
     result_target picture(chosen.plot);
+    result_target centre(chosen.center);
+    result_target rim(chosen.periphery);
+    const std::optional<vertex_list> listed =
+        chosen.vertices.empty() ? std::nullopt : std::optional<vertex_list>(read_vertex_list(chosen.vertices));
     const std::string path = chosen.input_path();
     const std::string source = chosen.source_name();
     progress.clear();
@@ -84,14 +118,26 @@ void run(const options& chosen) {
     const std::int64_t file_vertices = graph.vertex_count();
     const std::int64_t file_edges = graph.edge_count();
 
+    if (listed) check_in_graph(*listed, graph.vertex_count());
+
     const stopwatch compute_start(chosen.time);
     compute_options asked;
     asked.method = chosen.method;
     asked.threads = chosen.threads;
     asked.largest_component = chosen.largest_component;
     asked.on_progress = progress.listener();
-    // Given up: the whole graph and its largest component are never held together.
-    const result computed = compute(std::move(graph), asked);
+    const bool every_vertex = !chosen.extremes && !listed;
+    asked.answer = every_vertex ? answer::every_vertex : answer::extremes;
+    asked.center = !chosen.center.empty();
+    asked.periphery = !chosen.periphery.empty();
+    // Kept where it is asked about again (the listed vertices, the isolated ones);
+    // otherwise given up, so that the whole graph and its largest component are never
+    // held together.
+    const bool keep_graph = !every_vertex && (listed || !chosen.largest_component);
+    // The list first: an id outside the largest component ends the run before r and d
+    // are sought.
+    const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
+    const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
     if (chosen.largest_component) {
         progress.clear();
         write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
@@ -103,32 +149,36 @@ void run(const options& chosen) {
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
-    if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc", isolated_vertices(computed), computed.vertex_count); !note.empty()) {
-        progress.clear();
-        write_to_stderr(note);
+    if (!chosen.largest_component) {
+        // Only a vertex without neighbours has eccentricity 0, so when r is 0 they are
+        // the center, which r and d alone leave unknown: found after the time line.
+        std::int64_t isolated = 0;
+        if (every_vertex) {
+            isolated = isolated_vertices(computed);
+        } else if (r == 0 && d > 0) {
+            compute_options centre_only = asked;
+            centre_only.center = true;
+            centre_only.periphery = false;
+            isolated = static_cast<std::int64_t>(
+                asked.center ? computed.center.size() : compute(graph, centre_only).center.size());
+        }
+        if (const std::string note = isolated_note("ecc", isolated, computed.vertex_count); !note.empty()) {
+            progress.clear();
+            write_to_stderr(note);
+        }
     }
 
-    table.write([&](buffered_writer& out) { write_table(out, computed); });
-    picture.write([&](buffered_writer& out) {
-        eccentricity_distribution shown;
-        shown.data_set = chosen.data_set_name();
-        shown.vertices = computed.vertex_count;
-        shown.edges = computed.edge_count;
-        shown.component_only = chosen.largest_component;
-        shown.file_vertices = file_vertices;
-        shown.file_edges = file_edges;
-        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        // Only a vertex without neighbours has eccentricity 0.
-        for (const int e : computed.eccentricity) {
-            if (e == 0)
-                ++shown.isolated;
-            else
-                ++shown.counts[static_cast<std::size_t>(e)];
-        }
-        shown.radius = r;
-        shown.diameter = d;
-        out.put(distribution_svg(shown));
+    table.write([&](buffered_writer& out) {
+        if (listed)
+            write_listed_table(out, *listed, listed_found);
+        else
+            write_table(out, computed);
     });
+    picture.write([&](buffered_writer& out) {
+        out.put(plot_svg(computed, {.data_set = chosen.data_set_name(), .whole_vertices = file_vertices, .whole_edges = file_edges}));
+    });
+    centre.write([&](buffered_writer& out) { write_vertex_column(out, computed.center); });
+    rim.write([&](buffered_writer& out) { write_vertex_column(out, computed.periphery); });
 }
 
 }  // namespace ecc

@@ -251,6 +251,8 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         graph.compute_ecc();
     }
+    graph.set_progress_listener({});
+    const component_facts components = components_of(graph);
     drop_landmark_tables(graph);
 
     result r;
@@ -267,6 +269,7 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     r.vertex_ids = std::move(ids);
     r.vertex_count = graph.vertex_num;
     r.edge_count = graph.edge_count();
+    r.components = components;
     take_work(r, graph);
     return r;
 }
@@ -395,6 +398,29 @@ input_graph input_graph::read(const std::string& path, const progress_callback& 
 }
 
 int input_graph::columns() const { return impl_ ? impl_->columns : 0; }
+
+std::vector<std::pair<int, int>> input_graph::pairs() const {
+    std::vector<std::pair<int, int>> listed;
+    if (!impl_) return listed;
+    std::lock_guard<std::mutex> one_at_a_time(impl_->computing);
+    const Graph& graph = impl_->graph;
+    const std::vector<int>& old_id = impl_->old_id;
+    listed.reserve(static_cast<std::size_t>(impl_->edges));
+    // Each pair is in the neighbour lists of both its ends, as often as it was given.
+    for (std::size_t u = 0; u < graph.vertices.size(); ++u)
+        for (const int w : graph.vertices[u].adj) {
+            if (static_cast<std::size_t>(w) <= u) continue;
+            if (old_id.empty()) {
+                listed.emplace_back(static_cast<int>(u), w);
+            } else {
+                const int a = old_id[u];
+                const int b = old_id[static_cast<std::size_t>(w)];
+                listed.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    if (!old_id.empty()) std::sort(listed.begin(), listed.end());
+    return listed;
+}
 
 result compute(const input_graph& graph, const compute_options& options) {
     stop_if_asked(options);

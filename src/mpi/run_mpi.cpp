@@ -30,6 +30,7 @@
 #include "run.h"
 #include "run_notes.h"
 #include "stopwatch.h"
+#include "vertex_list.h"
 
 namespace ecc {
 
@@ -75,6 +76,19 @@ void write_table(buffered_writer& out, const Graph& graph, const std::vector<int
     }
 }
 
+// The ids of graph's vertices whose eccentricity is value, in the file's ids ascending;
+// ids and old_id as for the table.
+std::vector<std::int64_t> ids_at(const Graph& graph, int value, const std::vector<int>& ids, const std::vector<int>& old_id) {
+    std::vector<std::int64_t> found;
+    for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
+        if (graph.vertices[v].ecc_lower != value) continue;
+        const int loaded = ids.empty() ? static_cast<int>(v) : ids[v];
+        found.push_back(old_id.empty() ? loaded : old_id[static_cast<std::size_t>(loaded)]);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // What the first process tells the others once it has read the input.
 struct input_header {
     std::int64_t failed = 0;
@@ -90,6 +104,8 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     const bool first = job.rank() == 0;
     std::optional<result_target> table;
     std::optional<result_target> picture;
+    std::optional<result_target> centre;
+    std::optional<result_target> rim;
     std::optional<Graph> graph;
     std::string failure;
     input_header header;
@@ -100,6 +116,8 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
         try {
             table.emplace(chosen.output);
             picture.emplace(chosen.plot);
+            centre.emplace(chosen.center);
+            rim.emplace(chosen.periphery);
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
@@ -228,6 +246,8 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     if (!first) return 0;
     std::cout << compute_seconds << " sec" << std::endl;
     check_output();
+    // Read while the landmark tables are still held.
+    const component_facts components = components_of(g);
     const auto isolated = static_cast<std::int64_t>(
         std::count_if(g.vertices.begin(), g.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
     if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc-mpi", isolated, g.vertex_num);
@@ -252,8 +272,11 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
         }
         shown.radius = r;
         shown.diameter = d;
+        shown.components = components;
         out.put(distribution_svg(shown));
     });
+    centre->write([&](buffered_writer& out) { write_vertex_column(out, ids_at(g, r, ids, old_id)); });
+    rim->write([&](buffered_writer& out) { write_vertex_column(out, ids_at(g, d, ids, old_id)); });
     return 0;
 }
 

@@ -1,6 +1,8 @@
-// The bar chart of plot.h, laid out on a fixed 800 x 480 canvas. Text widths are
-// estimated from the font size (no renderer is at hand to measure them); the estimates
-// are generous, so that labels placed by them do not collide when drawn.
+// The bar chart of plot.h, laid out on an 800 x 480 canvas, taller by a line for each
+// line under the title past the first; plot_svg (ecc.h) draws it from a result. Text
+// widths are estimated from the font size (no renderer is at hand to measure them); the
+// estimates are generous, so that labels placed by them do not collide when drawn, and
+// a line too long for the width at its size is drawn smaller.
 #include "plot.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@ constexpr double plot_right = 772;
 constexpr double plot_top = 104;
 constexpr double plot_bottom = 404;
 constexpr double tick_font = 12;
+constexpr double note_spacing = 17;  // between the lines under the title
 // The bars of r and d are never drawn lower than this, so that they show beside counts a
 // thousand times theirs (a road network's few central and peripheral vertices); what is
 // added above the count is drawn pale and said in a note.
@@ -30,6 +33,14 @@ const char* const text_colour = "#222222";
 
 // A digit of the font used is about 0.64 of its size wide; letters are mostly narrower.
 double text_width(std::string_view text, double font_size) { return static_cast<double>(text.size()) * 0.64 * font_size; }
+
+// The font size, at most size, at which a line of text starting at the left margin ends
+// before the right one. Here the average letter is taken as 0.6 of the size (measured
+// in DejaVu Sans on the lines of counts: 0.56), since a line shrunk too far is still read.
+double fitted_size(std::string_view text, double size) {
+    const double room = canvas_width - 2 * 24;
+    return std::min(size, room / (0.6 * static_cast<double>(std::max<std::size_t>(1, text.size()))));
+}
 
 std::string number(double value) {
     char text[32];
@@ -191,6 +202,28 @@ void line_element(std::string& svg, double x1, double y1, double x2, double y2, 
            "\" stroke=\"" + colour + "\" stroke-width=\"1\"/>\n";
 }
 
+// On a graph of several components: how many, and where r and d come from when that is
+// not the largest component (r = 0 comes from isolated vertices, which have a note of
+// their own).
+std::vector<std::string> component_lines(const eccentricity_distribution& d) {
+    const component_facts& c = d.components;
+    if (c.count <= 1) return {};
+    std::vector<std::string> lines{grouped(c.count) + " connected components: each vertex is measured within its own"};
+    const bool small_r = d.radius > 0 && c.radius_within > 0 && c.radius_within < c.largest;
+    const bool small_d = d.diameter > 0 && c.diameter_within > 0 && c.diameter_within < c.largest;
+    const auto component_of = [](std::int64_t size) { return "a component of " + plural(size, "vertex", "vertices"); };
+    if (small_r && small_d && d.radius != d.diameter)
+        lines.push_back("r = " + std::to_string(d.radius) + " comes from " + component_of(c.radius_within) + " and d = " +
+                        std::to_string(d.diameter) + " from one of " + plural(c.diameter_within, "vertex", "vertices"));
+    else if (small_r || small_d)
+        lines.push_back((d.radius == d.diameter ? "r = d = " + std::to_string(d.radius)
+                         : small_r              ? "r = " + std::to_string(d.radius)
+                                                : "d = " + std::to_string(d.diameter)) +
+                        " comes from " + component_of(small_r ? c.radius_within : c.diameter_within) +
+                        "; the largest has " + plural(c.largest, "vertex", "vertices"));
+    return lines;
+}
+
 }  // namespace
 
 std::string distribution_svg(const eccentricity_distribution& d) {
@@ -232,26 +265,39 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         b.shown_top = b.marked ? std::min(b.top, plot_bottom - least_marked_height) : b.top;
     }
 
+    // The lines under the title's two; past the first, each moves the chart down by its
+    // height, and the canvas grows by as much.
+    std::vector<std::pair<std::string, const char*>> notes;  // (text, class)
+    for (std::string& line : component_lines(d)) notes.emplace_back(std::move(line), "components");
+    if (d.isolated > 0)
+        notes.emplace_back(plural(d.isolated, "isolated vertex", "isolated vertices") + " (eccentricity 0) " +
+                               (d.isolated == 1 ? "is" : "are") + " left out of the bars",
+                           "isolated");
+    const double shift = note_spacing * static_cast<double>(notes.size() > 1 ? notes.size() - 1 : 0);
+    const double height = canvas_height + shift;
+
     const std::string name = xml_text(d.data_set, longest_shown_name);
     std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(canvas_width) + "\" height=\"" +
-           number(canvas_height) + "\" viewBox=\"0 0 " + number(canvas_width) + " " + number(canvas_height) +
+           number(height) + "\" viewBox=\"0 0 " + number(canvas_width) + " " + number(height) +
            "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" fill=\"" + text_colour + "\">\n";
     svg += "<title>Eccentricities in " + name + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 
     text_element(svg, 24, 32, 18, "start", "Eccentricities in " + name, " font-weight=\"bold\" class=\"title\"");
     std::string counts = plural(d.vertices, "vertex", "vertices") + ", " + plural(d.edges, "edge", "edges");
-    if (d.component_only)
-        counts = "largest connected component: " + counts + " (the file: " + plural(d.file_vertices, "vertex", "vertices") +
-                 ", " + plural(d.file_edges, "edge", "edges") + ")";
-    text_element(svg, 24, 54, 13, "start", counts);
-    if (d.isolated > 0)
-        text_element(svg, 24, 74, 12, "start",
-                     plural(d.isolated, "isolated vertex", "isolated vertices") + " (eccentricity 0) " +
-                         (d.isolated == 1 ? "is" : "are") + " left out of the bars",
-                     " fill=\"#666666\"");
+    if (d.component_only) {
+        counts = "largest connected component: " + counts;
+        if (d.file_vertices > 0)
+            counts += " (the whole graph: " + plural(d.file_vertices, "vertex", "vertices") + ", " +
+                      plural(d.file_edges, "edge", "edges") + ")";
+    }
+    text_element(svg, 24, 54, fitted_size(counts, 13), "start", counts);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        text_element(svg, 24, 74 + note_spacing * static_cast<double>(i), fitted_size(notes[i].first, 12), "start",
+                     notes[i].first, std::string(" fill=\"#666666\" class=\"") + notes[i].second + "\"");
+    if (shift > 0) svg += "<g transform=\"translate(0 " + number(shift) + ")\">\n";
 
     // Grid and count axis.
     for (const std::int64_t tick : bars.empty() ? std::vector<std::int64_t>{} : axis.ticks()) {
@@ -339,10 +385,36 @@ std::string distribution_svg(const eccentricity_distribution& d) {
                 ? "The bar of " + raised[0] + " is drawn taller than its count, pale above it, so that it shows."
                 : "The bars of " + raised[0] + " and " + raised[1] +
                       " are drawn taller than their counts, pale above them, so that they show.";
-        text_element(svg, 24, canvas_height - 10, 11, "start", note, " fill=\"#666666\" class=\"note\"");
+        text_element(svg, 24, canvas_height - 10, fitted_size(note, 11), "start", note, " fill=\"#666666\" class=\"note\"");
     }
+    if (shift > 0) svg += "</g>\n";
     svg += "</svg>\n";
     return svg;
+}
+
+std::string plot_svg(const result& computed, const plot_labels& labels) {
+    if (computed.radius < 0 || computed.eccentricity.size() != static_cast<std::size_t>(computed.vertex_count))
+        throw input_error("a chart needs every vertex's eccentricity: this result holds " +
+                          std::to_string(computed.eccentricity.size()) + " of " + std::to_string(computed.vertex_count));
+    eccentricity_distribution shown;
+    shown.data_set = labels.data_set;
+    shown.vertices = computed.vertex_count;
+    shown.edges = computed.edge_count;
+    shown.component_only = !computed.vertex_ids.empty();
+    shown.file_vertices = labels.whole_vertices;
+    shown.file_edges = labels.whole_edges;
+    shown.counts.assign(static_cast<std::size_t>(computed.diameter) + 1, 0);
+    // Only a vertex without neighbours has eccentricity 0.
+    for (const int e : computed.eccentricity) {
+        if (e == 0)
+            ++shown.isolated;
+        else
+            ++shown.counts[static_cast<std::size_t>(e)];
+    }
+    shown.radius = computed.radius;
+    shown.diameter = computed.diameter;
+    shown.components = computed.components;
+    return distribution_svg(shown);
 }
 
 }  // namespace ecc

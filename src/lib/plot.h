@@ -1,5 +1,6 @@
-// --plot: the distribution of eccentricities as a plain SVG bar chart, readable in any
-// browser and by any SVG renderer (it uses no scripts, styles or filters).
+// The distribution of eccentricities as a plain SVG bar chart, readable in any browser
+// and by any SVG renderer (it uses no scripts, styles or filters): the program's --plot,
+// and through plot_svg (ecc.h) what the Python module shows in a notebook.
 //
 // One bar per eccentricity value held by some vertex with neighbours, the number of such
 // vertices as its height, on a linear axis, or a logarithmic one where the counts span
@@ -10,7 +11,11 @@
 // itself keeping the height of its count. Isolated vertices, whose eccentricity 0 says
 // nothing of the graph's shape, are left out of the bars and counted in a note. Past
 // max_bars values (a long path has thousands), each bar covers a run of 2, 5, 10, 20,
-// ... values, so that bars keep their gaps and the file stays small.
+// ... values, so that bars keep their gaps and the file stays small. On a graph of
+// several components a line under the title says how many and that each vertex is
+// measured within its own, and another which small components the bars of r and d come
+// from, when they do not come from the largest: a lone bar of r = 1 is then seen to be
+// a two-vertex component's.
 //
 // For tests and tools each bar is a <rect class="bar"> carrying data-eccentricity (the
 // value, or "FIRST-LAST" for a run) and data-count; a pale top is a <rect class="raised">
@@ -20,6 +25,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <ecc/ecc.h>
 
 namespace ecc {
 
@@ -34,6 +41,7 @@ struct eccentricity_distribution {
     std::int64_t isolated = 0;
     int radius = 0;
     int diameter = 0;
+    component_facts components;  // count 0 or 1: nothing said of components
 };
 
 inline constexpr std::size_t max_bars = 150;
