@@ -32,6 +32,9 @@
 
 namespace ecc {
 
+class process_group;  // distributed.h
+struct edge_pairs;    // distributed.h
+
 // How the vertices the landmarks leave open are settled; every method gives the same
 // results, in its own time (docs/methods.md has the figures).
 enum class method {
@@ -96,6 +99,10 @@ struct compute_options {
     progress_callback on_progress;   // called on the thread that called compute()
     std::stop_token stop;            // a stop requested from any thread ends compute() with
                                      // ecc::cancelled within about a tenth of a second
+    // Processes that share this computation (distributed.h), each calling compute() with
+    // the same graph and options; threads 0 then means the fewest cores any of them may
+    // run on. Null: this process alone.
+    process_group* group = nullptr;
 };
 
 struct result;
@@ -122,6 +129,9 @@ public:
     // standard input, named "standard input" in messages. on_progress is told the bytes
     // read.
     static input_graph read(const std::string& path, const progress_callback& on_progress = {});
+    // Pairs read apart from the graph (distributed.h), given up: not copied. The same
+    // checks as from_pairs, the vertex count the one they carry; columns() as read.
+    static input_graph from_edge_pairs(edge_pairs&& read);
 
     input_graph();
     input_graph(input_graph&&) noexcept;

@@ -12,19 +12,15 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
-#include <vector>
 
 #include <ecc/ecc.h>
 
-#include "output_file.h"
 #include "progress.h"
-#include "result_target.h"
 #include "run_notes.h"
+#include "run_parts.h"
 #include "stopwatch.h"
 #include "vertex_list.h"
 
@@ -42,34 +38,6 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
     const double seconds = since_start.seconds();
     std::cout << seconds << " sec" << std::endl;
     check_output();
-}
-
-// Only a vertex without neighbours has eccentricity 0.
-std::int64_t isolated_vertices(const result& computed) {
-    return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
-}
-
-// ids[i] is the file's id of vertex i, ascending; empty when they are the same.
-void write_table(buffered_writer& out, const result& computed) {
-    const std::vector<int>& ids = computed.vertex_ids;
-    out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
-        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
-        out.put('\t');
-        out.put_number(computed.eccentricity[v]);
-        out.put('\n');
-    }
-}
-
-// The listed vertices in the list's order, repeats and all.
-void write_listed_table(buffered_writer& out, const vertex_list& listed, const result& computed) {
-    out.put("vertex\teccentricity\n");
-    for (std::size_t i = 0; i < listed.ids.size(); ++i) {
-        out.put_number(listed.ids[i]);
-        out.put('\t');
-        out.put_number(computed.eccentricity[i]);
-        out.put('\n');
-    }
 }
 
 // The listed vertices' eccentricities. The library names a listed id outside the
@@ -92,10 +60,7 @@ result compute_listed(const input_graph& graph, const vertex_list& listed, const
 
 void run(const options& chosen) {
     progress_display progress;
-    result_target table(chosen.output);
-    result_target picture(chosen.plot);
-    result_target centre(chosen.center);
-    result_target rim(chosen.periphery);
+    run_targets targets(chosen);
     const std::optional<vertex_list> listed =
         chosen.vertices.empty() ? std::nullopt : std::optional<vertex_list>(read_vertex_list(chosen.vertices));
     const std::string path = chosen.input_path();
@@ -109,8 +74,7 @@ void run(const options& chosen) {
     input_graph graph = input_graph::read(path, progress.listener());
     progress.clear();
     if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
-    std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
-              << graph.edge_count() << std::endl;
+    std::cout << counts_line(graph.vertex_count(), graph.edge_count()) << std::endl;
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
@@ -121,15 +85,9 @@ void run(const options& chosen) {
     if (listed) check_in_graph(*listed, graph.vertex_count());
 
     const stopwatch compute_start(chosen.time);
-    compute_options asked;
-    asked.method = chosen.method;
-    asked.threads = chosen.threads;
-    asked.largest_component = chosen.largest_component;
+    compute_options asked = compute_options_for(chosen);
     asked.on_progress = progress.listener();
-    const bool every_vertex = !chosen.extremes && !listed;
-    asked.answer = every_vertex ? answer::every_vertex : answer::extremes;
-    asked.center = !chosen.center.empty();
-    asked.periphery = !chosen.periphery.empty();
+    const bool every_vertex = asked.answer == answer::every_vertex;
     // Kept where it is asked about again (the listed vertices, the isolated ones);
     // otherwise given up, so that the whole graph and its largest component are never
     // held together.
@@ -138,10 +96,9 @@ void run(const options& chosen) {
     // are sought.
     const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
     const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
-    if (chosen.largest_component) {
+    if (const std::string note = component_note("ecc", computed, chosen); !note.empty()) {
         progress.clear();
-        write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
-                        std::to_string(computed.edge_count) + " edges\n");
+        write_to_stderr(note);
     }
     const int r = computed.radius;
     const int d = computed.diameter;
@@ -168,17 +125,7 @@ void run(const options& chosen) {
         }
     }
 
-    table.write([&](buffered_writer& out) {
-        if (listed)
-            write_listed_table(out, *listed, listed_found);
-        else
-            write_table(out, computed);
-    });
-    picture.write([&](buffered_writer& out) {
-        out.put(plot_svg(computed, {.data_set = chosen.data_set_name(), .whole_vertices = file_vertices, .whole_edges = file_edges}));
-    });
-    centre.write([&](buffered_writer& out) { write_vertex_column(out, computed.center); });
-    rim.write([&](buffered_writer& out) { write_vertex_column(out, computed.periphery); });
+    write_results(targets, computed, chosen, file_vertices, file_edges, listed ? &*listed : nullptr, &listed_found);
 }
 
 }  // namespace ecc

@@ -19,6 +19,7 @@
 #include <streambuf>
 #include <string>
 
+#include <ecc/distributed.h>
 #include <ecc/ecc.h>
 
 #include "component.h"
@@ -53,6 +54,7 @@ struct input_graph::impl {
 namespace {
 
 constexpr int landmarks_wanted = 10;
+static_assert(smallest_shared_graph == default_min_parallel_size);
 constexpr std::int64_t largest_id = 2147483646;
 
 // The engine writes the program's counts line; here nobody prints.
@@ -177,9 +179,40 @@ edge_list pairs_of_ends(std::span<const End> first, std::span<const End> second,
     return list;
 }
 
+// The threads every process of a group runs on alike, as the engine's choices depend on
+// them: the fewest any of them asked for or may run on.
+unsigned threads_for(const compute_options& options) {
+    const unsigned asked = options.threads == 0 ? available_cores() : options.threads;
+    if (options.group == nullptr) return asked;
+    int fewest = -static_cast<int>(std::min<unsigned>(asked, 1U << 30));
+    options.group->max_each(std::span<int>(&fewest, 1));
+    return static_cast<unsigned>(-fewest);
+}
+
+// Processes that would not compute on the same graph would not make the same choices:
+// caught before the first step, at every process alike.
+void require_the_same_graph(const Graph& graph, process_group& group) {
+    const bool same = group.same_everywhere(graph.vertex_num) && group.same_everywhere(graph.edge_count());
+    if (!same) throw input_error("the processes of the group hold different graphs");
+}
+
+// The group the computation is shared over, checked; null alone. One process of a group
+// runs exactly as alone: no exchange is made.
+process_group* shared_group(const Graph& graph, const compute_options& options) {
+    process_group* const shared = options.group != nullptr && options.group->size() > 1 ? options.group : nullptr;
+    if (shared != nullptr) require_the_same_graph(graph, *shared);
+    return shared;
+}
+
+// However the computation ends, the graph is left to run alone.
+struct alone_afterwards {
+    Graph& graph;
+    ~alone_afterwards() { graph.set_distribution(nullptr); }
+};
+
 void prepare(Graph& graph, const compute_options& options) {
     graph.set_method(engine_method(options.method));
-    graph.set_threads(options.threads == 0 ? available_cores() : options.threads);
+    graph.set_threads(threads_for(options));
     graph.set_progress_listener(engine_listener(options));
 }
 
@@ -223,12 +256,20 @@ constexpr int extremes_large_world_landmarks = 1;
 // vertices that can change them; result.eccentricity stays empty.
 result settle_extremes(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
     prepare(graph, options);
+    process_group* const shared = shared_group(graph, options);
+    alone_afterwards afterwards{graph};
     result r;
     if (graph.vertex_num > 0) {
         graph.set_unreached_bounded_only(true);
         graph.set_large_world_landmarks(extremes_large_world_landmarks);
+        // The landmark phase shared over a group, as for every vertex; the rounds then run
+        // alike on every process, each one's single search or pass not to be split, and a
+        // hand-over to the every-vertex way is shared again.
+        graph.set_distribution(shared);
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
+        graph.set_distribution(nullptr);
         extremes_refinement extremes(graph, {.center = options.center, .periphery = options.periphery});
+        extremes.share_hand_over(shared);
         extremes.run();
         r.radius = extremes.radius();
         r.diameter = extremes.diameter();
@@ -247,10 +288,14 @@ result settle_extremes(Graph& graph, const compute_options& options, const std::
 result settle(Graph& graph, const compute_options& options, std::vector<int> ids) {
     if (options.answer == answer::extremes) return settle_extremes(graph, options, ids);
     prepare(graph, options);
+    process_group* const shared = shared_group(graph, options);
+    alone_afterwards afterwards{graph};
+    graph.set_distribution(shared);
     if (graph.vertex_num > 0) {
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         graph.compute_ecc();
     }
+    graph.set_distribution(nullptr);
     graph.set_progress_listener({});
     const component_facts components = components_of(graph);
     drop_landmark_tables(graph);
@@ -391,9 +436,41 @@ input_graph input_graph::from_ends(std::span<const std::int32_t> first, std::spa
     return input_graph(impl::from(pairs_of_ends(first, second, vertex_count)));
 }
 
-input_graph input_graph::read(const std::string& path, const progress_callback& on_progress) {
+namespace {
+
+edge_list read_list(const std::string& path, const progress_callback& on_progress) {
     const read_progress on_read = bytes_listener(on_progress);
-    edge_list list = path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
+    return path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
+}
+
+}  // namespace
+
+input_graph input_graph::read(const std::string& path, const progress_callback& on_progress) {
+    return input_graph(impl::from(read_list(path, on_progress)));
+}
+
+edge_pairs edge_pairs::read(const std::string& path, const progress_callback& on_progress) {
+    edge_list list = read_list(path, on_progress);
+    edge_pairs read;
+    read.pairs = std::move(list.edges);
+    read.vertex_count = list.vertex_num;
+    read.columns = list.columns;
+    return read;
+}
+
+input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
+    edge_pairs taken = std::move(read);
+    edge_list list;
+    std::int64_t largest = -1;
+    for (std::size_t i = 0; i < taken.pairs.size(); ++i) {
+        const auto [u, v] = taken.pairs[i];
+        if (u < 0 || u > largest_id) id_out_of_range(i, u);
+        if (v < 0 || v > largest_id) id_out_of_range(i, v);
+        largest = std::max<std::int64_t>({largest, u, v});
+    }
+    list.vertex_num = vertex_count_for(largest, taken.vertex_count);
+    list.edges = std::move(taken.pairs);
+    list.columns = taken.columns;
     return input_graph(impl::from(std::move(list)));
 }
 

@@ -21,8 +21,9 @@
 #include <optional>
 #include <string>
 
+#include <ecc/error.h>
+
 #include "computing_processes.h"
-#include "input/error.h"
 #include "mpi_distribution.h"
 #include "options.h"
 #include "run.h"

@@ -153,7 +153,7 @@ void Graph::bound_by_farthest_layers() {
     }
     if (distribution_ != nullptr)
         for (std::size_t i = 0; i < hubs.size(); ++i)
-            distribution_->broadcast(hub_rows[i].data(), n, distribution_->owner(i));
+            distribution_->broadcast(hub_rows[i].data(), n, piece_owner(*distribution_, i));
     stats_.searches += static_cast<std::int64_t>(hubs.size());
     for (std::vector<short_distance>& hub_row : hub_rows) take_layer(std::move(hub_row));
     hub_rows.clear();

@@ -267,7 +267,7 @@ private:
     // takes pieces rank, rank + size, ... over its lanes, task(piece, lane), the lanes
     // as for_each_in_lanes gives them out for its own pieces in order.
     std::size_t processes() const { return distribution_ != nullptr ? static_cast<std::size_t>(distribution_->size()) : 1; }
-    bool holds_piece(std::size_t piece) const { return distribution_ == nullptr || distribution_->holds(piece); }
+    bool holds_piece(std::size_t piece) const { return distribution_ == nullptr || holds(*distribution_, piece); }
     // The lane that ran piece of a round of `items` pieces.
     unsigned lane_of_piece(std::size_t piece, std::size_t items) const {
         const std::size_t n = processes();

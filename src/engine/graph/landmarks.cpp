@@ -65,7 +65,7 @@ void Graph::distance_landmark() {
     if (distribution_ != nullptr)
         for (std::size_t i = 0; i < rest; ++i)
             distribution_->broadcast(landmark_dist[first + i].data(), landmark_dist[first + i].size() * sizeof(int),
-                                     distribution_->owner(i));
+                                     piece_owner(*distribution_, i));
     if (!one_by_one) count(static_cast<int>(rest));
 }
 

@@ -327,7 +327,9 @@ void extremes_refinement::run() {
         const bool lists = asked_.center || asked_.periphery;
         if (passed ? dropped < hand_over_yield * sources && hand_over(false) : passes_ && lists && hand_over(true)) {
             handed_over_ = true;
+            graph_.set_distribution(hand_over_group_);
             graph_.compute_ecc();
+            graph_.set_distribution(nullptr);
             diameter_lower_ = 0;
             radius_upper_ = unbounded;
             for (const Vertex& record : graph_.vertices) fold(record.ecc_lower, record.ecc_upper);

@@ -52,10 +52,15 @@ public:
     };
     // Takes the graph after its landmark phase, every vertex bounded above (the
     // components no landmark reaches bounded, Graph::set_unreached_bounded_only, or settled).
-    // The graph runs alone: one shared over processes (Graph::set_distribution) is refused.
+    // The graph runs alone: one shared over processes (Graph::set_distribution) is refused
+    // (see share_hand_over).
     extremes_refinement(Graph& graph, question asked);
     // Only the listed vertices (repeats allowed) are in question: run() settles each.
     extremes_refinement(Graph& graph, std::span<const int> wanted);
+
+    // The processes a hand-over's every-vertex way is shared over (null: none); the
+    // rounds themselves run alike on every process, from the same state.
+    void share_hand_over(distribution* group) { hand_over_group_ = group; }
 
     // Searches until nothing is left in question.
     void run();
@@ -153,6 +158,7 @@ private:
     bool small_world_ = false;
     bool passes_ = false;
     bool handed_over_ = false;
+    distribution* hand_over_group_ = nullptr;
     std::vector<int> round_;
     std::vector<int> eccentricity_;
     std::vector<std::size_t> reached_;

@@ -164,7 +164,7 @@ void group_refinement::share_batch_passes(std::size_t width, std::size_t pass_wi
         const std::size_t first = p * pass_width;
         const std::size_t count = std::min(pass_width, width - first);
         graph_.distribution_->broadcast(distances_.data() + first * pending_count,
-                                        count * pending_count * sizeof(std::uint16_t), graph_.distribution_->owner(p));
+                                        count * pending_count * sizeof(std::uint16_t), piece_owner(*graph_.distribution_, p));
     }
     graph_.distribution_->max_each(farthest_);
     graph_.distribution_->sum_each(pass_work_);
