@@ -163,12 +163,13 @@ std::string six_lines(const std::string& path, int vertices, int edges, int r, i
 std::string error_line(const std::string& message) { return "ecc: " + message + "\n"; }
 
 // The refusal of a graph needing about needed_gib ("3.3"), whatever is available; when
-// the vertex tables are refused, the largest id is named.
-std::string memory_refusal(const std::string& needed_gib, const std::string& largest_id = "") {
+// the vertex tables are refused, the largest id is named, and --relabel where ids no
+// pair names make vertices.
+std::string memory_refusal(const std::string& needed_gib, const std::string& largest_id = "", bool ids_unnamed = true) {
     std::string message = "not enough memory: this graph needs about " + needed_gib + " GiB, " + gib + " GiB available";
     if (!largest_id.empty())
         message += " (the largest id, " + largest_id + ", makes " + std::to_string(std::stoll(largest_id) + 1) +
-                   " vertices, one for each id from 0)";
+                   " vertices, one for each id from 0" + (ids_unnamed ? "; --relabel counts only the ids named)" : ")");
     return error_line(message);
 }
 
@@ -262,7 +263,13 @@ std::vector<e2e_case> all_cases() {
          .out = exactly(started(g)), .err = exactly(error_line(g + ":2: vertex id -1 is out of range (0 to 2147483646)"))},
         {.name = "id_at_int_max", .args = {"g.txt"}, .file = "g.txt", .content = "0 2147483647\n", .status = 1,
          .out = exactly(started(g)),
-         .err = exactly(error_line(g + ":1: vertex id 2147483647 is out of range (0 to 2147483646)"))},
+         .err = exactly(error_line(g + ":1: vertex id 2147483647 is out of range (0 to 2147483646); "
+                                   "--relabel reads ids up to 9223372036854775807"))},
+        {.name = "id_of_an_export_written_with_sign_and_zeros", .args = {"g.txt"}, .file = "g.txt",
+         .content = "0 1\n+009223372036854775807 0\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id +009223372036854775807 is out of range (0 to 2147483646); "
+                                   "--relabel reads ids up to 9223372036854775807"))},
+        // Past 63 bits, relabelling would not read it either.
         {.name = "id_too_long_for_an_int", .args = {"g.txt"}, .file = "g.txt", .content = "12345678901234567890 0\n",
          .status = 1, .out = exactly(started(g)),
          .err = exactly(error_line(g + ":1: vertex id 12345678901234567890 is out of range (0 to 2147483646)"))},
@@ -503,6 +510,52 @@ std::vector<e2e_case> option_cases() {
         {.name = "largest_component_of_isolated_ids_only", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt",
          .content = "2 2\n1 1\n", .out = matching(six_lines(g, 3, 0, 0, 0) + "vertex\teccentricity\n0\t0\n"),
          .err = exactly(error_line("largest component: 1 vertices, 0 edges"))},
+        // --relabel: ids as labels, only those named being vertices, and named as given
+        {.name = "relabel_ids_beyond_31_bits", .args = {"--relabel", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "# ids of an export\n1000000007 2000000011\n2000000011 9223372036854775807\n5 1000000007\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3) +
+                         "vertex\teccentricity\n5\t3\n1000000007\t2\n2000000011\t2\n9223372036854775807\t3\n"),
+         .err = exactly("")},
+        {.name = "relabel_counts_only_the_ids_named", .args = {"-o", "-", "g.txt", "--relabel"}, .file = "g.txt",
+         .content = "9 3\n3 9\n12 12\n", .out = matching(six_lines(g, 3, 2, 0, 1) + "vertex\teccentricity\n3\t1\n9\t1\n12\t0\n"),
+         .err = exactly(isolated_note(1, 3))},
+        {.name = "relabel_largest_component", .args = {"--relabel", "--largest-component", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = "7000000000 3\n3 8000000000\n1 2\n",
+         .out = matching(six_lines(g, 5, 3, 1, 2) + "vertex\teccentricity\n3\t1\n7000000000\t2\n8000000000\t2\n"),
+         .err = exactly(error_line("largest component: 3 vertices, 2 edges"))},
+        {.name = "relabel_of_columns", .args = {"--relabel", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "30000000000 10000000000 0.5\n10000000000 20000000000 1.5\n",
+         .out = matching(six_lines(g, 3, 2, 1, 2) +
+                         "vertex\teccentricity\n10000000000\t1\n20000000000\t2\n30000000000\t2\n"),
+         .err = exactly(columns_note(g, 3))},
+        {.name = "relabel_of_a_matrix_market_file", .args = {"--relabel", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "pattern symmetric\n5 5 2\n1 2\n5 2\n",
+         .out = matching(six_lines(g, 3, 2, 1, 2) + "vertex\teccentricity\n0\t2\n1\t1\n4\t2\n"), .err = exactly("")},
+        {.name = "relabel_of_a_gzip_file_from_a_pipe", .args = {"--relabel", "-i", "-", "-o", "-"}, .kind = file_kind::none,
+         .out = matching(six_lines("-", 2, 1, 1, 1) + "vertex\teccentricity\n4294967296\t1\n8589934592\t1\n"),
+         .err = exactly(""), .stdin_piped = true, .stdin_text = ecc::testing::gzipped("8589934592 4294967296\n")},
+        {.name = "relabel_center_periphery_and_listed_vertices_in_labels",
+         .args = {"--relabel", "--center", "c.txt", "--periphery", "p.txt", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = "7000000000 3\n3 8000000000\n",
+         .out = matching(six_lines(g, 3, 2, 1, 2) + "vertex\teccentricity\n8000000000\t2\n3\t1\n"), .err = exactly(""),
+         .before = {{"v.txt", "8000000000\n3\n"}},
+         .files = {{"v.txt", exactly("8000000000\n3\n")}, {"c.txt", exactly("vertex\n3\n")},
+                   {"p.txt", exactly("vertex\n7000000000\n8000000000\n")}}},
+        {.name = "relabel_listed_vertex_not_named", .args = {"--relabel", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = "7000000000 3\n", .status = 1, .out = matching(loaded(g, 2, 1)),
+         .err = exactly(error_line("v.txt:2: vertex 9 is not in the graph (no pair names it)")),
+         .before = {{"v.txt", "3\n9\n"}}, .files = {{"v.txt", exactly("3\n9\n")}}},
+        {.name = "relabel_refuses_a_negative_id", .args = {"--relabel", "g.txt"}, .file = "g.txt", .content = "1 2\n-3 4\n",
+         .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id -3 is out of range (0 to 9223372036854775807)"))},
+        {.name = "relabel_refuses_an_id_beyond_63_bits", .args = {"--relabel", "g.txt"}, .file = "g.txt",
+         .content = "1 2\n2 9223372036854775808\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id 9223372036854775808 is out of range (0 to 9223372036854775807)"))},
+        {.name = "sparse_ids_refused_for_memory_name_relabel", .args = {"g.txt"}, .file = "g.txt",
+         .content = "1000000007 2000000011\n", .status = 1, .out = exactly(started(g)),
+         .err = matching(memory_refusal("327.9", "2000000011"))},
+        {.name = "sparse_ids_relabelled_fit", .args = {"g.txt", "--relabel"}, .file = "g.txt", .content = "1000000007 2000000011\n",
+         .out = matching(six_lines(g, 2, 1, 1, 1)), .err = exactly("")},
         // the option table
         run_of("method_auto", {"--method", "auto"}),
         run_of("method_groups", {"--method", "groups"}),

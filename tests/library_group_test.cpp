@@ -379,6 +379,51 @@ TEST(library_group_share, pairs_read_apart_build_what_read_builds) {
     std::remove(path.c_str());
 }
 
+// Read relabelled, the pairs carry their labels to every process, and every process's
+// results name the vertices by them, as a relabelled read on one process does.
+TEST(library_group_share, relabelled_pairs_carry_their_labels_over_3_threads) {
+    const std::string path = ::testing::TempDir() + "ecc_library_group_labels.txt";
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("9223372036854775807 3000000000\n3000000000 12\n12 12\n70 71\n", f);
+        std::fclose(f);
+    }
+    ecc::read_options relabel;
+    relabel.relabel = true;
+    const ecc::result alone = ecc::compute(ecc::input_graph::read(path, relabel));
+    std::vector<ecc::result> got(3);
+    as_group(3, [&](ecc::process_group& group) {
+        ecc::edge_pairs pairs;
+        if (group.rank() == 0) pairs = ecc::edge_pairs::read(path, relabel);
+        ecc::share(pairs, group);
+        EXPECT_TRUE(pairs.relabelled);
+        EXPECT_EQ(pairs.labels, (std::vector<std::int64_t>{12, 70, 71, 3000000000, 9223372036854775807}));
+        ecc::compute_options shared;
+        shared.group = &group;
+        const ecc::input_graph graph = ecc::input_graph::from_edge_pairs(std::move(pairs));
+        EXPECT_TRUE(graph.relabelled());
+        got[static_cast<std::size_t>(group.rank())] = ecc::compute(graph, shared);
+    });
+    for (const ecc::result& r : got) {
+        EXPECT_EQ(r.vertex_ids, alone.vertex_ids);
+        EXPECT_EQ(r.eccentricity, alone.eccentricity);
+    }
+    std::remove(path.c_str());
+    // Labels fewer than the vertices the pairs name are refused.
+    ecc::edge_pairs held;
+    held.pairs = {{0, 2}};
+    held.vertex_count = 3;
+    held.relabelled = true;
+    held.labels = {5, 9};
+    try {
+        (void)ecc::input_graph::from_edge_pairs(std::move(held));
+        ADD_FAILURE() << "accepted";
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the pairs name 3 vertices but carry 2 labels");
+    }
+}
+
 // Pairs put together by hand get from_pairs' checks.
 TEST(library_group_share, pairs_by_hand_are_checked_as_from_pairs_checks_them) {
     struct refused {

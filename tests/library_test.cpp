@@ -3,7 +3,8 @@
 // the whole graph and its largest component, the graph built from pairs, from two
 // arrays of ends of either width, and from a file; every refusal of bad input with its
 // message; a stop requested from another thread; the progress callback; a graph
-// computed again after a finished, a failed and a cancelled computation.
+// computed again after a finished, a failed and a cancelled computation; and graphs
+// whose ids are labels (relabelled), against the oracle on the same families.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -61,6 +62,9 @@ ecc::input_graph build(const pair_list& pairs, built_by how, std::optional<std::
     return ecc::input_graph::from_ends(std::span<const std::int32_t>(first32), std::span<const std::int32_t>(second32),
                                        vertex_count);
 }
+
+std::vector<std::int64_t> longs(std::initializer_list<std::int64_t> v) { return v; }
+std::vector<std::int32_t> ints(std::initializer_list<std::int32_t> v) { return v; }
 
 // Options without designated initializers, which g++ 12 warns of under -Wextra.
 ecc::compute_options options_with(ecc::method m = ecc::method::automatic, unsigned threads = 1, bool component = false,
@@ -195,7 +199,7 @@ TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
     std::vector<int> ids;  // the oracle's vertices, in the result's order
     if (c.component) {
         ids = naive_largest_component(n, list.edges);
-        EXPECT_EQ(got.vertex_ids, ids);
+        EXPECT_EQ(got.vertex_ids, std::vector<std::int64_t>(ids.begin(), ids.end()));
         EXPECT_EQ(got.edge_count, joining_pairs(list.edges, ids));
     } else {
         for (int v = 0; v < n; ++v) ids.push_back(v);
@@ -316,6 +320,198 @@ INSTANTIATE_TEST_SUITE_P(families, library_oracle, ::testing::ValuesIn(oracle_ca
     return c.family + "_" + std::to_string(c.seed) + "_" + method_label(c.method) + "_" + std::to_string(c.threads) +
            (c.threads == 1 ? "_thread" : "_threads") + (c.component ? "_largest_component" : "");
 });
+
+// ---- ids as labels ----
+
+// Distinct labels for vertices 0 .. n - 1 in no order, spread over 0 .. 2^63 - 1 and
+// holding both ends of it, so that results must come out sorted by label, not by vertex.
+std::vector<std::int64_t> scattered_labels(int n, std::uint64_t seed) {
+    std::vector<std::int64_t> labels;
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+    for (int v = 0; v < n; ++v) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        // The high bits random, the low ones v itself: distinct, in 0 .. 2^63 - 1.
+        labels.push_back(static_cast<std::int64_t>((state >> 1) & ~std::uint64_t{0xFFFFF}) | v);
+    }
+    if (n > 0) labels[0] = 0;
+    if (n > 1) labels[static_cast<std::size_t>(n - 1)] = INT64_MAX;
+    return labels;
+}
+
+struct relabel_case {
+    std::string family;
+    std::uint64_t seed = 0;
+    unsigned threads = 1;
+    bool component = false;
+};
+
+void PrintTo(const relabel_case& c, std::ostream* os) {
+    *os << c.family << " seed " << c.seed << ' ' << c.threads << " threads" << (c.component ? " largest component" : "");
+}
+
+std::vector<relabel_case> relabel_cases() {
+    std::vector<relabel_case> cases;
+    for (const auto& f : ecc::testing::all_families())
+        for (const std::uint64_t seed : {1, 2, 7})
+            for (const unsigned threads : {1u, 3u})
+                for (const bool component : {false, true}) cases.push_back({f.name, seed, threads, component});
+    return cases;
+}
+
+class library_relabel : public ::testing::TestWithParam<relabel_case> {};
+
+// The graph of a family with its ids replaced by scattered labels: only the ids named are
+// vertices, the results are theirs in ascending label order (the largest component's
+// ties going to the smallest label), and each is the naive eccentricity of its vertex.
+TEST_P(library_relabel, names_the_vertices_by_label_in_ascending_order) {
+    const relabel_case& c = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(c.family).make(c.seed);
+    const std::vector<int> naive = ecc::testing::naive_eccentricities(list.vertex_num, list.edges);
+    const std::vector<std::int64_t> label = scattered_labels(list.vertex_num, c.seed);
+    std::vector<std::int64_t> first, second;
+    std::vector<std::pair<std::int64_t, int>> named;  // (label, vertex) of every id named
+    for (const auto& [u, v] : list.edges) {
+        first.push_back(label[static_cast<std::size_t>(u)]);
+        second.push_back(label[static_cast<std::size_t>(v)]);
+        named.emplace_back(first.back(), u);
+        named.emplace_back(second.back(), v);
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    // The oracle's own relabelling: rank in label order.
+    std::vector<int> rank(static_cast<std::size_t>(list.vertex_num), -1);
+    for (std::size_t i = 0; i < named.size(); ++i) rank[static_cast<std::size_t>(named[i].second)] = static_cast<int>(i);
+    pair_list ranked;
+    for (const auto& [u, v] : list.edges) ranked.emplace_back(rank[static_cast<std::size_t>(u)], rank[static_cast<std::size_t>(v)]);
+    std::vector<int> expected_ranks;
+    if (c.component) {
+        expected_ranks = naive_largest_component(static_cast<int>(named.size()), ranked);
+    } else {
+        for (std::size_t i = 0; i < named.size(); ++i) expected_ranks.push_back(static_cast<int>(i));
+    }
+
+    const ecc::input_graph graph = ecc::input_graph::from_labelled_ends(first, second);
+    EXPECT_TRUE(graph.relabelled());
+    ASSERT_EQ(graph.vertex_count(), static_cast<std::int64_t>(named.size()));
+    EXPECT_EQ(graph.edge_count(), joining_pairs(list.edges, {}));
+    ecc::compute_options options = options_with(ecc::method::automatic, c.threads, c.component);
+    options.center = options.periphery = true;
+    const ecc::result got = ecc::compute(graph, options);
+    ASSERT_EQ(got.vertex_ids.size(), expected_ranks.size());
+    ASSERT_EQ(got.eccentricity.size(), expected_ranks.size());
+    std::vector<std::int64_t> center, periphery;
+    for (std::size_t i = 0; i < expected_ranks.size(); ++i) {
+        const auto& [expected_label, vertex] = named[static_cast<std::size_t>(expected_ranks[i])];
+        ASSERT_EQ(got.vertex_ids[i], expected_label) << "place " << i;
+        ASSERT_EQ(got.eccentricity[i], naive[static_cast<std::size_t>(vertex)]) << "label " << expected_label;
+        if (got.eccentricity[i] == got.radius) center.push_back(expected_label);
+        if (got.eccentricity[i] == got.diameter) periphery.push_back(expected_label);
+    }
+    EXPECT_EQ(got.center, center);
+    EXPECT_EQ(got.periphery, periphery);
+    if (!got.eccentricity.empty()) {
+        EXPECT_EQ(got.radius, *std::min_element(got.eccentricity.begin(), got.eccentricity.end()));
+        EXPECT_EQ(got.diameter, *std::max_element(got.eccentricity.begin(), got.eccentricity.end()));
+    }
+
+    // A few vertices alone, by label, in any order and repeated.
+    if (!got.vertex_ids.empty()) {
+        const std::vector<std::int64_t> asked = {got.vertex_ids.back(), got.vertex_ids.front(), got.vertex_ids.back()};
+        const ecc::result few = ecc::compute(graph, asked, options);
+        EXPECT_EQ(few.eccentricity,
+                  (std::vector<int>{got.eccentricity.back(), got.eccentricity.front(), got.eccentricity.back()}));
+    }
+    // r and d alone, with the lists by label; every vertex by label, last first.
+    ecc::compute_options extremes = options;
+    extremes.answer = ecc::answer::extremes;
+    const ecc::result alone = ecc::compute(graph, extremes);
+    EXPECT_EQ(alone.radius, got.radius);
+    EXPECT_EQ(alone.diameter, got.diameter);
+    EXPECT_EQ(alone.center, got.center);
+    EXPECT_EQ(alone.periphery, got.periphery);
+    const std::vector<std::int64_t> every_label(got.vertex_ids.rbegin(), got.vertex_ids.rend());
+    EXPECT_EQ(ecc::compute(graph, every_label, options).eccentricity,
+              std::vector<int>(got.eccentricity.rbegin(), got.eccentricity.rend()));
+    // Given up, the same.
+    ecc::input_graph given_up = ecc::input_graph::from_labelled_ends(first, second);
+    const ecc::result taken = ecc::compute(std::move(given_up), options);
+    EXPECT_EQ(taken.vertex_ids, got.vertex_ids);
+    EXPECT_EQ(taken.eccentricity, got.eccentricity);
+}
+
+INSTANTIATE_TEST_SUITE_P(families, library_relabel, ::testing::ValuesIn(relabel_cases()), [](const auto& info) {
+    const relabel_case& c = info.param;
+    return c.family + "_" + std::to_string(c.seed) + "_" + std::to_string(c.threads) +
+           (c.threads == 1 ? "_thread" : "_threads") + (c.component ? "_largest_component" : "");
+});
+
+// A large graph is renumbered in search order as it is built: its labels still come
+// back in order, each with its own eccentricity (a path: |i - j| is known).
+TEST(library_relabel_renumbered, a_long_path_keeps_its_labels_in_order) {
+    constexpr int n = 200000;
+    std::vector<std::int64_t> first, second;
+    const auto label_of = [](int i) { return std::int64_t{1} << 40 | static_cast<std::int64_t>(n - 1 - i) * 1000003; };
+    for (int i = 0; i + 1 < n; ++i) {
+        first.push_back(label_of(i));
+        second.push_back(label_of(i + 1));
+    }
+    const ecc::result r = ecc::compute(ecc::input_graph::from_labelled_ends(first, second));
+    ASSERT_EQ(r.vertex_ids.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        // Ascending labels run the path backwards: place k holds vertex n - 1 - k.
+        const int i = n - 1 - k;
+        ASSERT_EQ(r.vertex_ids[static_cast<std::size_t>(k)], label_of(i));
+        ASSERT_EQ(r.eccentricity[static_cast<std::size_t>(k)], std::max(i, n - 1 - i));
+    }
+    // r and d alone: the two middle vertices and the two ends, by label, ascending.
+    ecc::compute_options extremes;
+    extremes.answer = ecc::answer::extremes;
+    extremes.center = extremes.periphery = true;
+    const ecc::result ends = ecc::compute(ecc::input_graph::from_labelled_ends(first, second), extremes);
+    EXPECT_EQ(ends.radius, n / 2);
+    EXPECT_EQ(ends.diameter, n - 1);
+    EXPECT_EQ(ends.center, (std::vector<std::int64_t>{label_of(n / 2), label_of(n / 2 - 1)}));
+    EXPECT_EQ(ends.periphery, (std::vector<std::int64_t>{label_of(n - 1), label_of(0)}));
+}
+
+TEST(library_relabel_refuses, an_id_that_is_no_label_named) {
+    const ecc::input_graph graph = ecc::input_graph::from_labelled_ends(longs({5, 1000000000000}), longs({1000000000000, 7}));
+    try {
+        (void)ecc::compute(graph, longs({6}));
+        ADD_FAILURE() << "no input_error";
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), "vertex 6 is not in the graph (no pair names it)");
+    }
+    EXPECT_EQ(ecc::compute(graph, longs({1000000000000, 5})).eccentricity, (std::vector<int>{1, 2}));
+}
+
+TEST(library_relabel_file, reads_the_files_ids_as_labels) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("ecc-relabel-" + std::to_string(::getpid()))).string();
+    std::ofstream(path) << "# ids beyond 2^31\n9223372036854775807 3000000000\n3000000000 12\n12 12\n";
+    ecc::read_options reading;
+    reading.relabel = true;
+    const ecc::input_graph graph = ecc::input_graph::read(path, reading);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(graph.relabelled());
+    EXPECT_EQ(graph.vertex_count(), 3);
+    EXPECT_EQ(graph.edge_count(), 2);
+    const ecc::result r = ecc::compute(graph);
+    EXPECT_EQ(r.vertex_ids, longs({12, 3000000000, 9223372036854775807}));
+    EXPECT_EQ(r.eccentricity, (std::vector<int>{2, 1, 2}));
+    // The labels name the vertices; the chart still shows the whole graph.
+    EXPECT_FALSE(r.largest_component);
+    EXPECT_EQ(ecc::plot_svg(r).find("largest connected component"), std::string::npos);
+    ecc::compute_options component;
+    component.largest_component = true;
+    EXPECT_TRUE(ecc::compute(graph, component).largest_component);
+    ecc::compute_options extremes;
+    extremes.answer = ecc::answer::extremes;
+    extremes.center = true;
+    const ecc::result just_r_d = ecc::compute(graph, extremes);
+    EXPECT_TRUE(just_r_d.vertex_ids.empty());
+    EXPECT_EQ(just_r_d.center, longs({3000000000}));
+    EXPECT_EQ(just_r_d.diameter, 2);
+}
 
 // ---- what the graph holds ----
 
@@ -506,8 +702,6 @@ TEST_P(library_refuses, with_a_message_naming_the_pair) {
     }
 }
 
-std::vector<std::int64_t> longs(std::initializer_list<std::int64_t> v) { return v; }
-std::vector<std::int32_t> ints(std::initializer_list<std::int32_t> v) { return v; }
 
 INSTANTIATE_TEST_SUITE_P(
     bad_input, library_refuses,
@@ -528,6 +722,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "pair at index 0: vertex id -2 is out of range (0 to 2147483646)"},
         refusal{"lengths_differ", [] { (void)ecc::input_graph::from_ends(longs({0, 1, 2}), longs({1, 2})); },
                 "the arrays of ends differ in length: 3 and 2"},
+        refusal{"negative_label", [] { (void)ecc::input_graph::from_labelled_ends(longs({0, 1}), longs({INT64_MAX, -1})); },
+                "pair at index 1: vertex id -1 is out of range (0 to 9223372036854775807)"},
+        refusal{"label_lengths_differ", [] { (void)ecc::input_graph::from_labelled_ends(longs({0}), longs({1, 2})); },
+                "the arrays of ends differ in length: 1 and 2"},
         refusal{"vertex_count_at_the_largest_id", [] { (void)ecc::input_graph::from_pairs(pair_list{{0, 7}}, 7); },
                 "vertex_count 7 is not above the largest id, 7"},
         refusal{"vertex_count_negative", [] { (void)ecc::input_graph::from_pairs({}, -1); },
@@ -543,6 +741,31 @@ TEST(library_refuses_memory, a_vertex_count_too_large_for_memory_before_taking_i
     } catch (const ecc::memory_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("not enough memory: this graph needs about ", 0), 0u) << e.what();
     }
+}
+
+// Ids far apart: the refusal says where relabelling would help, and only there; the same
+// ids relabelled make two vertices.
+TEST(library_refuses_memory, sparse_ids_are_marked_for_a_relabel_hint) {
+    try {
+        (void)ecc::input_graph::from_ends(longs({1000000007}), longs({2000000011}));
+        ADD_FAILURE() << "no memory_error";
+    } catch (const ecc::memory_error& e) {
+        EXPECT_TRUE(e.ids_unnamed());
+        EXPECT_TRUE(std::string(e.what()).ends_with("(the largest id, 2000000011, makes 2000000012 vertices, one for each id from 0)"))
+            << e.what();
+        EXPECT_TRUE(e.with_relabel_hint("--relabel")
+                        .ends_with("makes 2000000012 vertices, one for each id from 0; --relabel counts only the ids named)"))
+            << e.with_relabel_hint("--relabel");
+    }
+    try {
+        (void)ecc::input_graph::from_pairs(pair_list{{0, 1}}, 2147483647);
+        ADD_FAILURE() << "no memory_error";
+    } catch (const ecc::memory_error& e) {
+        // Every id up to the largest named: nothing for relabelling to drop.
+        EXPECT_FALSE(e.ids_unnamed()) << e.what();
+        EXPECT_EQ(e.with_relabel_hint("--relabel"), std::string(e.what()));
+    }
+    EXPECT_EQ(ecc::input_graph::from_labelled_ends(longs({1000000007}), longs({2000000011})).vertex_count(), 2);
 }
 
 // ---- stopping and telling ----

@@ -334,6 +334,38 @@ TEST(mpi_renumbered, gives_the_plain_programs_table_and_largest_component) {
     }
 }
 
+// The same graph with its ids as labels past 2^40, in reverse order, read with --relabel:
+// the tables name the labels, ascending, as the plain program's do, and the largest
+// component's tie goes to the smallest label.
+TEST(mpi_relabel, gives_the_plain_programs_table_in_labels) {
+    const ecc::edge_list list = ecc::testing::tied_components(60000, 3);
+    std::ostringstream text;
+    const auto label = [&list](int v) { return (std::int64_t{1} << 40) + std::int64_t{1000003} * (list.vertex_num - v); };
+    for (const auto& [u, v] : list.edges) text << label(u) << ' ' << label(v) << '\n';
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "g.txt", text.str());
+    for (const bool component : {false, true}) {
+        std::vector<std::string> plain = {ECC_EXECUTABLE, "--relabel", "--output", "plain.tsv", "g.txt"};
+        if (component) plain.push_back("--largest-component");
+        const job_result reference = job(dir.path(), plain).wait();
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        // The smallest label heads the table.
+        const std::string table = read_file(dir.path() / "plain.tsv");
+        const std::size_t row = table.find('\n') + 1;
+        EXPECT_EQ(table.substr(row, table.find('\t', row) - row), std::to_string(label(list.vertex_num - 1)));
+        for (const int ranks : {1, 2}) {
+            const std::string context = std::to_string(ranks) + " processes" + (component ? ", largest component" : "");
+            std::vector<std::string> program = {ECC_MPI_EXECUTABLE, "--relabel", "--output", "mpi.tsv", "g.txt"};
+            if (component) program.push_back("--largest-component");
+            const job_result got = job(dir.path(), mpirun(ranks, program)).wait();
+            ASSERT_FALSE(got.timed_out) << context;
+            ASSERT_EQ(got.status, 0) << context << "\n" << got.err;
+            EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+            EXPECT_EQ(read_file(dir.path() / "mpi.tsv"), read_file(dir.path() / "plain.tsv")) << context;
+        }
+    }
+}
+
 // A preferential-attachment graph of 20,000 vertices: its hubs' farthest layers are wider
 // than a pass, so that the passes of one layer go to several processes, each raising the
 // layer's largest distances by its own, and the processes then join them.

@@ -53,6 +53,7 @@ TEST_P(option_table, sets_what_the_command_line_says) {
     EXPECT_EQ(got.method, c.wanted.method);
     EXPECT_EQ(got.threads, c.wanted.threads);
     EXPECT_EQ(got.time, c.wanted.time);
+    EXPECT_EQ(got.relabel, c.wanted.relabel);
     EXPECT_EQ(got.extremes, c.wanted.extremes);
     EXPECT_EQ(got.center, c.wanted.center);
     EXPECT_EQ(got.periphery, c.wanted.periphery);
@@ -65,12 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         parsed_case{"name_alone", {"g.txt"}, with([](options& o) { o.name = "g.txt"; })},
         parsed_case{"every_option_long", {"--input", "in.txt", "--output", "o.tsv", "--plot", "p.svg", "--largest-component",
-                                          "--method", "bounds", "--threads", "0"},
+                                          "--method", "bounds", "--threads", "0", "--relabel"},
                     with([](options& o) {
                         o.input = "in.txt";
                         o.output = "o.tsv";
                         o.plot = "p.svg";
                         o.largest_component = true;
+                        o.relabel = true;
                         o.method = method::bounds;
                         o.threads = 0;
                     })},

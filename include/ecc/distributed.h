@@ -67,16 +67,22 @@ inline constexpr std::int64_t smallest_shared_graph = 200000;
 // process reads and hands to the others, so that only it needs the file.
 struct edge_pairs {
     std::vector<std::pair<int, int>> pairs;  // in the file's order, repeats and self-pairs kept
-    std::int64_t vertex_count = 0;           // the largest id plus 1; 0 without pairs
+    std::int64_t vertex_count = 0;           // the largest id plus 1 (relabelled: the ids named); 0 without pairs
     int columns = 0;                         // as input_graph::columns()
+    // Read relabelled (read_options::relabel): the pairs name the ids by rank, and these
+    // are the ids, the label of each vertex, ascending; empty otherwise.
+    bool relabelled = false;
+    std::vector<std::int64_t> labels;
 
     // The file as input_graph::read() reads it, with the same messages.
     static edge_pairs read(const std::string& path, const progress_callback& on_progress = {});
+    static edge_pairs read(const std::string& path, const read_options& options);
 };
 
-// Collective over group: the owner's pairs, vertex count and columns into every other
-// process's, which hold nothing else afterwards (8 bytes a pair go to each). Throws
-// memory_error where a process has no room for them, with nothing sent to it.
+// Collective over group: the owner's pairs, vertex count, columns and labels into every
+// other process's, which hold nothing else afterwards (8 bytes a pair go to each, and 8
+// a label). Throws memory_error where a process has no room for them, with nothing sent
+// to it.
 void share(edge_pairs& pairs, process_group& group, int owner = 0);
 
 }  // namespace ecc

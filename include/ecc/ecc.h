@@ -6,7 +6,10 @@
 //     // r.eccentricity[v] for every vertex v, r.radius, r.diameter
 //
 // A graph's vertices are 0 .. vertex_count() - 1: a vertex for every id up to the
-// largest named, whether or not a pair names it. A pair joins its two ends; a repeated
+// largest named, whether or not a pair names it. Relabelled (read_options::relabel,
+// from_labelled_ends), ids are labels instead, any of 0 .. 2^63 - 1: only the ids named
+// are vertices, numbered in ascending label order, and results name them by their
+// labels (result::vertex_ids). A pair joins its two ends; a repeated
 // pair changes nothing and a self-pair joins nothing, but both name their ids. The
 // eccentricity of a vertex is its largest hop distance to a vertex it reaches: on a
 // graph of several components every vertex is measured within its own, and a vertex
@@ -107,6 +110,14 @@ struct compute_options {
 
 struct result;
 
+// How read() takes a file.
+struct read_options {
+    // Ids are labels, any of 0 .. 2^63 - 1: only those named are vertices (see above).
+    // For ids in the billions or beyond 2^31, as SNAP, Twitter and database exports have.
+    bool relabel = false;
+    progress_callback on_progress;  // told the bytes read
+};
+
 // A graph ready to compute on. Movable, not copyable; a default-made or moved-from graph
 // has no vertices.
 class input_graph {
@@ -122,6 +133,9 @@ public:
                                  std::optional<std::int64_t> vertex_count = std::nullopt);
     static input_graph from_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
                                  std::optional<std::int64_t> vertex_count = std::nullopt);
+    // The same with the ends as labels, relabelled: any of 0 .. 2^63 - 1, only those
+    // named being vertices. Throws input_error for a negative id or lengths that differ.
+    static input_graph from_labelled_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second);
     // An edge-list file through the program's parser, with its messages ("PATH:LINE:
     // ..."): decimal id pairs separated by white space, '#' or '%' comments; a file whose
     // every line holds the same number of values, three or more, one edge a line from its
@@ -129,6 +143,10 @@ public:
     // standard input, named "standard input" in messages. on_progress is told the bytes
     // read.
     static input_graph read(const std::string& path, const progress_callback& on_progress = {});
+    // The same, relabelled when options.relabel: ids are then any of 0 .. 2^63 - 1, and
+    // only those named are vertices. A MatrixMarket file's ids are its indices less 1,
+    // as without it.
+    static input_graph read(const std::string& path, const read_options& options);
     // Pairs read apart from the graph (distributed.h), given up: not copied. The same
     // checks as from_pairs, the vertex count the one they carry; columns() as read.
     static input_graph from_edge_pairs(edge_pairs&& read);
@@ -144,6 +162,11 @@ public:
     // From read(): the values on every line when each line was read as one edge from its
     // first two columns (a weighted or timestamped list); 0 when read as pairs.
     int columns() const;
+    // Whether the ids are labels (read_options::relabel, from_labelled_ends).
+    bool relabelled() const;
+    // Relabelled: the label of each vertex, ascending (pairs() names vertices, not
+    // labels); empty otherwise.
+    std::vector<std::int64_t> labels() const;
     // The pairs joining two different vertices, in the caller's ids, each once as
     // (smaller, larger) and in ascending order, repeats kept: from_pairs(pairs(),
     // vertex_count()) builds the same graph. Self-pairs are not kept; they join nothing.
@@ -170,17 +193,21 @@ struct component_facts {
 
 struct result {
     std::vector<int> eccentricity;  // of every vertex computed, in id order
-    std::vector<int> vertex_ids;    // with largest_component: the ids of its vertices, ascending
-                                    // (eccentricity[i] is vertex_ids[i]'s); empty otherwise
+    // The ids of the vertices computed, ascending (eccentricity[i] is vertex_ids[i]'s):
+    // the labels on a relabelled graph, the component's with largest_component (in the
+    // file's ids or labels); empty otherwise, vertex i being id i.
+    std::vector<std::int64_t> vertex_ids;
     int radius = 0;                 // 0 for a graph without vertices
     int diameter = 0;
     std::int64_t vertex_count = 0;  // of what was computed
     std::int64_t edge_count = 0;
     // With options.center (periphery): the ids whose eccentricity is the radius (the
-    // diameter), ascending; with largest_component, the component's, in the file's ids.
+    // diameter), ascending; with largest_component, the component's; in the file's ids
+    // (labels when relabelled).
     std::vector<std::int64_t> center;
     std::vector<std::int64_t> periphery;
     ecc::component_facts components;
+    bool largest_component = false;  // what was computed is the largest component alone
     work_counts work;
 };
 
@@ -195,8 +222,8 @@ result compute(const input_graph& graph, const compute_options& options = {});
 result compute(input_graph&& graph, const compute_options& options = {});
 // The eccentricities of the given vertices alone, settled without the rest:
 // result.eccentricity[i] is vertices[i]'s (a vertex named twice appears twice), and
-// radius and diameter are -1, not computed. With largest_component the ids are the
-// file's and must be in the component. Throws input_error for an id that is no vertex
+// radius and diameter are -1, not computed. On a relabelled graph the ids are labels;
+// with largest_component the ids are the file's and must be in the component. Throws input_error for an id that is no vertex
 // (or not in the component); otherwise as compute(). options.answer, center and
 // periphery are not used, and result.components is not filled.
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options = {});

@@ -15,7 +15,7 @@ Graph = _ecc.Graph
 _METHODS = ("auto", "groups", "bounds")
 
 
-def from_edges(edges, n=None):
+def from_edges(edges, n=None, *, relabel=False):
     """A Graph from edges, to compute on more than once.
 
     edges: an (m, 2) integer array of pairs, a flat integer array of ends taken in pairs,
@@ -23,12 +23,16 @@ def from_edges(edges, n=None):
     0 .. 2147483646; vertex i exists for every i up to the largest id.
     n: the number of vertices, when ids above the largest named should be vertices too
     (isolated, eccentricity 0); it must exceed every id.
+    relabel: ids are labels, any of 0 .. 2**63 - 1, and only those named are vertices;
+    results are then keyed by them. Not with n.
 
         >>> g = ecc.Graph.from_edges([(0, 1), (1, 2)], n=5)
         >>> g
         <ecc.Graph with 5 vertices and 2 edges>
+        >>> ecc.Graph.from_edges([(10**12, 7)], relabel=True)
+        <ecc.Graph with 2 vertices and 1 edges>
     """
-    return _edges.graph_from_edges(edges, n)
+    return _edges.graph_from_edges(edges, n, relabel)
 
 
 from_edges.__qualname__ = "Graph.from_edges"
@@ -99,13 +103,14 @@ def _with_progress(progress, work):
             bar.end(finished)
 
 
-def read_edge_list(path, *, progress=None):
+def read_edge_list(path, *, progress=None, relabel=False):
     """Reads an edge-list file into a Graph, without passing it through Python.
 
     The file is what the ecc program reads: decimal vertex ids taken in pairs, separated
     by any white space, one undirected edge per pair; lines starting with '#' or '%' are
-    comments. Errors are the program's: ValueError("web.txt:3: expected a vertex id,
-    found 'x'"), MemoryError when the graph would not fit in memory. A file that cannot
+    comments. relabel=True reads the ids as labels, as the program's --relabel does: any
+    of 0 .. 2**63 - 1, only those named being vertices. Errors are the program's:
+    ValueError("web.txt:3: expected a vertex id, found 'x'"), MemoryError when the graph would not fit in memory. A file that cannot
     be opened raises OSError (FileNotFoundError, PermissionError, ...). Ctrl-C stops the
     reading. progress: as for ecc.compute (stage "loading", done: the bytes read).
 
@@ -118,7 +123,13 @@ def read_edge_list(path, *, progress=None):
         # Python's own error for a file that cannot be opened, as every Python reader gives.
         with open(path, "rb"):
             pass
-    return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay))
+    try:
+        return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay, bool(relabel)))
+    except ValueError as e:
+        hinted = str(e) if relabel else _edges.with_relabel_hint(str(e))
+        if hinted == str(e):
+            raise
+        raise ValueError(hinted) from None
 
 
 class Result:
@@ -127,10 +138,12 @@ class Result:
     Attributes:
       eccentricity  every vertex's eccentricity, shaped as the graph was given:
                     a NumPy int32 array indexed by vertex id for edges or an ecc.Graph,
+                    a dict {id: eccentricity} with relabel=True, ids ascending,
                     a dict {node: eccentricity} for a NetworkX graph,
                     a list for an igraph graph (index: vertex id).
-      vertex_ids    None, or with largest_component the vertices computed, in the order
-                    of eccentricity: an int32 array of ids (a list of nodes for NetworkX).
+      vertex_ids    None, or with largest_component or relabel=True the ids of the
+                    vertices computed, ascending, in the order of eccentricity: an int64
+                    array (a list of nodes for NetworkX).
       radius, diameter   the smallest and the largest eccentricity (0 without vertices).
       vertex_count, edge_count   of what was computed (the component with
                     largest_component); edges joining two different vertices.
@@ -147,10 +160,10 @@ class Result:
     """
 
     __slots__ = ("eccentricity", "vertex_ids", "radius", "diameter", "vertex_count", "edge_count", "work",
-                 "components", "_values", "_name", "_whole")
+                 "components", "_values", "_name", "_whole", "_component_only")
 
     def __init__(self, eccentricity, vertex_ids, radius, diameter, vertex_count, edge_count, work,
-                 components=None, values=None, name="", whole=(0, 0)):
+                 components=None, values=None, name="", whole=(0, 0), component_only=False):
         self.eccentricity = eccentricity
         self.vertex_ids = vertex_ids
         self.radius = radius
@@ -164,6 +177,7 @@ class Result:
         self._values = values
         self._name = name
         self._whole = whole
+        self._component_only = component_only
 
     def __repr__(self):
         parts = f"radius={self.radius} diameter={self.diameter} vertices={self.vertex_count} edges={self.edge_count}"
@@ -205,7 +219,7 @@ class Result:
         """
         if self._values is None or self.components is None:
             raise ValueError("this result holds no chart: it was not made by ecc.compute")
-        return _ecc.plot_svg(self._values, self.vertex_ids is not None, self.radius, self.diameter, self.vertex_count, self.edge_count, self.components,
+        return _ecc.plot_svg(self._values, self._component_only, self.radius, self.diameter, self.vertex_count, self.edge_count, self.components,
                              self._name if name is None else str(name), self._whole[0], self._whole[1])
 
     def _repr_svg_(self):
@@ -259,13 +273,16 @@ def _name_of(graph, edges, library):
     return "an edge list"
 
 
-def _graph_of(edges, n):
+def _graph_of(edges, n, relabel=False):
     """(graph, temporary, library, nodes): the library's graph of edges, whether it is made
     here (and so may be given up), the package of a graph object, and NetworkX's nodes."""
     library = _graphs.library_of(edges)
     if isinstance(edges, Graph) or library is not None:
         if n is not None:
             raise TypeError("n is for edge arrays only: a graph knows its own vertices")
+        if relabel:
+            raise TypeError("relabel is for edge arrays only: a graph knows its own vertices "
+                            "(ecc.read_edge_list and ecc.Graph.from_edges take relabel=True)")
     nodes = None
     if isinstance(edges, Graph):
         return edges, False, None, None
@@ -274,11 +291,11 @@ def _graph_of(edges, n):
     elif library == "igraph":
         graph = _graphs.igraph_graph(edges)
     else:
-        graph = _edges.graph_from_edges(edges, n)
+        graph = _edges.graph_from_edges(edges, n, relabel)
     return graph, True, library, nodes
 
 
-def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
     """Every vertex's eccentricity, with the radius, the diameter and the work counts.
 
     Takes the same arguments as ecc.eccentricity and returns an ecc.Result; its
@@ -297,7 +314,8 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
         True
     """
     method, threads, largest_component = _options(method, threads, largest_component)
-    graph, temporary, library, nodes = _graph_of(edges, n)
+    graph, temporary, library, nodes = _graph_of(edges, n, relabel)
+    relabelled = graph.relabelled
     name = _name_of(graph, edges, library)
     whole = (graph.vertex_count, graph.edge_count) if largest_component else (0, 0)
     found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component,
@@ -308,14 +326,16 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
         values, ids = _graphs.networkx_result(values, ids, nodes)
     elif library == "igraph":
         values = values.tolist()
+    elif relabelled:
+        values = dict(zip(ids.tolist(), values.tolist()))
     return Result(values, ids, found["radius"], found["diameter"], found["vertex_count"], found["edge_count"],
-                  found["work"], found["components"], computed, name, whole)
+                  found["work"], found["components"], computed, name, whole, largest_component)
 
 
-def _extremes(edges, n, method, threads, largest_component, progress, center=False, periphery=False):
+def _extremes(edges, n, method, threads, largest_component, progress, relabel, center=False, periphery=False):
     """r and d alone, with the center's or the periphery's vertices as the graph names them."""
     method, threads, largest_component = _options(method, threads, largest_component)
-    graph, temporary, library, nodes = _graph_of(edges, n)
+    graph, temporary, library, nodes = _graph_of(edges, n, relabel)
     found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component, temporary,
                                                                 relay, extremes=True, center=center,
                                                                 periphery=periphery))
@@ -328,32 +348,32 @@ def _extremes(edges, n, method, threads, largest_component, progress, center=Fal
 _FEW_VERTICES = """
 
     Takes every graph ecc.eccentricity takes, with its n, method, threads,
-    largest_component and progress; only the vertices that can still change r and d are settled, not
+    largest_component, progress and relabel (the center and periphery then in labels); only the vertices that can still change r and d are settled, not
     every one. On a connected graph it is what NetworkX gives; on a disconnected one each
     vertex is measured within its own component, so a vertex without neighbours makes the
     radius 0 (the ecc program's r and d), where NetworkX raises. A graph without vertices
     gives 0 (an empty list)."""
 
 
-def radius(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+def radius(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
     """The radius: the smallest eccentricity, as nx.radius(G) (an int).{}
 
         >>> ecc.radius(nx.path_graph(5))
         2
     """
-    return _extremes(G, n, method, threads, largest_component, progress)["radius"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel)["radius"]
 
 
-def diameter(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+def diameter(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
     """The diameter: the largest eccentricity, as nx.diameter(G) (an int).{}
 
         >>> ecc.diameter(np.array([[0, 1], [1, 2], [5, 6]]))
         2
     """
-    return _extremes(G, n, method, threads, largest_component, progress)["diameter"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel)["diameter"]
 
 
-def center(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+def center(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
     """The vertices whose eccentricity is the radius, as nx.center(G): a list of G's nodes
     (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
 
@@ -362,17 +382,17 @@ def center(G, n=None, *, method="auto", threads=1, largest_component=False, prog
         >>> ecc.center([(0, 1), (1, 2), (4, 5)])      # 3 is isolated: r = 0
         [3]
     """
-    return _extremes(G, n, method, threads, largest_component, progress, center=True)["center"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, center=True)["center"]
 
 
-def periphery(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None):
+def periphery(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
     """The vertices whose eccentricity is the diameter, as nx.periphery(G): a list of G's
     nodes (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
 
         >>> ecc.periphery(nx.path_graph(5))
         [0, 4]
     """
-    return _extremes(G, n, method, threads, largest_component, progress, periphery=True)["periphery"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, periphery=True)["periphery"]
 
 
 for _asked in (radius, diameter, center, periphery):
@@ -409,10 +429,10 @@ def _asked_ids(v):
     return np.ascontiguousarray(ids, dtype=np.int64), False
 
 
-def _few(edges, n, v, method, threads, largest_component, progress):
+def _few(edges, n, v, method, threads, largest_component, progress, relabel):
     """ecc.eccentricity(edges, v=v): only v's vertices settled."""
     method, threads, largest_component = _options(method, threads, largest_component)
-    graph, _, library, nodes = _graph_of(edges, n)
+    graph, _, library, nodes = _graph_of(edges, n, relabel)
     if library == "networkx":
         if v in edges:
             asked, single = [v], True
@@ -445,12 +465,15 @@ def _few(edges, n, v, method, threads, largest_component, progress):
         return int(values[0])
     if library == "networkx":
         return dict(zip(asked, values.tolist()))
+    if graph.relabelled:
+        return dict(zip(ids.tolist(), values.tolist()))
     if library == "igraph":
         return values.tolist()
     return values
 
 
-def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_component=False, progress=None):
+def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_component=False, progress=None,
+                 relabel=False):
     """Every vertex's eccentricity: its largest hop distance to any vertex it reaches.
 
     edges   the graph, any of:
@@ -472,7 +495,10 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
             (repeats kept) otherwise. Only those vertices are settled, not every one. A
             node the graph does not hold raises networkx.NetworkXError for a NetworkX
             graph (as nx.eccentricity does for a single node; it skips missing ones in a
-            list, which here raise too), ValueError naming the id otherwise.
+            list, which here raise too), ValueError naming the id otherwise. With
+            relabel=True the ids are labels and an iterable gives a dict {id: eccentricity}.
+    relabel for edge arrays and sequences: ids are labels, any of 0 .. 2**63 - 1 (SNAP,
+            Twitter or database ids), and only those named are vertices. Not with n.
     method  how vertices are settled; the results are the same, only the time differs.
             "auto" (the default): the fastest or near it on every graph measured.
             "groups": for small worlds (social, co-authorship graphs); slow on
@@ -488,6 +514,7 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
     Returns, by what edges is:
       - NumPy int32 array, entry i the eccentricity of vertex i (0 for a vertex without
         neighbours), for arrays, sequences and ecc.Graph;
+      - dict {id: eccentricity}, ids ascending, with relabel=True (or a relabelled Graph);
       - dict {node: eccentricity} for a NetworkX graph, like nx.eccentricity(G), except
         that a disconnected graph is measured component by component instead of raising;
       - list of ints for an igraph graph, like g.eccentricity() (which gives floats).
@@ -495,7 +522,7 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
     v's vertices must be in the component (ValueError otherwise).
 
     Raises TypeError for a wrong type (float, bool or object ids: nothing is cast
-    silently; a directed graph; n with a graph object; largest_component not a bool;
+    silently; names, which a NetworkX graph takes; a directed graph; n with a graph object; largest_component not a bool;
     progress neither callable, True nor None), ValueError for a wrong value with
     the ecc program's words (a negative id, an id too large, n not above every id, an odd
     number of ends, a wrong shape), MemoryError when the graph would not fit in memory
@@ -516,6 +543,6 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
         >>> ecc.eccentricity(ecc.read_edge_list("web.txt"), threads=0)   # doctest: +SKIP
     """
     if v is not None:
-        return _few(edges, n, v, method, threads, largest_component, progress)
+        return _few(edges, n, v, method, threads, largest_component, progress, relabel)
     return compute(edges, n, method=method, threads=threads, largest_component=largest_component,
-                   progress=progress).eccentricity
+                   progress=progress, relabel=relabel).eccentricity

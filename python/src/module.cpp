@@ -5,8 +5,9 @@
 // Every long step (reading a file, computing) runs through run_interruptible, so the
 // interpreter's lock is released and Ctrl-C stops it. Exceptions become Python's:
 // ecc::memory_error MemoryError, ecc::input_error ValueError, std::bad_alloc
-// MemoryError (by pybind11), all with the library's one-line message; whatever the
-// user's progress callable raises ends the work and is raised as it was.
+// MemoryError (by pybind11), all with the library's one-line message (a refusal for
+// the vertices of ids no pair names also saying that relabel=True does without them);
+// whatever the user's progress callable raises ends the work and is raised as it was.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -112,7 +113,8 @@ py::dict work_dict(const ecc::work_counts& work) {
     return counts;
 }
 
-py::dict result_dict(ecc::result&& done, bool component_only) {
+// vertex_ids: None when vertex i is id i, else the ids (labels) of the vertices computed.
+py::dict result_dict(ecc::result&& done, bool named) {
     py::dict out;
     out["radius"] = done.radius;
     out["diameter"] = done.diameter;
@@ -125,22 +127,24 @@ py::dict result_dict(ecc::result&& done, bool component_only) {
     components["radius_within"] = done.components.radius_within;
     components["diameter_within"] = done.components.diameter_within;
     out["components"] = components;
-    out["vertex_ids"] = component_only ? py::object(into_array(std::move(done.vertex_ids))) : py::object(py::none());
+    out["vertex_ids"] = named ? py::object(into_array(std::move(done.vertex_ids))) : py::object(py::none());
     out["eccentricity"] = into_array(std::move(done.eccentricity));
     out["center"] = into_array(std::move(done.center));
     out["periphery"] = into_array(std::move(done.periphery));
     return out;
 }
 
-graph_holder read_file(const std::string& path, const py::object& progress) {
+graph_holder read_file(const std::string& path, const py::object& progress, bool relabel) {
     progress_relay relay(progress);
     const ecc::progress_callback told = relay.callback();
     return run_interruptible([&](std::stop_token stop) {
-        const ecc::progress_callback stop_when_asked = [stop, &told](const ecc::progress& p) {
+        ecc::read_options reading;
+        reading.relabel = relabel;
+        reading.on_progress = [stop, &told](const ecc::progress& p) {
             if (stop.stop_requested()) throw ecc::cancelled();
             if (told) told(p);
         };
-        return graph_holder{ecc::input_graph::read(path, stop_when_asked), path};
+        return graph_holder{ecc::input_graph::read(path, reading), path};
     });
 }
 
@@ -159,6 +163,7 @@ ecc::compute_options options_of(const std::string& method, unsigned threads, boo
 py::dict compute_on(graph_holder& held, const std::string& method, unsigned threads, bool largest_component,
                     bool consume, const py::object& progress, bool extremes, bool center, bool periphery) {
     progress_relay relay(progress);
+    const bool relabelled = held.graph.relabelled();
     ecc::compute_options options = options_of(method, threads, largest_component);
     options.on_progress = relay.callback();
     options.answer = extremes ? ecc::answer::extremes : ecc::answer::every_vertex;
@@ -169,7 +174,7 @@ py::dict compute_on(graph_holder& held, const std::string& method, unsigned thre
         asked.stop = stop;
         return consume ? ecc::compute(std::move(held.graph), asked) : ecc::compute(held.graph, asked);
     });
-    return result_dict(std::move(done), largest_component && !extremes);
+    return result_dict(std::move(done), (largest_component || relabelled) && !extremes);
 }
 
 // The eccentricities of the given vertices alone, in their order.
@@ -196,8 +201,7 @@ std::string chart(const py::array_t<int, py::array::c_style | py::array::forceca
                   std::int64_t whole_vertices, std::int64_t whole_edges) {
     ecc::result shown;
     shown.eccentricity.assign(eccentricity.data(), eccentricity.data() + eccentricity.size());
-    // The chart asks of the ids only whether there are any: whether a component was computed.
-    if (component_only) shown.vertex_ids.assign(shown.eccentricity.size(), 0);
+    shown.largest_component = component_only;
     shown.radius = radius;
     shown.diameter = diameter;
     shown.vertex_count = vertex_count;
@@ -209,15 +213,19 @@ std::string chart(const py::array_t<int, py::array::c_style | py::array::forceca
     return ecc::plot_svg(shown, {.data_set = data_set, .whole_vertices = whole_vertices, .whole_edges = whole_edges});
 }
 
-// A graph as pickle keeps it: its vertex count, its pairs as two int32 columns, and the
-// name of the file it came from. Unpickled, it is the same graph.
+// A graph as pickle keeps it: its vertex count, its pairs as two int32 columns, the
+// name of the file it came from, and a relabelled graph's labels (else None). Unpickled,
+// it is the same graph: a relabelled one is made again of its pairs in labels, and a
+// self-pair for each label no pair joins, which names it and joins nothing.
 py::tuple graph_state(const graph_holder& held) {
     std::vector<std::pair<int, int>> pairs;
+    std::vector<std::int64_t> labels;
     {
         // Unlocked: a computation on the graph in another thread holds it until it ends,
         // and its progress callable may want the lock meanwhile.
         py::gil_scoped_release unlocked;
         pairs = held.graph.pairs();
+        labels = held.graph.labels();
     }
     py::array_t<std::int32_t> first(static_cast<py::ssize_t>(pairs.size()));
     py::array_t<std::int32_t> second(static_cast<py::ssize_t>(pairs.size()));
@@ -227,11 +235,42 @@ py::tuple graph_state(const graph_holder& held) {
         a[i] = pairs[i].first;
         b[i] = pairs[i].second;
     }
-    return py::make_tuple(held.graph.vertex_count(), first, second, held.name);
+    const py::object kept_labels = held.graph.relabelled() ? py::object(into_array(std::move(labels))) : py::object(py::none());
+    return py::make_tuple(held.graph.vertex_count(), first, second, held.name, kept_labels);
+}
+
+ecc::input_graph relabelled_from_state(const py::array_t<std::int32_t>& first, const py::array_t<std::int32_t>& second,
+                                       const py::array_t<std::int64_t>& labels) {
+    const auto label = labels.unchecked<1>();
+    const auto u = first.unchecked<1>();
+    const auto v = second.unchecked<1>();
+    if (u.shape(0) != v.shape(0)) throw py::value_error("not the state of a pickled ecc.Graph");
+    std::vector<std::int64_t> from, to;
+    std::vector<bool> joined(static_cast<std::size_t>(label.shape(0)), false);
+    const auto label_of = [&](std::int32_t vertex) {
+        if (vertex < 0 || vertex >= label.shape(0)) throw py::value_error("not the state of a pickled ecc.Graph");
+        joined[static_cast<std::size_t>(vertex)] = true;
+        return label(vertex);
+    };
+    for (py::ssize_t i = 0; i < u.shape(0); ++i) {
+        from.push_back(label_of(u(i)));
+        to.push_back(label_of(v(i)));
+    }
+    for (py::ssize_t w = 0; w < label.shape(0); ++w)
+        if (!joined[static_cast<std::size_t>(w)]) {
+            from.push_back(label(w));
+            to.push_back(label(w));
+        }
+    return ecc::input_graph::from_labelled_ends(from, to);
 }
 
 graph_holder graph_from_state(const py::tuple& state) {
-    if (state.size() != 4) throw py::value_error("not the state of a pickled ecc.Graph");
+    if (state.size() != 4 && state.size() != 5) throw py::value_error("not the state of a pickled ecc.Graph");
+    if (state.size() == 5 && !state[4].is_none())
+        return graph_holder{relabelled_from_state(state[1].cast<py::array_t<std::int32_t>>(),
+                                                  state[2].cast<py::array_t<std::int32_t>>(),
+                                                  state[4].cast<py::array_t<std::int64_t>>()),
+                            state[3].cast<std::string>()};
     return graph_holder{graph_from_columns(state[1].cast<py::array>(), state[2].cast<py::array>(),
                                            state[0].cast<std::int64_t>()),
                         state[3].cast<std::string>()};
@@ -241,7 +280,7 @@ void translate_library_errors(std::exception_ptr failure) {
     try {
         if (failure) std::rethrow_exception(failure);
     } catch (const ecc::memory_error& e) {
-        PyErr_SetString(PyExc_MemoryError, e.what());
+        PyErr_SetString(PyExc_MemoryError, e.with_relabel_hint("relabel=True").c_str());
     } catch (const ecc::input_error& e) {
         PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const ecc::cancelled& e) {
@@ -262,7 +301,8 @@ PYBIND11_MODULE(_ecc, m) {
     py::class_<graph_holder>(m, "Graph", R"doc(
 A graph ready to compute on, held outside Python's objects.
 
-Vertices are 0 .. vertex_count - 1, a vertex for every id up to the largest one named.
+Vertices are 0 .. vertex_count - 1, a vertex for every id up to the largest one named;
+with relabel=True, the ids named alone, any of 0 .. 2**63 - 1, and results keyed by them.
 Made by ecc.read_edge_list(path) or ecc.Graph.from_edges(edges, n); give it to
 ecc.eccentricity or ecc.compute as often as needed: it is read, never changed.
 It pickles (for multiprocessing), as its vertex count and pairs.
@@ -273,10 +313,13 @@ It pickles (for multiprocessing), as its vertex count and pairs.
         .def(py::pickle(&graph_state, &graph_from_state))
         .def_property_readonly(
             "vertex_count", [](const graph_holder& g) { return g.graph.vertex_count(); },
-            "Number of vertices: the largest id plus 1, or the n given.")
+            "Number of vertices: the largest id plus 1, or the n given; relabelled, the ids named.")
         .def_property_readonly(
             "edge_count", [](const graph_holder& g) { return g.graph.edge_count(); },
             "Pairs joining two different vertices, repeats included.")
+        .def_property_readonly(
+            "relabelled", [](const graph_holder& g) { return g.graph.relabelled(); },
+            "Whether the ids are labels (relabel=True): only those named are vertices.")
         .def("__repr__", [](const graph_holder& g) {
             return "<ecc.Graph with " + std::to_string(g.graph.vertex_count()) + " vertices and " +
                    std::to_string(g.graph.edge_count()) + " edges>";
@@ -284,12 +327,12 @@ It pickles (for multiprocessing), as its vertex count and pairs.
 
     m.def(
         "graph_from_columns",
-        [](const py::array& first, const py::array& second, std::optional<std::int64_t> vertex_count) {
-            return graph_holder{graph_from_columns(first, second, vertex_count), {}};
+        [](const py::array& first, const py::array& second, std::optional<std::int64_t> vertex_count, bool relabel) {
+            return graph_holder{graph_from_columns(first, second, vertex_count, relabel), {}};
         },
-        py::arg("first"), py::arg("second"), py::arg("vertex_count"),
+        py::arg("first"), py::arg("second"), py::arg("vertex_count"), py::arg("relabel") = false,
         "A Graph from two one-dimensional integer arrays of ends of equal length.");
-    m.def("read_edge_list", &read_file, py::arg("path"), py::arg("progress") = py::none(),
+    m.def("read_edge_list", &read_file, py::arg("path"), py::arg("progress") = py::none(), py::arg("relabel") = false,
           "A Graph from an edge-list file, read by the ecc program's own parser; progress (None or a\n"
           "callable) is told (stage, done, total, group, groups, searches) a few times a second.");
     m.def("compute", &compute_on, py::arg("graph"), py::arg("method"), py::arg("threads"),

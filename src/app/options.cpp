@@ -68,6 +68,11 @@ const option_entry option_table[] = {
      "draw the distribution of eccentricities as an SVG\n"
      "bar chart",
      [](options& o, const std::string& v) { o.plot = v; }, "writing"},
+    {"--relabel", nullptr, nullptr, "",
+     "take ids as labels, any of 0 to 2^63 - 1 (SNAP, Twitter\n"
+     "or database exports): only the ids named are vertices,\n"
+     "and the counts line and --output name them as given",
+     [](options& o, const std::string&) { o.relabel = true; }},
     {"--extremes", nullptr, nullptr, "",
      "find r and d alone, settling only the vertices that\n"
      "can still change them: the same six lines, sooner;\n"

@@ -32,6 +32,7 @@ struct options {
     std::string periphery;  // --periphery, likewise: those whose eccentricity is d
     std::string vertices;   // --vertices as given, "" when absent: the ids --output is for
     bool largest_component = false;
+    bool relabel = false;  // ids are labels: only those named are vertices
     ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
     enum class timing { processor, wall };

@@ -56,13 +56,26 @@ result compute_listed(const input_graph& graph, const vertex_list& listed, const
     }
 }
 
+// A graph refused for the vertices its unnamed ids make, or for an id past the plain
+// range, is told how to do without them.
+input_graph read_refusing_with_hint(const std::string& path, const read_options& reading) {
+    try {
+        return input_graph::read(path, reading);
+    } catch (const memory_error& refusal) {
+        throw memory_error(with_relabel_hints(refusal, reading.relabel));
+    } catch (const input_error& refusal) {
+        throw input_error(with_relabel_hints(refusal, reading.relabel));
+    }
+}
+
 }  // namespace
 
 void run(const options& chosen) {
     progress_display progress;
     run_targets targets(chosen);
     const std::optional<vertex_list> listed =
-        chosen.vertices.empty() ? std::nullopt : std::optional<vertex_list>(read_vertex_list(chosen.vertices));
+        chosen.vertices.empty() ? std::nullopt
+                                : std::optional<vertex_list>(read_vertex_list(chosen.vertices, chosen.relabel));
     const std::string path = chosen.input_path();
     const std::string source = chosen.source_name();
     progress.clear();
@@ -71,7 +84,10 @@ void run(const options& chosen) {
 
     const stopwatch load_start(chosen.time);
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-    input_graph graph = input_graph::read(path, progress.listener());
+    read_options reading;
+    reading.relabel = chosen.relabel;
+    reading.on_progress = progress.listener();
+    input_graph graph = read_refusing_with_hint(path, reading);
     progress.clear();
     if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
     std::cout << counts_line(graph.vertex_count(), graph.edge_count()) << std::endl;
@@ -82,7 +98,7 @@ void run(const options& chosen) {
     const std::int64_t file_vertices = graph.vertex_count();
     const std::int64_t file_edges = graph.edge_count();
 
-    if (listed) check_in_graph(*listed, graph.vertex_count());
+    if (listed && !graph.relabelled()) check_in_graph(*listed, graph.vertex_count());
 
     const stopwatch compute_start(chosen.time);
     compute_options asked = compute_options_for(chosen);

@@ -1,4 +1,5 @@
-// Every id a result holds is the file's already (a component's ascending in vertex_ids),
+// Every id a result holds is the file's already (a component's ascending in vertex_ids,
+// and a relabelled graph's labels there too),
 // so nothing here knows how the graph was numbered or over how many processes it was
 // computed.
 #include "run_parts.h"
@@ -13,7 +14,7 @@ namespace ecc {
 namespace {
 
 void write_table(buffered_writer& out, const result& computed) {
-    const std::vector<int>& ids = computed.vertex_ids;
+    const std::vector<std::int64_t>& ids = computed.vertex_ids;
     out.put("vertex\teccentricity\n");
     for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
         out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include <ecc/error.h>
@@ -17,6 +18,7 @@ namespace ecc {
 namespace {
 
 constexpr std::int64_t largest_id = 2147483646;
+constexpr std::int64_t largest_label = std::numeric_limits<std::int64_t>::max();
 
 // The text as a message shows it: bytes that do not print as \xNN.
 std::string shown(std::string_view text) {
@@ -69,7 +71,8 @@ std::string read_whole(const std::string& path, const std::string& source) {
 
 std::string vertex_list::where(std::size_t i) const { return source + ":" + std::to_string(line[i]); }
 
-vertex_list parse_vertex_list(const std::string& text, const std::string& source) {
+vertex_list parse_vertex_list(const std::string& text, const std::string& source, bool labels) {
+    const std::int64_t largest = labels ? largest_label : largest_id;
     vertex_list list;
     list.source = source;
     std::string_view rest = text;
@@ -94,8 +97,8 @@ vertex_list parse_vertex_list(const std::string& text, const std::string& source
         const auto [stop, error] = std::from_chars(word.data(), word.data() + word.size(), id);
         const bool digits = stop == word.data() + word.size() && (error == std::errc() || error == std::errc::result_out_of_range);
         if (!digits) throw input_error(at + "expected a vertex id, found '" + shown(word) + "'");
-        if (error != std::errc() || id < 0 || id > largest_id)
-            throw input_error(at + "vertex id " + std::string(word) + " is out of range (0 to " + std::to_string(largest_id) + ")");
+        if (error != std::errc() || id < 0 || id > largest)
+            throw input_error(at + "vertex id " + std::string(word) + " is out of range (0 to " + std::to_string(largest) + ")");
         if (length != line.size())
             throw input_error(at + "expected one vertex id a line, found '" + shown(line) + "'");
         list.ids.push_back(id);
@@ -104,9 +107,9 @@ vertex_list parse_vertex_list(const std::string& text, const std::string& source
     return list;
 }
 
-vertex_list read_vertex_list(const std::string& path) {
+vertex_list read_vertex_list(const std::string& path, bool labels) {
     const std::string source = path == "-" ? "standard input" : path;
-    return parse_vertex_list(read_whole(path, source), source);
+    return parse_vertex_list(read_whole(path, source), source, labels);
 }
 
 void check_in_graph(const vertex_list& list, std::int64_t vertex_count) {

@@ -23,12 +23,14 @@ struct vertex_list {
     std::string where(std::size_t i) const;
 };
 
-// Reads path ("-": standard input); ids are 0 to 2147483646, as in an edge list.
-vertex_list read_vertex_list(const std::string& path);
+// Reads path ("-": standard input); ids are 0 to 2147483646, as in an edge list, or
+// with labels (--relabel) 0 to 2^63 - 1.
+vertex_list read_vertex_list(const std::string& path, bool labels = false);
 // Parses text as the file source holds it.
-vertex_list parse_vertex_list(const std::string& text, const std::string& source);
+vertex_list parse_vertex_list(const std::string& text, const std::string& source, bool labels = false);
 
-// Throws for the first id that is no vertex of a graph of vertex_count vertices.
+// Throws for the first id that is no vertex of a graph of vertex_count vertices (ids,
+// not labels: a relabelled graph's own check names them).
 void check_in_graph(const vertex_list& list, std::int64_t vertex_count);
 
 // "vertex", then one id a line.

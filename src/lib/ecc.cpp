@@ -5,7 +5,9 @@
 //
 // A large graph is renumbered in search order as it is built, where that pays, so that
 // its searches read memory in order; results are put back in the caller's ids before
-// they are returned, so nothing outside this file sees the engine's numbering.
+// they are returned, so nothing outside this file sees the engine's numbering. A
+// relabelled graph is built on the ranks of its labels (relabel.h) and keeps the labels,
+// which results then carry as their vertex ids.
 //
 // A stop is checked at the engine's progress points, which come after every search or
 // pass on the calling thread and never inside a round of the thread pool: throwing
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
@@ -28,27 +31,37 @@
 #include "methods/extremes_refinement.h"
 #include "input/edge_list.h"
 #include "input/memory_budget.h"
+#include "input/relabel.h"
 #include "input/renumber.h"
 
 namespace ecc {
 
 struct input_graph::impl {
-    impl(Graph built, std::vector<int> renumbered_from, int columns_read)
+    impl(Graph built, std::vector<int> renumbered_from, std::vector<std::int64_t> labels_read, bool relabelled_read,
+         int columns_read)
         : graph(std::move(built)),
           old_id(std::move(renumbered_from)),
+          labels(std::move(labels_read)),
+          relabelled(relabelled_read),
           vertices(graph.vertex_num),
           edges(graph.edge_count()),
           columns(columns_read) {}
     std::mutex computing;  // one computation at a time on the graph
     Graph graph;
     std::vector<int> old_id;  // the caller's id of each engine vertex; empty: the same
+    std::vector<std::int64_t> labels;  // of each caller's id, ascending, when relabelled
+    const bool relabelled;
     // Read without the lock while another thread may be computing on the graph.
     const std::int64_t vertices;
     const std::int64_t edges;
     const int columns;
 
     // Builds the graph, renumbered where that pays.
-    static std::unique_ptr<impl> from(edge_list list);
+    static std::unique_ptr<impl> from(edge_list list, std::vector<std::int64_t> labels = {}, bool relabelled = false);
+    static std::unique_ptr<impl> from(relabelled_edges relabelled);
+    // Pairs in memory. When the caller gave the vertex count, the vertices no pair names
+    // were asked for: a refusal then says nothing of relabelling.
+    static std::unique_ptr<impl> from_memory(edge_list list, bool counted);
 };
 
 namespace {
@@ -70,15 +83,14 @@ Graph build(edge_list list) {
     return Graph::from_edges(std::move(list), counts);
 }
 
-// Back in the caller's ids: the whole graph's eccentricities in id order, or a
-// component's vertex ids mapped and the two put in ascending id order.
-void in_callers_ids(result& r, const std::vector<int>& old_id) {
-    if (old_id.empty()) return;
+// A component's ids, from the engine's numbering back to the caller's, put in ascending
+// order with their eccentricities; the whole graph's eccentricities put in id order.
+void in_unrenumbered_ids(result& r, const std::vector<int>& old_id) {
     if (r.vertex_ids.empty()) {
         r.eccentricity = in_old_numbering(r.eccentricity, old_id);
         return;
     }
-    std::vector<std::pair<int, int>> rows;  // (id, eccentricity)
+    std::vector<std::pair<std::int64_t, int>> rows;  // (id, eccentricity)
     rows.reserve(r.vertex_ids.size());
     for (std::size_t i = 0; i < r.vertex_ids.size(); ++i)
         rows.emplace_back(old_id[static_cast<std::size_t>(r.vertex_ids[i])], r.eccentricity[i]);
@@ -87,6 +99,18 @@ void in_callers_ids(result& r, const std::vector<int>& old_id) {
         r.vertex_ids[i] = rows[i].first;
         r.eccentricity[i] = rows[i].second;
     }
+}
+
+// Back in the caller's ids, and then, on a relabelled graph, in its labels, which keeps
+// their order.
+void in_callers_ids(result& r, const std::vector<int>& old_id, const std::vector<std::int64_t>& labels) {
+    if (!old_id.empty()) in_unrenumbered_ids(r, old_id);
+    if (labels.empty()) return;
+    if (r.vertex_ids.empty()) {
+        r.vertex_ids = labels;
+        return;
+    }
+    for (std::int64_t& id : r.vertex_ids) id = labels[static_cast<std::size_t>(id)];
 }
 
 progress public_progress(const progress_event& e) {
@@ -134,9 +158,9 @@ progress_listener engine_listener(const compute_options& options) {
     };
 }
 
-[[noreturn]] void id_out_of_range(std::size_t index, std::int64_t id) {
+[[noreturn]] void id_out_of_range(std::size_t index, std::int64_t id, std::int64_t largest = largest_id) {
     throw input_error("pair at index " + std::to_string(index) + ": vertex id " + std::to_string(id) +
-                      " is out of range (0 to " + std::to_string(largest_id) + ")");
+                      " is out of range (0 to " + std::to_string(largest) + ")");
 }
 
 // The vertex count of a graph whose largest id is largest (-1: no pair), as asked.
@@ -159,11 +183,15 @@ std::vector<std::pair<int, int>> room_for_pairs(std::size_t count) {
     return pairs;
 }
 
+void check_lengths(std::size_t first, std::size_t second) {
+    if (first != second)
+        throw input_error("the arrays of ends differ in length: " + std::to_string(first) + " and " +
+                          std::to_string(second));
+}
+
 template <typename End>
 edge_list pairs_of_ends(std::span<const End> first, std::span<const End> second, std::optional<std::int64_t> vertex_count) {
-    if (first.size() != second.size())
-        throw input_error("the arrays of ends differ in length: " + std::to_string(first.size()) + " and " +
-                          std::to_string(second.size()));
+    check_lengths(first.size(), second.size());
     edge_list list;
     list.edges = room_for_pairs(first.size());
     std::int64_t largest = -1;
@@ -176,6 +204,21 @@ edge_list pairs_of_ends(std::span<const End> first, std::span<const End> second,
         list.edges.emplace_back(static_cast<int>(u), static_cast<int>(v));
     }
     list.vertex_num = vertex_count_for(largest, vertex_count);
+    return list;
+}
+
+wide_edge_list labelled_pairs(std::span<const std::int64_t> first, std::span<const std::int64_t> second) {
+    check_lengths(first.size(), second.size());
+    require_memory(bytes_for(first.size(), sizeof(std::pair<std::int64_t, std::int64_t>)));
+    wide_edge_list list;
+    list.edges.reserve(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const std::int64_t u = first[i];
+        const std::int64_t v = second[i];
+        if (u < 0) id_out_of_range(i, u, std::numeric_limits<std::int64_t>::max());
+        if (v < 0) id_out_of_range(i, v, std::numeric_limits<std::int64_t>::max());
+        list.edges.emplace_back(u, v);
+    }
     return list;
 }
 
@@ -285,7 +328,7 @@ result settle_extremes(Graph& graph, const compute_options& options, const std::
 
 // Settles every vertex of graph and reads the results; ids maps them back when graph is
 // a component. With answer extremes, only r and d (settle_extremes).
-result settle(Graph& graph, const compute_options& options, std::vector<int> ids) {
+result settle(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
     if (options.answer == answer::extremes) return settle_extremes(graph, options, ids);
     prepare(graph, options);
     process_group* const shared = shared_group(graph, options);
@@ -311,7 +354,7 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     }
     r.radius = graph.vertex_num > 0 ? radius : 0;
     r.diameter = diameter;
-    r.vertex_ids = std::move(ids);
+    r.vertex_ids.assign(ids.begin(), ids.end());
     r.vertex_count = graph.vertex_num;
     r.edge_count = graph.edge_count();
     r.components = components;
@@ -329,24 +372,30 @@ std::vector<std::int64_t> ids_at(const result& r, int value) {
     return ids;
 }
 
-// Puts what was computed in the caller's ids and adds what options ask for: the center
-// and the periphery of every vertex's eccentricities, or the extremes' lists in order.
-void answer_as_asked(result& r, const compute_options& options, const std::vector<int>& old_id) {
+// Puts what was computed in the caller's ids (labels when relabelled) and adds what
+// options ask for: the center and the periphery of every vertex's eccentricities, or
+// the extremes' lists in order.
+void answer_as_asked(result& r, const compute_options& options, const std::vector<int>& old_id,
+                     const std::vector<std::int64_t>& labels) {
+    r.largest_component = options.largest_component;
     if (options.answer == answer::extremes) {
         for (std::vector<std::int64_t>* list : {&r.center, &r.periphery}) {
             if (!old_id.empty())
                 for (std::int64_t& id : *list) id = old_id[static_cast<std::size_t>(id)];
+            if (!labels.empty())
+                for (std::int64_t& id : *list) id = labels[static_cast<std::size_t>(id)];
             std::sort(list->begin(), list->end());
         }
         return;
     }
-    in_callers_ids(r, old_id);
+    in_callers_ids(r, old_id, labels);
     if (options.center) r.center = ids_at(r, r.radius);
     if (options.periphery) r.periphery = ids_at(r, r.diameter);
 }
 
-[[noreturn]] void no_such_vertex(std::int64_t id, std::int64_t vertex_count, bool component_only) {
+[[noreturn]] void no_such_vertex(std::int64_t id, std::int64_t vertex_count, bool component_only, bool labelled) {
     if (component_only) throw input_error("vertex " + std::to_string(id) + " is not in the largest component");
+    if (labelled) throw input_error("vertex " + std::to_string(id) + " is not in the graph (no pair names it)");
     throw input_error("vertex " + std::to_string(id) + " is not in the graph (ids 0 to " +
                       std::to_string(vertex_count - 1) + ")");
 }
@@ -387,19 +436,34 @@ result settle_largest_component(const Graph& whole, const std::vector<int>& old_
     component_graph part = largest_component(whole, [&options] { stop_if_asked(options); }, old_id);
     if (free_whole) free_whole();
     Graph component = build(std::move(part.list));
-    return settle(component, options, std::move(part.ids));
+    return settle(component, options, part.ids);
 }
 
 }  // namespace
 
-std::unique_ptr<input_graph::impl> input_graph::impl::from(edge_list list) {
+std::unique_ptr<input_graph::impl> input_graph::impl::from(edge_list list, std::vector<std::int64_t> labels,
+                                                          bool relabelled) {
     const int columns = list.columns;
     // Checked before renumbering takes anything, as the build itself would check.
-    Graph::require_room_for(list.vertex_num, list.edges.size());
+    Graph::require_room_for(list.vertex_num, list.edges.size(), list.relabelled);
     std::vector<int> old_id;
     if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
     Graph graph = build(std::move(list));
-    return std::make_unique<impl>(std::move(graph), std::move(old_id), columns);
+    return std::make_unique<impl>(std::move(graph), std::move(old_id), std::move(labels), relabelled, columns);
+}
+
+std::unique_ptr<input_graph::impl> input_graph::impl::from_memory(edge_list list, bool counted) {
+    if (!counted) return from(std::move(list));
+    try {
+        return from(std::move(list));
+    } catch (const memory_error& refusal) {
+        if (!refusal.ids_unnamed()) throw;
+        throw memory_error(refusal.what());
+    }
+}
+
+std::unique_ptr<input_graph::impl> input_graph::impl::from(relabelled_edges relabelled) {
+    return from(std::move(relabelled.list), std::move(relabelled.labels), true);
 }
 
 input_graph::input_graph() = default;
@@ -423,17 +487,21 @@ input_graph input_graph::from_pairs(std::span<const std::pair<int, int>> pairs, 
         list.edges.emplace_back(u, v);
     }
     list.vertex_num = vertex_count_for(largest, vertex_count);
-    return input_graph(impl::from(std::move(list)));
+    return input_graph(impl::from_memory(std::move(list), vertex_count.has_value()));
 }
 
 input_graph input_graph::from_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
                                    std::optional<std::int64_t> vertex_count) {
-    return input_graph(impl::from(pairs_of_ends(first, second, vertex_count)));
+    return input_graph(impl::from_memory(pairs_of_ends(first, second, vertex_count), vertex_count.has_value()));
 }
 
 input_graph input_graph::from_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
                                    std::optional<std::int64_t> vertex_count) {
-    return input_graph(impl::from(pairs_of_ends(first, second, vertex_count)));
+    return input_graph(impl::from_memory(pairs_of_ends(first, second, vertex_count), vertex_count.has_value()));
+}
+
+input_graph input_graph::from_labelled_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second) {
+    return input_graph(impl::from(relabel(labelled_pairs(first, second))));
 }
 
 namespace {
@@ -443,15 +511,40 @@ edge_list read_list(const std::string& path, const progress_callback& on_progres
     return path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
 }
 
+relabelled_edges read_relabelled(const std::string& path, const progress_callback& on_progress) {
+    const read_progress on_read = bytes_listener(on_progress);
+    return relabel(path == "-" ? read_wide_edge_list(STDIN_FILENO, "standard input", on_read)
+                               : read_wide_edge_list(path, on_read));
+}
+
 }  // namespace
 
 input_graph input_graph::read(const std::string& path, const progress_callback& on_progress) {
     return input_graph(impl::from(read_list(path, on_progress)));
 }
 
+input_graph input_graph::read(const std::string& path, const read_options& options) {
+    if (options.relabel) return input_graph(impl::from(read_relabelled(path, options.on_progress)));
+    return read(path, options.on_progress);
+}
+
 edge_pairs edge_pairs::read(const std::string& path, const progress_callback& on_progress) {
-    edge_list list = read_list(path, on_progress);
+    read_options options;
+    options.on_progress = on_progress;
+    return read(path, options);
+}
+
+edge_pairs edge_pairs::read(const std::string& path, const read_options& options) {
     edge_pairs read;
+    edge_list list;
+    if (options.relabel) {
+        relabelled_edges relabelled = read_relabelled(path, options.on_progress);
+        list = std::move(relabelled.list);
+        read.labels = std::move(relabelled.labels);
+        read.relabelled = true;
+    } else {
+        list = read_list(path, options.on_progress);
+    }
     read.pairs = std::move(list.edges);
     read.vertex_count = list.vertex_num;
     read.columns = list.columns;
@@ -468,13 +561,26 @@ input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
         if (v < 0 || v > largest_id) id_out_of_range(i, v);
         largest = std::max<std::int64_t>({largest, u, v});
     }
+    list.columns = taken.columns;
+    if (taken.relabelled) {
+        // The pairs name the labels by rank: each label is a vertex, and no pair names more.
+        const auto labelled = static_cast<std::int64_t>(taken.labels.size());
+        if (taken.vertex_count != labelled || largest >= labelled)
+            throw input_error("the pairs name " + std::to_string(std::max(largest + 1, taken.vertex_count)) +
+                              " vertices but carry " + std::to_string(labelled) + " labels");
+        list.vertex_num = static_cast<int>(labelled);
+        list.edges = std::move(taken.pairs);
+        list.relabelled = true;
+        return input_graph(impl::from(std::move(list), std::move(taken.labels), true));
+    }
     list.vertex_num = vertex_count_for(largest, taken.vertex_count);
     list.edges = std::move(taken.pairs);
-    list.columns = taken.columns;
     return input_graph(impl::from(std::move(list)));
 }
 
 int input_graph::columns() const { return impl_ ? impl_->columns : 0; }
+bool input_graph::relabelled() const { return impl_ && impl_->relabelled; }
+std::vector<std::int64_t> input_graph::labels() const { return impl_ ? impl_->labels : std::vector<std::int64_t>(); }
 
 std::vector<std::pair<int, int>> input_graph::pairs() const {
     std::vector<std::pair<int, int>> listed;
@@ -515,7 +621,7 @@ result compute(const input_graph& graph, const compute_options& options) {
         } afterwards{held};
         computed = settle(held, options, {});
     }
-    answer_as_asked(computed, options, graph.impl_->old_id);
+    answer_as_asked(computed, options, graph.impl_->old_id, graph.impl_->labels);
     return computed;
 }
 
@@ -524,11 +630,12 @@ result compute(input_graph&& graph, const compute_options& options) {
     stop_if_asked(options);
     if (!taken.impl_) return {};
     const std::vector<int> old_id = std::move(taken.impl_->old_id);
+    const std::vector<std::int64_t> labels = std::move(taken.impl_->labels);
     result computed = options.largest_component
                           ? settle_largest_component(taken.impl_->graph, old_id, options,
                                                      [&taken] { taken = input_graph(); })
                           : settle(taken.impl_->graph, options, {});
-    answer_as_asked(computed, options, old_id);
+    answer_as_asked(computed, options, old_id, labels);
     return computed;
 }
 
@@ -537,30 +644,43 @@ result compute(const input_graph& graph, std::span<const std::int64_t> vertices,
     result chosen;
     chosen.radius = chosen.diameter = -1;
     if (!graph.impl_) {
-        if (!vertices.empty()) no_such_vertex(vertices.front(), 0, options.largest_component);
+        if (!vertices.empty()) no_such_vertex(vertices.front(), 0, options.largest_component, false);
         return chosen;
     }
     std::lock_guard<std::mutex> one_at_a_time(graph.impl_->computing);
     Graph& held = graph.impl_->graph;
     const std::vector<int>& old_id = graph.impl_->old_id;
+    const std::vector<std::int64_t>& labels = graph.impl_->labels;
+    const bool labelled = !labels.empty();
+    // The caller's id as the graph numbers it before renumbering: a label's rank.
+    auto rank_of = [&](std::int64_t id, bool component_only) -> std::int64_t {
+        if (!labelled) return id;
+        const auto at = std::lower_bound(labels.begin(), labels.end(), id);
+        if (at == labels.end() || *at != id) no_such_vertex(id, graph.impl_->vertices, component_only, true);
+        return at - labels.begin();
+    };
     if (options.largest_component) {
         component_graph part = largest_component(held, [&options] { stop_if_asked(options); }, old_id);
-        // The caller's id of each of the component's vertices, with its place, by id.
+        // The caller's id (rank of a label) of each of the component's vertices, with its place, by id.
         std::vector<std::pair<std::int64_t, int>> shown(part.ids.size());
-        for (std::size_t i = 0; i < part.ids.size(); ++i)
-            shown[i] = {old_id.empty() ? part.ids[i] : old_id[static_cast<std::size_t>(part.ids[i])], static_cast<int>(i)};
+        for (std::size_t i = 0; i < part.ids.size(); ++i) {
+            const auto engine = static_cast<std::size_t>(part.ids[i]);
+            shown[i] = {old_id.empty() ? static_cast<std::int64_t>(engine) : old_id[engine], static_cast<int>(i)};
+        }
         std::sort(shown.begin(), shown.end());
         std::vector<int> asked;
         asked.reserve(vertices.size());
         for (const std::int64_t id : vertices) {
-            const auto at = std::lower_bound(shown.begin(), shown.end(), std::pair<std::int64_t, int>(id, -1));
-            if (at == shown.end() || at->first != id) no_such_vertex(id, graph.impl_->vertices, true);
+            const std::int64_t rank = rank_of(id, true);
+            const auto at = std::lower_bound(shown.begin(), shown.end(), std::pair<std::int64_t, int>(rank, -1));
+            if (at == shown.end() || at->first != rank) no_such_vertex(id, graph.impl_->vertices, true, labelled);
             asked.push_back(at->second);
         }
         Graph component = build(std::move(part.list));
         chosen.eccentricity = settle_vertices(component, asked, options);
         chosen.vertex_count = component.vertex_num;
         chosen.edge_count = component.edge_count();
+        chosen.largest_component = true;
         take_work(chosen, component);
         return chosen;
     }
@@ -572,8 +692,9 @@ result compute(const input_graph& graph, std::span<const std::int64_t> vertices,
     std::vector<int> asked;
     asked.reserve(vertices.size());
     for (const std::int64_t id : vertices) {
-        if (id < 0 || id >= graph.impl_->vertices) no_such_vertex(id, graph.impl_->vertices, false);
-        asked.push_back(engine_id.empty() ? static_cast<int>(id) : engine_id[static_cast<std::size_t>(id)]);
+        const std::int64_t rank = rank_of(id, false);
+        if (rank < 0 || rank >= graph.impl_->vertices) no_such_vertex(id, graph.impl_->vertices, false, false);
+        asked.push_back(engine_id.empty() ? static_cast<int>(rank) : engine_id[static_cast<std::size_t>(rank)]);
     }
     struct put_back {
         Graph& graph;

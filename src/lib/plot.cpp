@@ -400,7 +400,7 @@ std::string plot_svg(const result& computed, const plot_labels& labels) {
     shown.data_set = labels.data_set;
     shown.vertices = computed.vertex_count;
     shown.edges = computed.edge_count;
-    shown.component_only = !computed.vertex_ids.empty();
+    shown.component_only = computed.largest_component;
     shown.file_vertices = labels.whole_vertices;
     shown.file_edges = labels.whole_edges;
     shown.counts.assign(static_cast<std::size_t>(computed.diameter) + 1, 0);

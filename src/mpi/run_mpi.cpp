@@ -68,12 +68,14 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-            read = edge_pairs::read(chosen.input_path());
+            read_options reading;
+            reading.relabel = chosen.relabel;
+            read = edge_pairs::read(chosen.input_path(), reading);
             if (read.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), read.columns));
             header.vertex_count = read.vertex_count;
             header.pairs = static_cast<std::int64_t>(read.pairs.size());
         } catch (const input_error& e) {
-            failure = e.what() + input_hint(chosen);
+            failure = with_relabel_hints(e, chosen.relabel) + input_hint(chosen);
         } catch (const output_error& e) {
             failure = output_failure_message(e);
         } catch (const std::bad_alloc&) {
@@ -121,7 +123,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
             check_output();
         }
     } catch (const input_error& e) {
-        failure = e.what();
+        failure = with_relabel_hints(e, chosen.relabel);
     } catch (const output_error& e) {
         failure = output_failure_message(e);
     } catch (const std::bad_alloc&) {

@@ -141,8 +141,9 @@ public:
     // Builds the graph from pairs already in memory (tests, benchmarks, fuzzing).
     static Graph from_edges(edge_list list, std::ostream& report);
     // The check the build makes before it takes anything: memory_error, naming the largest
-    // id, when a graph of this size would not fit. Returns the bytes it counts on.
-    static std::uint64_t require_room_for(int vertex_count, std::size_t pair_count);
+    // id unless the ids were relabelled, when a graph of this size would not fit. Returns
+    // the bytes it counts on.
+    static std::uint64_t require_room_for(int vertex_count, std::size_t pair_count, bool relabelled = false);
     // The graph used was loaded with, every bound back at its start and everything its
     // computation made (landmark tables, counts, working arrays, threads) left in used
     // to be freed with it: the landmark phase may run again, to the same results.

@@ -1,7 +1,8 @@
 // Building a Graph from an edge list: one flat neighbour array with per-vertex views.
 // Writes the counts line; every vertex starts with the bounds 0 and the largest int.
 // A graph whose tables would not fit in what the process may still take is refused with
-// memory_error before any of them is built, the message naming the largest id.
+// memory_error before any of them is built, the message naming the largest id (unless
+// the ids were relabelled), and marked where ids no pair names make vertices for certain.
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
@@ -49,10 +50,18 @@ constexpr std::uint64_t run_bytes_fixed = std::uint64_t{2} << 20;
 
 // A vertex is made for every id up to the largest, used or not, so a refusal names the
 // largest id: one far beyond the pairs explains a need that the file's size does not.
-std::string largest_id_clause(int vertex_count) {
-    if (vertex_count == 0) return "";
-    return " (the largest id, " + std::to_string(vertex_count - 1) + ", makes " + std::to_string(vertex_count) +
-           " vertices, one for each id from 0)";
+// More vertices than twice the pairs means ids no pair names: relabelling would drop
+// them, and the refusal says so where it would go.
+memory_error refusal_naming_largest_id(const std::string& refusal, int vertex_count, std::size_t pair_count,
+                                       bool relabelled) {
+    if (vertex_count == 0 || relabelled) return memory_error(refusal);
+    std::string message = refusal + " (the largest id, " + std::to_string(vertex_count - 1) + ", makes " +
+                          std::to_string(vertex_count) + " vertices, one for each id from 0";
+    const std::size_t hint_at = message.size();
+    message += ")";
+    if (static_cast<std::uint64_t>(vertex_count) <= 2 * static_cast<std::uint64_t>(pair_count))
+        return memory_error(message);
+    return memory_error(message, hint_at);
 }
 
 std::uint64_t run_bytes(int vertex_count, std::size_t pair_count) {
@@ -63,24 +72,26 @@ std::uint64_t run_bytes(int vertex_count, std::size_t pair_count) {
 
 }  // namespace
 
-std::uint64_t Graph::require_room_for(int vertex_count, std::size_t pair_count) {
+std::uint64_t Graph::require_room_for(int vertex_count, std::size_t pair_count, bool relabelled) {
     const std::uint64_t needed = run_bytes(vertex_count, pair_count);
     try {
         require_memory(needed);
     } catch (const memory_error& refusal) {
-        throw memory_error(refusal.what() + largest_id_clause(vertex_count));
+        throw refusal_naming_largest_id(refusal.what(), vertex_count, pair_count, relabelled);
     }
     return needed;
 }
 
 Graph::Graph(edge_list list, std::ostream& report) {
     const int vertex_count = list.vertex_num;
-    const std::uint64_t needed = require_room_for(vertex_count, list.edges.size());
+    const std::size_t pair_count = list.edges.size();
+    const std::uint64_t needed = require_room_for(vertex_count, pair_count, list.relabelled);
     try {
         build_adjacency(std::move(list.edges), vertex_count);
     } catch (const std::bad_alloc&) {
         // Another process took the memory since it was measured.
-        throw memory_error(not_enough_memory_message(needed, memory_available()) + largest_id_clause(vertex_count));
+        throw refusal_naming_largest_id(not_enough_memory_message(needed, memory_available()), vertex_count,
+                                        pair_count, list.relabelled);
     }
     std::int64_t degree_total = 0;
     for (const Vertex& v : vertices) degree_total += v.degree;

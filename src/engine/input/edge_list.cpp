@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "input/error.h"
@@ -26,7 +28,13 @@ namespace ecc {
 
 namespace {
 
-constexpr std::int64_t largest_id = 2147483646;  // id + 1 must still fit in an int
+// The largest id of each reading: the plain one's id + 1 must still fit in an int.
+template <typename Id>
+constexpr std::int64_t largest_id = 2147483646;
+template <>
+constexpr std::int64_t largest_id<std::int64_t> = std::numeric_limits<std::int64_t>::max();
+template <typename Id>
+constexpr bool is_wide = std::is_same_v<Id, std::int64_t>;
 // A token's value stops growing once past this, far past any id and still exact for any
 // size a MatrixMarket size line may give; ten times it stays well inside 64 bits.
 constexpr std::int64_t saturated_value = 100000000000000000;  // 10^17
@@ -68,13 +76,16 @@ std::string printable(std::string_view token) {
     return shown;
 }
 
-edge_list_parser::edge_list_parser(std::string source_name) : source_name_(std::move(source_name)) {}
+template <typename Id>
+basic_edge_list_parser<Id>::basic_edge_list_parser(std::string source_name) : source_name_(std::move(source_name)) {}
 
-void edge_list_parser::fail_at(std::int64_t line, const std::string& what) const {
+template <typename Id>
+void basic_edge_list_parser<Id>::fail_at(std::int64_t line, const std::string& what) const {
     throw input_error(source_name_ + ":" + std::to_string(line) + ": " + what);
 }
 
-inline void edge_list_parser::add_id(int id) {
+template <typename Id>
+inline void basic_edge_list_parser<Id>::add_id(Id id) {
     if (!have_pending_) {
         have_pending_ = true;
         pending_id_ = id;
@@ -83,10 +94,11 @@ inline void edge_list_parser::add_id(int id) {
     }
     have_pending_ = false;
     result_.edges.emplace_back(pending_id_, id);
-    result_.vertex_num = std::max(result_.vertex_num, std::max(pending_id_, id) + 1);
+    if constexpr (!is_wide<Id>) result_.vertex_num = std::max(result_.vertex_num, std::max(pending_id_, id) + 1);
 }
 
-void edge_list_parser::scan_bytes(token_scan& scan, std::string_view bytes) {
+template <typename Id>
+void basic_edge_list_parser<Id>::scan_bytes(token_scan& scan, std::string_view bytes) {
     std::size_t i = 0;
     if (scan.length == 0 && !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-')) {
         scan.negative = bytes[0] == '-';
@@ -102,20 +114,32 @@ void edge_list_parser::scan_bytes(token_scan& scan, std::string_view bytes) {
             scan.malformed = true;
             return;
         }
-        // Saturate rather than overflow; anything past the largest id is out of range anyway.
-        if (value < saturated_value) value = value * 10 + digit;
+        if constexpr (is_wide<Id>) {
+            // Exact up to the largest id, whose neighbours are out of range.
+            if (value > (largest_id<Id> - static_cast<std::int64_t>(digit)) / 10) {
+                scan.beyond = true;
+                value = largest_id<Id>;
+            } else if (!scan.beyond) {
+                value = value * 10 + digit;
+            }
+        } else {
+            // Saturate rather than overflow; anything past the largest id is out of range anyway.
+            if (value < saturated_value) value = value * 10 + digit;
+        }
     }
     scan.value = value;
     scan.has_digit = true;
 }
 
-void edge_list_parser::feed(std::string_view piece) {
+template <typename Id>
+void basic_edge_list_parser<Id>::feed(std::string_view piece) {
     if (!mark_checked_) piece = skip_byte_order_mark(piece);
     feed_text(piece);
 }
 
 // The mark may come cut into pieces; bytes that turn out not to be one are text.
-std::string_view edge_list_parser::skip_byte_order_mark(std::string_view piece) {
+template <typename Id>
+std::string_view basic_edge_list_parser<Id>::skip_byte_order_mark(std::string_view piece) {
     while (!piece.empty() && mark_bytes_ < byte_order_mark.size()) {
         if (piece[0] != byte_order_mark[mark_bytes_]) {
             end_byte_order_mark();
@@ -128,12 +152,14 @@ std::string_view edge_list_parser::skip_byte_order_mark(std::string_view piece) 
     return piece;
 }
 
-void edge_list_parser::end_byte_order_mark() {
+template <typename Id>
+void basic_edge_list_parser<Id>::end_byte_order_mark() {
     mark_checked_ = true;
     feed_text(byte_order_mark.substr(0, mark_bytes_));
 }
 
-void edge_list_parser::feed_text(std::string_view piece) {
+template <typename Id>
+void basic_edge_list_parser<Id>::feed_text(std::string_view piece) {
     const char* p = piece.data();
     const char* const end = p + piece.size();
     if (p == end) return;
@@ -209,7 +235,8 @@ void edge_list_parser::feed_text(std::string_view piece) {
 }
 
 // Skips the comment up to its line break, which is left for feed to count.
-const char* edge_list_parser::continue_comment(const char* p, const char* end) {
+template <typename Id>
+const char* basic_edge_list_parser<Id>::continue_comment(const char* p, const char* end) {
     if (p == end) return end;
     if (banner_pending_) {
         const char* stop = p;
@@ -225,7 +252,8 @@ const char* edge_list_parser::continue_comment(const char* p, const char* end) {
     return line_break;
 }
 
-void edge_list_parser::check_banner() {
+template <typename Id>
+void basic_edge_list_parser<Id>::check_banner() {
     banner_pending_ = false;
     if (!is_matrix_market_banner(banner_head_)) return;
     const matrix_market_banner banner = read_matrix_market_banner(banner_head_);
@@ -235,7 +263,8 @@ void edge_list_parser::check_banner() {
     entry_shape_ = banner.entry_shape;
 }
 
-const char* edge_list_parser::continue_token(const char* p, const char* end) {
+template <typename Id>
+const char* basic_edge_list_parser<Id>::continue_token(const char* p, const char* end) {
     const char* q = p;
     while (q != end && !ends_token(*q)) ++q;
     const std::string_view part(p, static_cast<std::size_t>(q - p));
@@ -280,6 +309,7 @@ std::int64_t digits_value(std::uint64_t bytes, unsigned count) {
 
 // Reads plain digits from p into value; nullptr when there are none or the value
 // passes the largest id.
+template <typename Id>
 [[gnu::always_inline]] inline const char* read_plain_digits(const char* p, const char* end, std::int64_t& value) {
     // Ids of up to seven digits, nearly all of them, are read eight bytes at a time.
     if (end - p >= 8) {
@@ -297,39 +327,47 @@ std::int64_t digits_value(std::uint64_t bytes, unsigned count) {
     for (; q != end; ++q) {
         const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'};
         if (digit > 9) break;
-        value = value * 10 + digit;
-        if (value > largest_id) return nullptr;
+        if constexpr (is_wide<Id>) {
+            // Checked before the step: past 2^63 - 1 the step itself would overflow.
+            if (value > (largest_id<Id> - static_cast<std::int64_t>(digit)) / 10) return nullptr;
+            value = value * 10 + digit;
+        } else {
+            value = value * 10 + digit;
+            if (value > largest_id<Id>) return nullptr;
+        }
     }
     return q == p ? nullptr : q;
 }
 
 // The end of a common line at p, two plain ids, blanks and the line break, with the ids
 // in u and v; nullptr for anything else.
-[[gnu::always_inline]] inline const char* plain_line_end(const char* p, const char* end, int& u, int& v) {
+template <typename Id>
+[[gnu::always_inline]] inline const char* plain_line_end(const char* p, const char* end, Id& u, Id& v) {
     std::int64_t first = 0;
     std::int64_t second = 0;
-    const char* q = read_plain_digits(p, end, first);
+    const char* q = read_plain_digits<Id>(p, end, first);
     if (q == nullptr || q == end || !is_blank(*q)) return nullptr;
     while (q != end && is_blank(*q)) ++q;
-    q = q == end ? nullptr : read_plain_digits(q, end, second);
+    q = q == end ? nullptr : read_plain_digits<Id>(q, end, second);
     if (q == nullptr) return nullptr;
     while (q != end && is_blank(*q)) ++q;
     // CR LF is one break; a lone CR, or one the piece cuts off from its LF, goes the long way.
     if (q != end && *q == '\r' && end - q >= 2 && q[1] == '\n') ++q;
     if (q == end || *q != '\n') return nullptr;
-    u = static_cast<int>(first);
-    v = static_cast<int>(second);
+    u = static_cast<Id>(first);
+    v = static_cast<Id>(second);
     return q + 1;
 }
 
 }  // namespace
 
-const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
+template <typename Id>
+const char* basic_edge_list_parser<Id>::take_plain_id(const char* p, const char* end) {
     std::int64_t value = 0;
-    const char* q = read_plain_digits(p, end, value);
+    const char* q = read_plain_digits<Id>(p, end, value);
     if (q == nullptr || q == end || !ends_token(*q)) return nullptr;
     if (ids_only_) {
-        add_id(static_cast<int>(value));
+        add_id(static_cast<Id>(value));
     } else {
         token_scan scan;
         scan.length = static_cast<std::uint64_t>(q - p);
@@ -340,20 +378,30 @@ const char* edge_list_parser::take_plain_id(const char* p, const char* end) {
     return q;
 }
 
-const char* edge_list_parser::take_plain_lines(const char* p, const char* end) {
+template <typename Id>
+const char* basic_edge_list_parser<Id>::take_plain_lines(const char* p, const char* end) {
     // In locals for the whole run: the stores into the parser would otherwise be redone
     // for every line.
     std::int64_t line = line_;
-    int vertex_num = result_.vertex_num;
-    std::vector<std::pair<int, int>>& edges = result_.edges;
-    int u = 0;
-    int v = 0;
-    while (const char* next = plain_line_end(p, end, u, v)) {
-        // A line starts with no id pending, so the two make a pair at once.
-        edges.emplace_back(u, v);
-        vertex_num = std::max(vertex_num, std::max(u, v) + 1);
-        ++line;
-        p = next;
+    std::vector<std::pair<Id, Id>>& edges = result_.edges;
+    Id u = 0;
+    Id v = 0;
+    if constexpr (is_wide<Id>) {
+        while (const char* next = plain_line_end(p, end, u, v)) {
+            edges.emplace_back(u, v);
+            ++line;
+            p = next;
+        }
+    } else {
+        int vertex_num = result_.vertex_num;
+        while (const char* next = plain_line_end(p, end, u, v)) {
+            // A line starts with no id pending, so the two make a pair at once.
+            edges.emplace_back(u, v);
+            vertex_num = std::max(vertex_num, std::max(u, v) + 1);
+            ++line;
+            p = next;
+        }
+        result_.vertex_num = vertex_num;
     }
     if (line != line_ && !ids_only_) {
         // The first line of values held two: pairs, however the others look.
@@ -361,25 +409,29 @@ const char* edge_list_parser::take_plain_lines(const char* p, const char* end) {
         ids_only_ = true;
     }
     line_ = line;
-    result_.vertex_num = vertex_num;
     return p;
 }
 
-bool edge_list_parser::is_id(const token_scan& scan) {
-    return !scan.malformed && scan.has_digit && !(scan.negative && scan.value != 0) && scan.value <= largest_id;
+template <typename Id>
+bool basic_edge_list_parser<Id>::is_id(const token_scan& scan) {
+    return !scan.malformed && scan.has_digit && !(scan.negative && scan.value != 0) && !scan.beyond &&
+           scan.value <= largest_id<Id>;
 }
 
-std::string edge_list_parser::id_problem(const token_scan& scan, std::string_view shown) {
+template <typename Id>
+std::string basic_edge_list_parser<Id>::id_problem(const token_scan& scan, std::string_view shown) {
     if (scan.malformed || !scan.has_digit) return "expected a vertex id, found '" + printable(shown) + "'";
-    return "vertex id " + printable(shown) + " is out of range (0 to 2147483646)";
+    return "vertex id " + printable(shown) + " is out of range (0 to " + std::to_string(largest_id<Id>) + ")";
 }
 
-void edge_list_parser::take_id(const token_scan& scan, std::string_view shown) {
+template <typename Id>
+void basic_edge_list_parser<Id>::take_id(const token_scan& scan, std::string_view shown) {
     if (!is_id(scan)) fail_at(line_, id_problem(scan, shown));
-    add_id(static_cast<int>(scan.value));
+    add_id(static_cast<Id>(scan.value));
 }
 
-void edge_list_parser::take_token(const token_scan& scan, std::string_view shown) {
+template <typename Id>
+void basic_edge_list_parser<Id>::take_token(const token_scan& scan, std::string_view shown) {
     if (ids_only_) {
         take_id(scan, shown);
         return;
@@ -398,7 +450,7 @@ void edge_list_parser::take_token(const token_scan& scan, std::string_view shown
     // while it is one, since the lines may yet turn out to be pairs; what is no id is
     // an error only then.
     if (is_id(scan)) {
-        add_id(static_cast<int>(scan.value));
+        add_id(static_cast<Id>(scan.value));
         return;
     }
     if (!has_deferred_) {
@@ -409,7 +461,8 @@ void edge_list_parser::take_token(const token_scan& scan, std::string_view shown
     add_id(0);  // holds its place among the values
 }
 
-void edge_list_parser::end_line() {
+template <typename Id>
+void basic_edge_list_parser<Id>::end_line() {
     const std::int64_t values = line_values_;
     line_values_ = 0;
     if (matrix_market_) {
@@ -426,35 +479,38 @@ void edge_list_parser::end_line() {
     }
 }
 
-void edge_list_parser::become_mixed() {
+template <typename Id>
+void basic_edge_list_parser<Id>::become_mixed() {
     mixed_ = true;
     ids_only_ = true;
     if (has_deferred_) fail_at(deferred_line_, deferred_message_);
 }
 
-void edge_list_parser::keep_first_two_columns() {
+template <typename Id>
+void basic_edge_list_parser<Id>::keep_first_two_columns() {
     // The values were kept as pairs: value i is edges[i / 2], and line n's first two are
     // values n * columns_ and the next. Each line's edge is written at or before where its
     // values were read, so one pass in place does it.
-    std::vector<std::pair<int, int>>& edges = result_.edges;
+    std::vector<std::pair<Id, Id>>& edges = result_.edges;
     const auto value_at = [&edges](std::size_t i) { return i % 2 == 0 ? edges[i / 2].first : edges[i / 2].second; };
     const std::size_t width = static_cast<std::size_t>(columns_);
     const std::size_t lines = (edges.size() * 2 + (have_pending_ ? 1 : 0)) / width;
-    int vertex_num = 0;
+    Id vertex_num = 0;
     for (std::size_t n = 0; n < lines; ++n) {
-        const int u = value_at(n * width);
-        const int v = value_at(n * width + 1);
+        const Id u = value_at(n * width);
+        const Id v = value_at(n * width + 1);
         edges[n] = {u, v};
-        vertex_num = std::max(vertex_num, std::max(u, v) + 1);
+        if constexpr (!is_wide<Id>) vertex_num = std::max(vertex_num, std::max(u, v) + 1);
     }
     edges.resize(lines);
     edges.shrink_to_fit();  // the values past the second took room that is not needed now
     have_pending_ = false;
-    result_.vertex_num = vertex_num;
+    if constexpr (!is_wide<Id>) result_.vertex_num = vertex_num;
     result_.columns = static_cast<int>(columns_);
 }
 
-void edge_list_parser::expect_bytes(std::uint64_t bytes) {
+template <typename Id>
+void basic_edge_list_parser<Id>::expect_bytes(std::uint64_t bytes) {
     constexpr std::uint64_t shortest_pair = 4;
     const std::uint64_t most_pairs = bytes / shortest_pair + 1;
     if (most_pairs > result_.edges.max_size()) return;
@@ -465,7 +521,8 @@ void edge_list_parser::expect_bytes(std::uint64_t bytes) {
     }
 }
 
-edge_list edge_list_parser::finish() {
+template <typename Id>
+list_of<Id> basic_edge_list_parser<Id>::finish() {
     if (!mark_checked_) end_byte_order_mark();
     if (banner_pending_) check_banner();
     if (in_token_) {
@@ -484,8 +541,17 @@ edge_list edge_list_parser::finish() {
     return std::move(result_);
 }
 
+template class basic_edge_list_parser<int>;
+template class basic_edge_list_parser<std::int64_t>;
+
 edge_list parse_edge_list(std::string_view text, const std::string& source_name) {
     edge_list_parser parser(source_name);
+    parser.feed(text);
+    return parser.finish();
+}
+
+wide_edge_list parse_wide_edge_list(std::string_view text, const std::string& source_name) {
+    wide_edge_list_parser parser(source_name);
     parser.feed(text);
     return parser.finish();
 }
@@ -522,14 +588,18 @@ const char* other_compression(std::string_view bytes) {
 
 }  // namespace
 
-edge_list_reader::edge_list_reader(std::string source_name)
+template <typename Id>
+basic_edge_list_reader<Id>::basic_edge_list_reader(std::string source_name)
     : source_name_(std::move(source_name)), parser_(source_name_) {}
 
-edge_list_reader::~edge_list_reader() = default;
+template <typename Id>
+basic_edge_list_reader<Id>::~basic_edge_list_reader() = default;
 
-void edge_list_reader::expect_bytes(std::uint64_t bytes) { expected_bytes_ = bytes; }
+template <typename Id>
+void basic_edge_list_reader<Id>::expect_bytes(std::uint64_t bytes) { expected_bytes_ = bytes; }
 
-void edge_list_reader::feed(std::string_view bytes) {
+template <typename Id>
+void basic_edge_list_reader<Id>::feed(std::string_view bytes) {
     if (started_) {
         if (gzip_)
             gzip_->feed(bytes);
@@ -546,7 +616,8 @@ void edge_list_reader::feed(std::string_view bytes) {
     if (head_.size() >= magic_bytes_kept) start(std::exchange(head_, std::string()));
 }
 
-void edge_list_reader::start(std::string_view first_bytes) {
+template <typename Id>
+void basic_edge_list_reader<Id>::start(std::string_view first_bytes) {
     started_ = true;
     if (const char* tool = other_compression(first_bytes); tool != nullptr)
         throw input_error(source_name_ + " is compressed with " + tool + ", which is not read directly: decompress it first (" +
@@ -563,7 +634,8 @@ void edge_list_reader::start(std::string_view first_bytes) {
     }
 }
 
-void edge_list_reader::take_text(std::string_view text) {
+template <typename Id>
+void basic_edge_list_reader<Id>::take_text(std::string_view text) {
     if (text_checked_) {
         parser_.feed(text);
         return;
@@ -576,19 +648,24 @@ void edge_list_reader::take_text(std::string_view text) {
     parser_.feed(text);
 }
 
-void edge_list_reader::check_text_head() {
+template <typename Id>
+void basic_edge_list_reader<Id>::check_text_head() {
     text_checked_ = true;
     if (is_tar_header(text_head_))
         throw input_error(source_name_ + " is a tar archive: take the edge list out of it first (tar -xf FILE)");
     parser_.feed(std::exchange(text_head_, std::string()));
 }
 
-edge_list edge_list_reader::finish() {
+template <typename Id>
+list_of<Id> basic_edge_list_reader<Id>::finish() {
     if (!started_) start(std::exchange(head_, std::string()));
     if (gzip_) gzip_->finish();
     if (!text_checked_) check_text_head();
     return parser_.finish();
 }
+
+template class basic_edge_list_reader<int>;
+template class basic_edge_list_reader<std::int64_t>;
 
 namespace {
 
@@ -610,15 +687,18 @@ private:
     throw input_error(std::string(doing) + " " + path + ": " + std::strerror(error));
 }
 
-}  // namespace
+template <typename Id>
+list_of<Id> read_from(int fd, const std::string& name, const read_progress& progress);
 
-edge_list read_edge_list(const std::string& path, const read_progress& progress) {
+template <typename Id>
+list_of<Id> read_path(const std::string& path, const read_progress& progress) {
     file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) fail_on_file("cannot open", path, errno);
-    return read_edge_list(file.get(), path, progress);
+    return read_from<Id>(file.get(), path, progress);
 }
 
-edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress) {
+template <typename Id>
+list_of<Id> read_from(int fd, const std::string& name, const read_progress& progress) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) fail_on_file("cannot open", name, errno);
     // open() succeeds on a directory; read() would fail with the same reason, later.
@@ -632,7 +712,7 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         bytes_total = static_cast<std::uint64_t>(left > 0 ? left : 0);
     }
 
-    edge_list_reader reader(name);
+    basic_edge_list_reader<Id> reader(name);
     if (sized) reader.expect_bytes(bytes_total);
     // No larger than the file: each page of the block is cleared when made, at a
     // microsecond or more apiece, which made 4 MiB cost more than reading a small file.
@@ -652,6 +732,24 @@ edge_list read_edge_list(int fd, const std::string& name, const read_progress& p
         if (progress) progress(bytes_read, sized ? std::max(bytes_total, bytes_read) : 0);
     }
     return reader.finish();
+}
+
+}  // namespace
+
+edge_list read_edge_list(const std::string& path, const read_progress& progress) {
+    return read_path<int>(path, progress);
+}
+
+edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress) {
+    return read_from<int>(fd, name, progress);
+}
+
+wide_edge_list read_wide_edge_list(const std::string& path, const read_progress& progress) {
+    return read_path<std::int64_t>(path, progress);
+}
+
+wide_edge_list read_wide_edge_list(int fd, const std::string& name, const read_progress& progress) {
+    return read_from<std::int64_t>(fd, name, progress);
 }
 
 }  // namespace ecc

@@ -5,8 +5,9 @@
 // that holds values holds the same number of them, three or more (a weight, a time),
 // and there are two such lines or more, each line is one edge, its first two values,
 // and what lies past them is never taken as an id. A UTF-8 byte-order mark at the very
-// start is skipped. Every id lies in 0 .. 2147483646 (an optional sign is allowed). A
-// file whose first line is a MatrixMarket banner is read as a coordinate matrix instead
+// start is skipped. Every id lies in 0 .. 2147483646 (an optional sign is allowed); the
+// wide reading, for ids that are labels to be relabelled (relabel.h), takes any id in
+// 0 .. 2^63 - 1 instead and keeps no vertex count. A file whose first line is a MatrixMarket banner is read as a coordinate matrix instead
 // (matrix_market.h). Anything else is reported by throwing input_error with a
 // "SOURCE:LINE: ..." message.
 //
@@ -15,6 +16,10 @@
 // and memory stays bounded by the pairs kept, however long a line is. Whether the lines
 // are pairs or rows of columns is known only at the end, so until then the values are
 // kept as pairs, the common reading, and rows of columns are drawn out of them in place.
+//
+// The two readings are one template over the id type, instantiated for int and int64_t
+// in edge_list.cpp: the wide one stands beside the plain one, and the plain one's tuned
+// loops compile exactly as they would alone.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +40,34 @@ struct edge_list {
     // The number of values on every line when each line was read as one edge from its
     // first two (3 or more); 0 when the values were read as pairs. The program says so.
     int columns = 0;
+    // The ids are the ranks of labels held elsewhere (relabel.h), not the file's: a
+    // refusal for memory then names no largest id.
+    bool relabelled = false;
 };
 
-class edge_list_parser {
+// The wide reading's result: ids of up to 63 bits, as read, and no vertex count.
+struct wide_edge_list {
+    std::vector<std::pair<std::int64_t, std::int64_t>> edges;
+    int columns = 0;
+};
+
+template <typename Id>
+struct list_kind;
+template <>
+struct list_kind<int> {
+    using type = edge_list;
+};
+template <>
+struct list_kind<std::int64_t> {
+    using type = wide_edge_list;
+};
+template <typename Id>
+using list_of = typename list_kind<Id>::type;
+
+template <typename Id>
+class basic_edge_list_parser {
 public:
-    explicit edge_list_parser(std::string source_name);
+    explicit basic_edge_list_parser(std::string source_name);
 
     // Parses the next piece of the text; pieces concatenate. After an input_error the
     // parser is spent.
@@ -50,13 +78,14 @@ public:
     void expect_bytes(std::uint64_t bytes);
     // Ends the input: a token cut by the end of the last piece is taken here, and a
     // pending id without partner is an error here.
-    edge_list finish();
+    list_of<Id> finish();
 
 private:
     // What is known of a token from the bytes seen so far.
     struct token_scan {
         std::uint64_t length = 0;
         std::int64_t value = 0;  // saturates far past the largest id (and any size)
+        bool beyond = false;     // the wide reading: past 2^63 - 1, value saturated there
         bool negative = false;
         bool has_digit = false;
         bool malformed = false;
@@ -85,7 +114,7 @@ private:
     // none), which the token loop then reads.
     const char* take_plain_lines(const char* p, const char* end);
     // Inlined into the token loops: it runs once per id, tens of millions of times.
-    [[gnu::always_inline]] inline void add_id(int id);
+    [[gnu::always_inline]] inline void add_id(Id id);
     // A line that held values has ended.
     void end_line();
     // Lines of different counts: the values are pairs after all.
@@ -98,7 +127,7 @@ private:
     [[noreturn]] void fail_at(std::int64_t line, const std::string& what) const;
 
     std::string source_name_;
-    edge_list result_;
+    list_of<Id> result_;
     std::int64_t line_ = 1;  // number of the line being parsed
     bool at_line_start_ = true;  // nothing but blanks so far on this line
     bool mark_checked_ = false;  // the text's first bytes have been compared with the byte-order mark
@@ -111,7 +140,7 @@ private:
     token_scan carried_;
     std::string carried_head_;  // the carried token's first bytes, enough to show it
     bool have_pending_ = false;
-    int pending_id_ = 0;
+    Id pending_id_ = 0;
     std::int64_t pending_line_ = 0;
 
     // Counting values a line, while the lines may still be rows of columns.
@@ -135,12 +164,17 @@ private:
     std::int64_t rows_ = 0;
     std::int64_t entries_ = 0;  // announced by the size line
     std::int64_t entries_read_ = 0;
-    std::int64_t size_values_[3] = {0, 0, 0};
-    int entry_row_ = 0;  // 0-based, of the entry line being read
+    std::int64_t size_values_[3] = {0, 0, 0};  // capped alike in both readings
+    std::string size_shown_[3];  // each as messages name it
+    Id entry_row_ = 0;  // 0-based, of the entry line being read
 };
+
+using edge_list_parser = basic_edge_list_parser<int>;
+using wide_edge_list_parser = basic_edge_list_parser<std::int64_t>;
 
 // Parses a whole text held in memory.
 edge_list parse_edge_list(std::string_view text, const std::string& source_name);
+wide_edge_list parse_wide_edge_list(std::string_view text, const std::string& source_name);
 
 // The bytes of a file, plain text or gzip-compressed (told by its first two bytes, not
 // by its name), in pieces split anywhere; the text is handed to the parser piece by
@@ -148,17 +182,18 @@ edge_list parse_edge_list(std::string_view text, const std::string& source_name)
 // but this does not read is named with what to do instead: data compressed otherwise
 // (xz, bzip2, zstd), a zip archive, and a tar archive (plain or inside gzip), as
 // SuiteSparse and KONECT ship their files.
-class edge_list_reader {
+template <typename Id>
+class basic_edge_list_reader {
 public:
-    explicit edge_list_reader(std::string source_name);
-    ~edge_list_reader();
-    edge_list_reader(const edge_list_reader&) = delete;
-    edge_list_reader& operator=(const edge_list_reader&) = delete;
+    explicit basic_edge_list_reader(std::string source_name);
+    ~basic_edge_list_reader();
+    basic_edge_list_reader(const basic_edge_list_reader&) = delete;
+    basic_edge_list_reader& operator=(const basic_edge_list_reader&) = delete;
 
     // The file's size, when known, for the parser's room.
     void expect_bytes(std::uint64_t bytes);
     void feed(std::string_view bytes);
-    edge_list finish();
+    list_of<Id> finish();
 
 private:
     void start(std::string_view first_bytes);
@@ -166,7 +201,7 @@ private:
     void check_text_head();
 
     std::string source_name_;
-    edge_list_parser parser_;
+    basic_edge_list_parser<Id> parser_;
     std::uint64_t expected_bytes_ = 0;
     bool started_ = false;
     std::string head_;  // the first bytes, until they tell what the file is
@@ -174,6 +209,9 @@ private:
     bool text_checked_ = false;
     std::string text_head_;  // the text's first bytes, until they tell whether it is a tar archive
 };
+
+using edge_list_reader = basic_edge_list_reader<int>;
+using wide_edge_list_reader = basic_edge_list_reader<std::int64_t>;
 
 // Reads and parses the file at path in large blocks, plain or gzip-compressed; messages
 // name the file as path.
@@ -185,5 +223,8 @@ edge_list read_edge_list(const std::string& path, const read_progress& progress 
 // The same from an open descriptor (standard input), read to its end and left open;
 // messages name it as name.
 edge_list read_edge_list(int fd, const std::string& name, const read_progress& progress = {});
+// The wide reading of the same.
+wide_edge_list read_wide_edge_list(const std::string& path, const read_progress& progress = {});
+wide_edge_list read_wide_edge_list(int fd, const std::string& name, const read_progress& progress = {});
 
 }  // namespace ecc

@@ -4,6 +4,7 @@
 // guessed at.
 #include "input/matrix_market.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "input/edge_list.h"
@@ -14,6 +15,9 @@ namespace ecc {
 namespace {
 
 constexpr std::int64_t most_rows = 2147483647;  // ids 0 to 2147483646
+// Past this a size is held as this and named as written, in both readings alike: the
+// plain reading's values stop growing here, and no size this large is read anyway.
+constexpr std::int64_t size_cap = 100000000000000000;  // 10^17
 
 std::string lowered(std::string_view text) {
     std::string lower(text);
@@ -77,18 +81,21 @@ matrix_market_banner read_matrix_market_banner(std::string_view first_line) {
     return banner;
 }
 
-void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::string_view shown) {
+template <typename Id>
+void basic_edge_list_parser<Id>::take_matrix_market_value(const token_scan& scan, std::string_view shown) {
     const std::int64_t column = ++line_values_;
     if (!size_read_) {
         if (column > 3) return;  // counted, and refused at the line's end
         if (scan.malformed || !scan.has_digit || (scan.negative && scan.value != 0))
             fail_at(line_, "expected the MatrixMarket size line 'rows columns entries', found '" + printable(shown) + "'");
-        size_values_[column - 1] = scan.value;
+        const bool capped = scan.beyond || scan.value >= size_cap;
+        size_values_[column - 1] = capped ? size_cap : scan.value;
+        size_shown_[column - 1] = capped ? printable(shown) : std::to_string(scan.value);
         return;
     }
     if (column == 1) {
         if (entries_read_ == entries_)
-            fail_at(line_, "more entries than the " + std::to_string(entries_) + " the size line gives");
+            fail_at(line_, "more entries than the " + size_shown_[2] + " the size line gives");
         ++entries_read_;
     }
     if (column > 2) return;  // a value, ignored; the count is checked at the line's end
@@ -98,7 +105,7 @@ void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::str
     if (scan.negative || scan.value < 1 || scan.value > rows_)
         fail_at(line_, std::string(index_name) + " index " + printable(shown) + " is out of range (1 to " +
                            std::to_string(rows_) + ")");
-    const int id = static_cast<int>(scan.value - 1);
+    const Id id = static_cast<Id>(scan.value - 1);
     if (column == 1) {
         entry_row_ = id;
         return;
@@ -106,7 +113,8 @@ void edge_list_parser::take_matrix_market_value(const token_scan& scan, std::str
     result_.edges.emplace_back(entry_row_, id);
 }
 
-void edge_list_parser::end_matrix_market_line(std::int64_t values) {
+template <typename Id>
+void basic_edge_list_parser<Id>::end_matrix_market_line(std::int64_t values) {
     if (size_read_) {
         if (values != entry_values_)
             fail_at(line_, "expected " + std::to_string(entry_values_) + " values (" + entry_shape_ + "), found " +
@@ -119,22 +127,31 @@ void edge_list_parser::end_matrix_market_line(std::int64_t values) {
     const std::int64_t rows = size_values_[0];
     const std::int64_t columns = size_values_[1];
     if (rows != columns)
-        fail_at(line_, "a MatrixMarket matrix of " + std::to_string(rows) + " rows and " + std::to_string(columns) +
+        fail_at(line_, "a MatrixMarket matrix of " + size_shown_[0] + " rows and " + size_shown_[1] +
                            " columns: only a square one is read as a graph");
     if (rows > most_rows)
-        fail_at(line_, "a MatrixMarket matrix of " + std::to_string(rows) + " rows: at most 2147483647 vertices are read");
+        fail_at(line_, "a MatrixMarket matrix of " + size_shown_[0] + " rows: at most 2147483647 vertices are read");
     size_read_ = true;
     size_line_ = line_;
     rows_ = rows;
     entries_ = size_values_[2];
 }
 
-void edge_list_parser::finish_matrix_market() {
+template <typename Id>
+void basic_edge_list_parser<Id>::finish_matrix_market() {
     if (!size_read_) fail_at(1, "a MatrixMarket banner with no size line 'rows columns entries' after it");
     if (entries_read_ != entries_)
-        fail_at(size_line_, "the size line gives " + std::to_string(entries_) + " entries, but the file holds " +
+        fail_at(size_line_, "the size line gives " + size_shown_[2] + " entries, but the file holds " +
                                 std::to_string(entries_read_));
-    result_.vertex_num = static_cast<int>(rows_);
+    // The wide reading keeps no count: only the ids named become vertices.
+    if constexpr (std::is_same_v<Id, int>) result_.vertex_num = static_cast<int>(rows_);
 }
+
+template void edge_list_parser::take_matrix_market_value(const token_scan&, std::string_view);
+template void edge_list_parser::end_matrix_market_line(std::int64_t);
+template void edge_list_parser::finish_matrix_market();
+template void wide_edge_list_parser::take_matrix_market_value(const token_scan&, std::string_view);
+template void wide_edge_list_parser::end_matrix_market_line(std::int64_t);
+template void wide_edge_list_parser::finish_matrix_market();
 
 }  // namespace ecc
