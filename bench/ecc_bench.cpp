@@ -1,4 +1,4 @@
-// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N] [--renumber auto|on|off]
+// ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N] [--renumber auto|on|off] [--answer every|extremes|lists]
 //
 // Loads FILE through the library (read_edge_list + Graph::from_edges, counts line sent
 // nowhere), runs create_landmark(min(10, vertex_num)) and compute_ecc() with the chosen
@@ -18,6 +18,12 @@
 // graph is renumbered in search order before the landmark phase, as the program does,
 // when that pays (auto, the default), always (on) or never (off); the time it takes
 // counts in compute_s, and ecc_hash is over the file's ids either way.
+//
+// --answer every|extremes|lists instead goes through the public interface
+// (ecc::input_graph::read, ecc::compute): every vertex, r and d alone (answer extremes),
+// or r and d with the center and the periphery, and prints mode=answer with answer,
+// method, vertices, edges, load_s, compute_s, compute_wall_s, searches, r, d, center,
+// periphery and peak_rss_kb (renumbering, where it pays, counts in load_s there).
 //
 // With "both", each mode runs in its own forked child, so each peak RSS is that mode's
 // alone; the parent then checks that r, d and ecc_hash agree, and with --method groups
@@ -39,6 +45,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <ecc/ecc.h>
 
 #include "graph/graph.h"
 #include "input/renumber.h"
@@ -299,6 +307,29 @@ int sample_plain_searches(const std::string& path, std::size_t count) {
     return 0;
 }
 
+// The public interface asked for answer (every, extremes or lists), one line.
+int run_answer(const std::string& path, const std::string& answer, const std::string& method, unsigned threads) {
+    ecc::compute_options options;
+    options.threads = threads;
+    options.method = method == "groups" ? ecc::method::groups : method == "bounds" ? ecc::method::bounds : ecc::method::automatic;
+    options.answer = answer == "every" ? ecc::answer::every_vertex : ecc::answer::extremes;
+    options.center = options.periphery = answer == "lists";
+    const std::clock_t load_start = std::clock();
+    const ecc::input_graph graph = ecc::input_graph::read(path);
+    const double load_s = seconds_since(load_start);
+    const auto wall_start = std::chrono::steady_clock::now();
+    const std::clock_t compute_start = std::clock();
+    const ecc::result r = ecc::compute(graph, options);
+    const double compute_s = seconds_since(compute_start);
+    const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    std::cout << "mode=answer answer=" << answer << " method=" << method << " vertices=" << r.vertex_count
+              << " edges=" << r.edge_count << " load_s=" << load_s << " compute_s=" << compute_s
+              << " compute_wall_s=" << wall_s << " searches=" << r.work.searches << " r=" << r.radius
+              << " d=" << r.diameter << " center=" << r.center.size() << " periphery=" << r.periphery.size()
+              << " peak_rss_kb=" << peak_rss_kb() << std::endl;
+    return 0;
+}
+
 struct arguments {
     std::string path;
     std::string mode = "batched";
@@ -308,6 +339,7 @@ struct arguments {
     std::size_t max_batch = 0;  // the library's default
     unsigned threads = 1;
     std::string renumber = "auto";
+    std::string answer;  // empty: the engine's every-vertex run
 };
 
 // The count after option argv[i], 1 to most; i moves onto it.
@@ -344,6 +376,11 @@ arguments parse_arguments(int argc, char** argv) {
             args.renumber = argv[i];
             if (args.renumber != "auto" && args.renumber != "on" && args.renumber != "off")
                 throw usage_error("unknown --renumber '" + args.renumber + "'");
+        } else if (arg == "--answer") {
+            if (++i >= argc) throw usage_error("--answer needs a value");
+            args.answer = argv[i];
+            if (args.answer != "every" && args.answer != "extremes" && args.answer != "lists")
+                throw usage_error("unknown answer '" + args.answer + "'");
         } else if (arg == "--load-only") {
             args.load_only = true;
         } else if (arg == "--max-batch") {
@@ -382,6 +419,7 @@ int main(int argc, char** argv) {
     try {
         const arguments args = parse_arguments(argc, argv);
         if (args.plain_sample > 0) return sample_plain_searches(args.path, args.plain_sample);
+        if (!args.answer.empty()) return run_answer(args.path, args.answer, args.method, args.threads);
         if (args.mode == "both" && !args.load_only) return run_both(args.path, method_named(args.method), args.max_batch, args.threads, args.renumber);
         const auto mode = args.mode == "plain" ? ecc::refine_mode::plain : ecc::refine_mode::batched;
         const run_result result = run(args.path, mode, method_named(args.method), args.load_only, args.max_batch, args.threads, args.renumber);
@@ -392,7 +430,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const usage_error& e) {
-        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N] [--renumber auto|on|off]\n";
+        std::cerr << "ecc_bench: " << e.what() << "\nusage: ecc_bench FILE [--mode batched|plain|both] [--method auto|groups|bounds] [--threads N] [--plain-sample K] [--load-only] [--max-batch N] [--renumber auto|on|off] [--answer every|extremes|lists]\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "ecc_bench: " << e.what() << '\n';

@@ -6,7 +6,8 @@
 # ../shared/data when they are there, runs ecc with each method (auto, groups, bounds)
 # on each, times a plain search from every vertex on a sample, weighs the groups'
 # batched path against their plain one over the same iterations, and prints markdown on
-# stdout: the machine and revision, the main table, any disagreement found, a loading
+# stdout: the machine and revision, the main table, any disagreement found, the library
+# asked for r and d alone and with the center and the periphery against every vertex, a loading
 # comparison (library loader against an fscanf transcription) and the isolated-ids
 # check (hub+chords with and without 100,000 ids that no pair joins), and, when igraph is
 # installed (igraph_ecc built), ecc against igraph on the files of ../shared/data in the
@@ -354,6 +355,46 @@ else
     echo "Checks that failed:"
     for note in "${notes[@]}"; do echo "- $note"; done
 fi
+echo
+
+# ---- r and d alone -----------------------------------------------------------------
+# answer_cell NAME ANSWER: "seconds (searches)" of a library run, or its state.
+answer_cell() {
+    local state=${result[$1.answer.$2]:-missing}
+    case $state in timeout | error | missing) echo "$state"; return ;; esac
+    echo "$(seconds "$(get "$1.answer.$2" compute_s)") ($(get "$1.answer.$2" searches))"
+}
+echo "The library asked for every vertex, for r and d alone (answer extremes) and for r and d"
+echo "with the center and the periphery (\"lists\"): compute seconds, one thread, and the"
+echo "searches in brackets; the sizes of the center and the periphery."
+echo
+echo "| graph | r | d | every vertex s (searches) | r and d s (searches) | every vertex / r and d | lists s (searches) | lists / r and d | center | periphery |"
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+for name in "${graphs[@]}"; do
+    file=${file_of[$name]}
+    for answer in every extremes lists; do
+        say "${label[$name]}: the library, answer $answer"
+        capture "$name.answer.$answer" "$bin/ecc_bench" "$file" --answer $answer
+    done
+    # r and d the same whatever was asked, and as the main table's.
+    for answer in every extremes lists; do
+        [[ ${result[$name.answer.$answer]} == @(timeout|error) ]] && continue
+        for key in r d; do
+            mine=$(get "$name.answer.$answer" $key)
+            theirs=$(get "$name.auto" $key)
+            if is_number "$theirs" && [[ $mine != "$theirs" ]]; then
+                notes+=("${label[$name]}: answer $answer gives $key=$mine, every vertex $key=$theirs")
+                failed=1
+            fi
+        done
+    done
+    ext=$name.answer.extremes
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
+        "${label[$name]}" "$(get "$ext" r)" "$(get "$ext" d)" "$(answer_cell "$name" every)" "$(answer_cell "$name" extremes)" \
+        "$(ratio "$(get "$name.answer.every" compute_s)" "$(get "$ext" compute_s)")" "$(answer_cell "$name" lists)" \
+        "$(ratio "$(get "$name.answer.lists" compute_s)" "$(get "$ext" compute_s)")" \
+        "$(get "$name.answer.lists" center)" "$(get "$name.answer.lists" periphery)"
+done
 echo
 fi
 

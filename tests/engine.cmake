@@ -13,3 +13,4 @@ ecc_test(test_engine_multi_search engine_multi_search_test.cpp engine_members_te
 # threads: the pool itself; the methods on several threads are in test_engine_methods
 ecc_test(test_thread_pool thread_pool_test.cpp)
 ecc_test(test_engine_slots engine_slot_test.cpp)
+ecc_test(test_engine_extremes engine_extremes_test.cpp)

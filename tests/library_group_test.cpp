@@ -190,6 +190,7 @@ std::vector<group_case> group_cases() {
                                "union_one_landmark_component", "sparse_random", "path"})
         for (const ecc::method m : {ecc::method::automatic, ecc::method::groups, ecc::method::bounds})
             cases.push_back({family, 25, m, 3, 1, false});
+    cases.push_back({"small_world", 25, ecc::method::automatic, 1, 1, false});
     for (const auto& [family, seed] : std::vector<std::pair<std::string, std::uint64_t>>{
              {"small_world", 50}, {"union", 25}, {"union", 7}, {"isolated_vertices", 3}, {"one_vertex", 1}}) {
         cases.push_back({family, seed, ecc::method::automatic, 2, 2, false});
@@ -230,6 +231,56 @@ TEST_P(library_group, every_process_gets_the_results_of_one_alone) {
         EXPECT_EQ(r.diameter, alone.diameter) << "process " << rank;
         EXPECT_EQ(r.vertex_count, alone.vertex_count) << "process " << rank;
         EXPECT_EQ(r.edge_count, alone.edge_count) << "process " << rank;
+    }
+}
+
+// r and d alone, with the center and the periphery, and chosen vertices: at every
+// process what one process alone gets.
+TEST_P(library_group, every_process_gets_the_extremes_and_chosen_vertices_of_one_alone) {
+    const group_case& c = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(c.family).make(c.seed);
+    ecc::compute_options options;
+    options.method = c.method;
+    options.threads = c.threads;
+    options.largest_component = c.component;
+    options.answer = ecc::answer::extremes;
+    options.center = options.periphery = true;
+    const ecc::input_graph whole = ecc::input_graph::from_pairs(list.edges);
+    const ecc::result alone = ecc::compute(whole, options);
+    const ecc::result every = ecc::compute(whole, [&] {
+        ecc::compute_options o = options;
+        o.answer = ecc::answer::every_vertex;
+        return o;
+    }());
+    ASSERT_EQ(alone.radius, every.radius);
+    ASSERT_EQ(alone.diameter, every.diameter);
+    ASSERT_EQ(alone.center, every.center);
+    ASSERT_EQ(alone.periphery, every.periphery);
+    // Every vertex of the graph (or of its component), last first.
+    std::vector<std::int64_t> chosen;
+    for (std::size_t i = every.eccentricity.size(); i-- > 0;)
+        chosen.push_back(every.vertex_ids.empty() ? static_cast<std::int64_t>(i) : every.vertex_ids[i]);
+    std::vector<int> expected(every.eccentricity.rbegin(), every.eccentricity.rend());
+
+    std::vector<ecc::result> got(static_cast<std::size_t>(c.processes));
+    std::vector<ecc::result> listed(static_cast<std::size_t>(c.processes));
+    as_group(c.processes, [&](ecc::process_group& group) {
+        ecc::edge_pairs pairs = held_at(group, list);
+        ecc::share(pairs, group);
+        const ecc::input_graph graph = ecc::input_graph::from_edge_pairs(std::move(pairs));
+        ecc::compute_options shared = options;
+        shared.group = &group;
+        got[static_cast<std::size_t>(group.rank())] = ecc::compute(graph, shared);
+        listed[static_cast<std::size_t>(group.rank())] = ecc::compute(graph, chosen, shared);
+    });
+    for (int rank = 0; rank < c.processes; ++rank) {
+        const ecc::result& r = got[static_cast<std::size_t>(rank)];
+        EXPECT_EQ(r.radius, alone.radius) << "process " << rank;
+        EXPECT_EQ(r.diameter, alone.diameter) << "process " << rank;
+        EXPECT_EQ(r.center, alone.center) << "process " << rank;
+        EXPECT_EQ(r.periphery, alone.periphery) << "process " << rank;
+        EXPECT_EQ(r.vertex_count, alone.vertex_count) << "process " << rank;
+        EXPECT_EQ(listed[static_cast<std::size_t>(rank)].eccentricity, expected) << "process " << rank;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,6 +238,83 @@ TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
     EXPECT_EQ(given_up.vertex_count(), 0);
 }
 
+// The ids of r whose eccentricity is value, as the caller numbers them, ascending.
+std::vector<std::int64_t> ids_with(const ecc::result& r, int value) {
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < r.eccentricity.size(); ++i)
+        if (r.eccentricity[i] == value) ids.push_back(r.vertex_ids.empty() ? static_cast<std::int64_t>(i) : r.vertex_ids[i]);
+    return ids;
+}
+
+// r and d alone, the center and the periphery, and chosen vertices, few or many, repeats
+// too: each the same as from every vertex's eccentricity, on the same graph.
+void expect_the_answers_of_every_vertex(const ecc::input_graph& graph, const ecc::result& every,
+                                        ecc::compute_options options, std::uint64_t seed) {
+    const std::vector<std::int64_t> center = ids_with(every, every.radius);
+    const std::vector<std::int64_t> periphery = ids_with(every, every.diameter);
+    options.answer = ecc::answer::extremes;
+    for (const int lists : {0, 1, 2, 3}) {
+        options.center = (lists & 1) != 0;
+        options.periphery = (lists & 2) != 0;
+        const ecc::result got = ecc::compute(graph, options);
+        EXPECT_EQ(got.radius, every.radius) << "lists " << lists;
+        EXPECT_EQ(got.diameter, every.diameter) << "lists " << lists;
+        EXPECT_TRUE(got.eccentricity.empty());
+        EXPECT_EQ(got.vertex_count, every.vertex_count);
+        EXPECT_EQ(got.edge_count, every.edge_count);
+        EXPECT_EQ(got.center, options.center ? center : std::vector<std::int64_t>{}) << "lists " << lists;
+        EXPECT_EQ(got.periphery, options.periphery ? periphery : std::vector<std::int64_t>{}) << "lists " << lists;
+        EXPECT_GE(got.work.searches, got.work.landmark_searches);
+        const ecc::result again = ecc::compute(graph, options);
+        EXPECT_TRUE(same_work(again.work, got.work));
+        EXPECT_EQ(again.center, got.center);
+    }
+    options.answer = ecc::answer::every_vertex;
+    options.center = options.periphery = false;
+    // Few, in any order and repeated; then every vertex, from the last to the first.
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < every.eccentricity.size(); ++i)
+        ids.push_back(every.vertex_ids.empty() ? static_cast<std::int64_t>(i) : every.vertex_ids[i]);
+    std::mt19937_64 random(seed);
+    std::vector<std::int64_t> few;
+    for (int i = 0; i < 5 && !ids.empty(); ++i) few.push_back(ids[random() % ids.size()]);
+    if (!few.empty()) few.push_back(few.front());
+    std::vector<std::int64_t> many(ids.rbegin(), ids.rend());
+    for (const std::vector<std::int64_t>* asked : {&few, &many}) {
+        const ecc::result got = ecc::compute(graph, *asked, options);
+        ASSERT_EQ(got.eccentricity.size(), asked->size());
+        for (std::size_t i = 0; i < asked->size(); ++i) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::lower_bound(ids.begin(), ids.end(), (*asked)[i]) - ids.begin());
+            ASSERT_EQ(got.eccentricity[i], every.eccentricity[at]) << "vertex " << (*asked)[i];
+        }
+        EXPECT_EQ(got.radius, -1);
+        EXPECT_EQ(got.diameter, -1);
+        EXPECT_EQ(got.vertex_count, every.vertex_count);
+    }
+}
+
+TEST_P(library_oracle, answers_the_extremes_and_chosen_vertices_as_every_vertex_does) {
+    const oracle_case& c = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(c.family).make(c.seed);
+    const ecc::input_graph graph = build(list.edges, static_cast<built_by>(c.seed % 3));
+    const ecc::compute_options options = options_with(c.method, c.threads, c.component);
+    const ecc::result every = ecc::compute(graph, options);
+    expect_the_answers_of_every_vertex(graph, every, options, c.seed);
+    // The graph given up answers the same.
+    ecc::compute_options extremes = options;
+    extremes.answer = ecc::answer::extremes;
+    extremes.center = extremes.periphery = true;
+    const ecc::result kept = ecc::compute(graph, extremes);
+    ecc::input_graph given_up = build(list.edges, static_cast<built_by>(c.seed % 3));
+    const ecc::result taken = ecc::compute(std::move(given_up), extremes);
+    EXPECT_EQ(taken.radius, kept.radius);
+    EXPECT_EQ(taken.diameter, kept.diameter);
+    EXPECT_EQ(taken.center, kept.center);
+    EXPECT_EQ(taken.periphery, kept.periphery);
+    EXPECT_EQ(given_up.vertex_count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(families, library_oracle, ::testing::ValuesIn(oracle_cases()), [](const auto& info) {
     const oracle_case& c = info.param;
     return c.family + "_" + std::to_string(c.seed) + "_" + method_label(c.method) + "_" + std::to_string(c.threads) +
@@ -343,6 +421,17 @@ TEST_P(library_relabel, names_the_vertices_by_label_in_ascending_order) {
         EXPECT_EQ(few.eccentricity,
                   (std::vector<int>{got.eccentricity.back(), got.eccentricity.front(), got.eccentricity.back()}));
     }
+    // r and d alone, with the lists by label; every vertex by label, last first.
+    ecc::compute_options extremes = options;
+    extremes.answer = ecc::answer::extremes;
+    const ecc::result alone = ecc::compute(graph, extremes);
+    EXPECT_EQ(alone.radius, got.radius);
+    EXPECT_EQ(alone.diameter, got.diameter);
+    EXPECT_EQ(alone.center, got.center);
+    EXPECT_EQ(alone.periphery, got.periphery);
+    const std::vector<std::int64_t> every_label(got.vertex_ids.rbegin(), got.vertex_ids.rend());
+    EXPECT_EQ(ecc::compute(graph, every_label, options).eccentricity,
+              std::vector<int>(got.eccentricity.rbegin(), got.eccentricity.rend()));
     // Given up, the same.
     ecc::input_graph given_up = ecc::input_graph::from_labelled_ends(first, second);
     const ecc::result taken = ecc::compute(std::move(given_up), options);
@@ -374,6 +463,15 @@ TEST(library_relabel_renumbered, a_long_path_keeps_its_labels_in_order) {
         ASSERT_EQ(r.vertex_ids[static_cast<std::size_t>(k)], label_of(i));
         ASSERT_EQ(r.eccentricity[static_cast<std::size_t>(k)], std::max(i, n - 1 - i));
     }
+    // r and d alone: the two middle vertices and the two ends, by label, ascending.
+    ecc::compute_options extremes;
+    extremes.answer = ecc::answer::extremes;
+    extremes.center = extremes.periphery = true;
+    const ecc::result ends = ecc::compute(ecc::input_graph::from_labelled_ends(first, second), extremes);
+    EXPECT_EQ(ends.radius, n / 2);
+    EXPECT_EQ(ends.diameter, n - 1);
+    EXPECT_EQ(ends.center, (std::vector<std::int64_t>{label_of(n / 2), label_of(n / 2 - 1)}));
+    EXPECT_EQ(ends.periphery, (std::vector<std::int64_t>{label_of(n - 1), label_of(0)}));
 }
 
 TEST(library_relabel_refuses, an_id_that_is_no_label_named) {
@@ -431,6 +529,47 @@ TEST(library_largest_component, a_tie_goes_to_the_smallest_id_of_a_renumbered_gr
     EXPECT_EQ(r.vertex_ids.back(), half - 1);
     EXPECT_EQ(r.radius, half / 2);
     EXPECT_EQ(r.diameter, half - 1);
+}
+
+// A graph large enough to be renumbered: the lists and the chosen vertices come back in
+// the caller's ids, of the whole graph and of its largest component.
+TEST(library_largest_component, extremes_and_chosen_vertices_in_the_callers_ids_of_a_renumbered_graph) {
+    const pair_list pairs = ecc::testing::tied_components(60000, 5).edges;
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
+    for (const bool component : {false, true}) {
+        SCOPED_TRACE(component ? "largest component" : "whole graph");
+        const ecc::compute_options options = options_with(ecc::method::automatic, 1, component);
+        const ecc::result every = ecc::compute(graph, options);
+        expect_the_answers_of_every_vertex(graph, every, options, 5);
+    }
+}
+
+// An id that is no vertex, or no vertex of the largest component, is refused by name.
+TEST(library_refuses_vertices, an_id_that_is_no_vertex) {
+    const pair_list pairs = {{0, 1}, {1, 2}, {4, 5}};
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
+    struct refusal {
+        std::int64_t id;
+        bool component;
+        std::string message;
+    };
+    for (const refusal& r : std::vector<refusal>{{6, false, "vertex 6 is not in the graph (ids 0 to 5)"},
+                                                 {-1, false, "vertex -1 is not in the graph (ids 0 to 5)"},
+                                                 {4, true, "vertex 4 is not in the largest component"},
+                                                 {3, true, "vertex 3 is not in the largest component"}}) {
+        const std::vector<std::int64_t> asked = {0, r.id};
+        try {
+            ecc::compute(graph, asked, options_with(ecc::method::automatic, 1, r.component));
+            ADD_FAILURE() << "vertex " << r.id << " accepted";
+        } catch (const ecc::input_error& e) {
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
+    }
+    const std::vector<std::int64_t> asked = {2, 0, 2};
+    const ecc::result r = ecc::compute(graph, asked, options_with(ecc::method::automatic, 1, true));
+    EXPECT_EQ(r.eccentricity, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(ecc::compute(ecc::input_graph(), std::vector<std::int64_t>{}).eccentricity.size(), 0u);
+    EXPECT_THROW(ecc::compute(ecc::input_graph(), std::vector<std::int64_t>{0}), ecc::input_error);
 }
 
 // A graph renumbered in search order gives its pairs back in the caller's ids, and its

@@ -30,6 +30,16 @@ progress settling(std::uint64_t done, std::uint64_t total, int group, int groups
     return {phase::settling, done, total, group, groups, searches};
 }
 
+progress extremes(std::uint64_t done, std::uint64_t total, std::int64_t searches, int r_low, int r_high, int d_low,
+                  int d_high) {
+    progress e{phase::extremes, done, total, 0, 0, searches};
+    e.radius_lower = r_low;
+    e.radius_upper = r_high;
+    e.diameter_lower = d_low;
+    e.diameter_upper = d_high;
+    return e;
+}
+
 std::size_t count_of(const std::string& haystack, const std::string& needle) {
     std::size_t count = 0;
     for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
@@ -272,14 +282,18 @@ INSTANTIATE_TEST_SUITE_P(
         describe_case{"done", settling(4847571, 4847571, 9, 10, 1234567), seconds(7),
                       "settling vertices: 100.0% of 4847571, group 10/10, 1234567 searches, 7s"},
         describe_case{"outside_the_groups", settling(250, 1000, 0, 0, 17), seconds(1),
-                      "settling vertices: 25.0% of 1000, 17 searches, 1s"}),
+                      "settling vertices: 25.0% of 1000, 17 searches, 1s"},
+        describe_case{"extremes_with_their_ranges", extremes(87390, 89993, 5, 300, 310, 598, 612), seconds(1),
+                      "radius 300-310, diameter 598-612: 97.1% of 89993 decided, 5 searches, 1s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(progress_display, the_longest_lines_fit_an_80_column_terminal) {
     const auto most = std::numeric_limits<std::uint64_t>::max();
     const auto vertices = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     for (const progress& e : {loading(most - 1, most), landmarks(most, most),
-                                    settling(vertices - 1, vertices, 9, 10, std::numeric_limits<std::int64_t>::max())}) {
+                                    settling(vertices - 1, vertices, 9, 10, std::numeric_limits<std::int64_t>::max()),
+                                    extremes(vertices - 1, vertices, std::numeric_limits<std::int64_t>::max(), 0,
+                                             std::numeric_limits<int>::max(), 0, std::numeric_limits<int>::max())}) {
         const std::string text = progress_display::describe(e, std::chrono::hours(100000));
         EXPECT_LE(text.size(), progress_display::max_width) << text;
     }
@@ -287,6 +301,9 @@ TEST(progress_display, the_longest_lines_fit_an_80_column_terminal) {
     const std::string big = progress_display::describe(settling(50'000'000, 100'000'000, 9, 10, 1'234'567'890),
                                                        std::chrono::hours(12) + std::chrono::minutes(34));
     EXPECT_EQ(big, "settling vertices: 50.0% of 100000000, group 10/10, 1234567890 searches, 12h34m");
+    EXPECT_EQ(progress_display::describe(extremes(50'000'000, 100'000'000, 1'234'567, 4, 5, 7, 9),
+                                         std::chrono::hours(12) + std::chrono::minutes(34)),
+              "radius 4-5, diameter 7-9: 50.0% of 100000000 decided, 1234567 searches, 12h34m");
 }
 
 }  // namespace

@@ -62,13 +62,21 @@ struct work_counts {
 // How far a reading or a computation got. Reported often (after every search): a
 // listener that draws throttles itself.
 struct progress {
-    enum class stage { loading, landmarks, settling };
+    enum class stage { loading, landmarks, settling, extremes };
     stage what = stage::loading;
-    std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled
+    std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled (extremes:
+                              // vertices that can no longer change the answer)
     std::uint64_t total = 0;  // the file's size (0: unknown, a pipe), landmarks, or vertices
     int group = 0;            // settling by groups: the group being settled
     int groups = 0;           // 0 while no group is being settled
     std::int64_t searches = 0;
+    // extremes (answer::extremes): the radius lies in radius_lower .. radius_upper and the
+    // diameter in diameter_lower .. diameter_upper, as the bounds now stand; the two meet
+    // when the answer is found.
+    int radius_lower = 0;
+    int radius_upper = 0;
+    int diameter_lower = 0;
+    int diameter_upper = 0;
 };
 // Called on the thread that reads or computes. It may throw: the reading or computation
 // then ends with that exception, having given back what it took.
@@ -78,7 +86,9 @@ using progress_callback = std::function<void(const progress&)>;
 enum class answer {
     every_vertex,  // every vertex's eccentricity, and r and d from them
     extremes,      // r and d alone: only the vertices that can still change them are
-                   // settled, and result.eccentricity is left empty
+                   // settled (and, with center or periphery, those that may belong to
+                   // them), and result.eccentricity is left empty, result.components
+                   // not filled; progress is told as stage::extremes after the landmarks
 };
 
 struct compute_options {

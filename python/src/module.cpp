@@ -71,6 +71,9 @@ private:
         switch (what) {
             case ecc::progress::stage::loading: return "loading";
             case ecc::progress::stage::landmarks: return "landmarks";
+            // r and d alone tell the vertices decided, of all: settling, as far as a
+            // listener of these names can tell.
+            case ecc::progress::stage::extremes:
             case ecc::progress::stage::settling: break;
         }
         return "settling";

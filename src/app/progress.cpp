@@ -191,6 +191,12 @@ std::string progress_display::describe(const progress& e, std::chrono::nanosecon
                    (e.groups > 0 ? "group " + std::to_string(e.group + 1) + "/" + std::to_string(e.groups) + ", " : "") +
                    std::to_string(e.searches) + " searches";
             break;
+        case progress::stage::extremes:
+            text = "radius " + std::to_string(e.radius_lower) + "-" + std::to_string(e.radius_upper) + ", diameter " +
+                   std::to_string(e.diameter_lower) + "-" + std::to_string(e.diameter_upper) + ": " +
+                   tenth_percent(e.done, e.total) + " of " + std::to_string(e.total) + " decided, " +
+                   std::to_string(e.searches) + " searches";
+            break;
     }
     text += ", " + elapsed_time(elapsed);
     if (text.size() > max_width) text.resize(max_width);

@@ -28,6 +28,7 @@
 #include "component.h"
 #include "engine_method.h"
 #include "graph/graph.h"
+#include "methods/extremes_refinement.h"
 #include "input/edge_list.h"
 #include "input/memory_budget.h"
 #include "input/relabel.h"
@@ -118,7 +119,12 @@ progress public_progress(const progress_event& e) {
         case progress_event::phase::loading: p.what = progress::stage::loading; break;
         case progress_event::phase::landmarks: p.what = progress::stage::landmarks; break;
         case progress_event::phase::refinement: p.what = progress::stage::settling; break;
+        case progress_event::phase::extremes: p.what = progress::stage::extremes; break;
     }
+    p.radius_lower = e.radius_lower;
+    p.radius_upper = e.radius_upper;
+    p.diameter_lower = e.diameter_lower;
+    p.diameter_upper = e.diameter_upper;
     p.done = e.done;
     p.total = e.total;
     p.group = e.group;
@@ -233,19 +239,100 @@ void require_the_same_graph(const Graph& graph, process_group& group) {
     if (!same) throw input_error("the processes of the group hold different graphs");
 }
 
-// Settles every vertex of graph and reads the results; ids maps them back when graph is
-// a component.
-result settle(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
+// The group the computation is shared over, checked; null alone. One process of a group
+// runs exactly as alone: no exchange is made.
+process_group* shared_group(const Graph& graph, const compute_options& options) {
+    process_group* const shared = options.group != nullptr && options.group->size() > 1 ? options.group : nullptr;
+    if (shared != nullptr) require_the_same_graph(graph, *shared);
+    return shared;
+}
+
+// However the computation ends, the graph is left to run alone.
+struct alone_afterwards {
+    Graph& graph;
+    ~alone_afterwards() { graph.set_distribution(nullptr); }
+};
+
+void prepare(Graph& graph, const compute_options& options) {
     graph.set_method(engine_method(options.method));
     graph.set_threads(threads_for(options));
     graph.set_progress_listener(engine_listener(options));
-    // One process of a group runs exactly as alone: no exchange is made.
-    process_group* const shared = options.group != nullptr && options.group->size() > 1 ? options.group : nullptr;
-    if (shared != nullptr) require_the_same_graph(graph, *shared);
-    struct alone_afterwards {
-        Graph& graph;
-        ~alone_afterwards() { graph.set_distribution(nullptr); }
-    } afterwards{graph};
+}
+
+// The landmark tables go before the result is taken, so that it adds nothing to the peak.
+void drop_landmark_tables(Graph& graph) {
+    graph.set_progress_listener({});
+    std::vector<std::vector<int>>().swap(graph.landmark_dist);
+    std::vector<std::vector<Val>>().swap(graph.landmark_order);
+    std::vector<std::vector<int>>().swap(graph.groups);
+}
+
+void take_work(result& r, const Graph& graph) {
+    const engine_stats& s = graph.stats();
+    r.work.searches = s.searches;
+    r.work.landmark_searches = s.landmark_searches;
+    r.work.bound_searches = s.bound_searches;
+    r.work.measured_sources = s.measured_sources;
+    r.work.unreached_searches = s.unreached_searches;
+    r.work.refinement_iterations = s.refinement_iterations;
+}
+
+// A list of the computed graph's vertices as the caller numbers them (through ids when
+// the graph is a component), ascending; in_callers_ids maps engine ids further.
+std::vector<std::int64_t> listed_ids(const std::vector<int>& vertices, const std::vector<int>& ids) {
+    std::vector<std::int64_t> listed;
+    listed.reserve(vertices.size());
+    for (const int v : vertices) listed.push_back(ids.empty() ? v : ids[static_cast<std::size_t>(v)]);
+    return listed;
+}
+
+// Beyond small worlds the extremes take one landmark: its bounds are loose, the sweeps'
+// sources are chosen better than by degree, and on a tree or a path it is all the trees'
+// two searches need. One thread, compute seconds (searches), ten landmarks against one:
+// the Bay Area 0.056 (25) against 0.048 (23), the 100,000-vertex random geometric graph
+// 0.049 (21) against 0.023 (9), the 1,000,000-vertex cut grid 0.17 (17) against 0.12
+// (8), the 50,000-vertex path 0.0031 (12) against 0.0018 (3); two or four landmarks
+// fell between.
+constexpr int extremes_large_world_landmarks = 1;
+
+// r and d alone, with the center and the periphery when asked, settling only the
+// vertices that can change them; result.eccentricity stays empty.
+result settle_extremes(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
+    prepare(graph, options);
+    process_group* const shared = shared_group(graph, options);
+    alone_afterwards afterwards{graph};
+    result r;
+    if (graph.vertex_num > 0) {
+        graph.set_unreached_bounded_only(true);
+        graph.set_large_world_landmarks(extremes_large_world_landmarks);
+        // The landmark phase shared over a group, as for every vertex; the rounds then run
+        // alike on every process, each one's single search or pass not to be split, and a
+        // hand-over to the every-vertex way is shared again.
+        graph.set_distribution(shared);
+        graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
+        graph.set_distribution(nullptr);
+        extremes_refinement extremes(graph, {.center = options.center, .periphery = options.periphery});
+        extremes.share_hand_over(shared);
+        extremes.run();
+        r.radius = extremes.radius();
+        r.diameter = extremes.diameter();
+        if (options.center) r.center = listed_ids(extremes.center(), ids);
+        if (options.periphery) r.periphery = listed_ids(extremes.periphery(), ids);
+    }
+    drop_landmark_tables(graph);
+    r.vertex_count = graph.vertex_num;
+    r.edge_count = graph.edge_count();
+    take_work(r, graph);
+    return r;
+}
+
+// Settles every vertex of graph and reads the results; ids maps them back when graph is
+// a component. With answer extremes, only r and d (settle_extremes).
+result settle(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
+    if (options.answer == answer::extremes) return settle_extremes(graph, options, ids);
+    prepare(graph, options);
+    process_group* const shared = shared_group(graph, options);
+    alone_afterwards afterwards{graph};
     graph.set_distribution(shared);
     if (graph.vertex_num > 0) {
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
@@ -254,10 +341,7 @@ result settle(Graph& graph, const compute_options& options, const std::vector<in
     graph.set_distribution(nullptr);
     graph.set_progress_listener({});
     const component_facts components = components_of(graph);
-    // The landmark tables go before the result is taken, so that it adds nothing to the peak.
-    std::vector<std::vector<int>>().swap(graph.landmark_dist);
-    std::vector<std::vector<Val>>().swap(graph.landmark_order);
-    std::vector<std::vector<int>>().swap(graph.groups);
+    drop_landmark_tables(graph);
 
     result r;
     r.eccentricity.reserve(graph.vertices.size());
@@ -274,13 +358,7 @@ result settle(Graph& graph, const compute_options& options, const std::vector<in
     r.vertex_count = graph.vertex_num;
     r.edge_count = graph.edge_count();
     r.components = components;
-    const engine_stats& s = graph.stats();
-    r.work.searches = s.searches;
-    r.work.landmark_searches = s.landmark_searches;
-    r.work.bound_searches = s.bound_searches;
-    r.work.measured_sources = s.measured_sources;
-    r.work.unreached_searches = s.unreached_searches;
-    r.work.refinement_iterations = s.refinement_iterations;
+    take_work(r, graph);
     return r;
 }
 
@@ -294,36 +372,63 @@ std::vector<std::int64_t> ids_at(const result& r, int value) {
     return ids;
 }
 
-// Narrows a computation of every vertex to what options ask for.
-void answer_as_asked(result& r, const compute_options& options) {
+// Puts what was computed in the caller's ids (labels when relabelled) and adds what
+// options ask for: the center and the periphery of every vertex's eccentricities, or
+// the extremes' lists in order.
+void answer_as_asked(result& r, const compute_options& options, const std::vector<int>& old_id,
+                     const std::vector<std::int64_t>& labels) {
     r.largest_component = options.largest_component;
+    if (options.answer == answer::extremes) {
+        for (std::vector<std::int64_t>* list : {&r.center, &r.periphery}) {
+            if (!old_id.empty())
+                for (std::int64_t& id : *list) id = old_id[static_cast<std::size_t>(id)];
+            if (!labels.empty())
+                for (std::int64_t& id : *list) id = labels[static_cast<std::size_t>(id)];
+            std::sort(list->begin(), list->end());
+        }
+        return;
+    }
+    in_callers_ids(r, old_id, labels);
     if (options.center) r.center = ids_at(r, r.radius);
     if (options.periphery) r.periphery = ids_at(r, r.diameter);
-    if (options.answer == answer::extremes) {
-        std::vector<int>().swap(r.eccentricity);
-        std::vector<std::int64_t>().swap(r.vertex_ids);
-    }
 }
 
-// Where vertex id's eccentricity stands in r.
-std::size_t place_of(const result& r, std::int64_t id, bool component_only) {
-    if (!component_only && !r.vertex_ids.empty()) {
-        // Labels: only those named are vertices.
-        const auto at = std::lower_bound(r.vertex_ids.begin(), r.vertex_ids.end(), id);
-        if (at == r.vertex_ids.end() || *at != id)
-            throw input_error("vertex " + std::to_string(id) + " is not in the graph (no pair names it)");
-        return static_cast<std::size_t>(at - r.vertex_ids.begin());
+[[noreturn]] void no_such_vertex(std::int64_t id, std::int64_t vertex_count, bool component_only, bool labelled) {
+    if (component_only) throw input_error("vertex " + std::to_string(id) + " is not in the largest component");
+    if (labelled) throw input_error("vertex " + std::to_string(id) + " is not in the graph (no pair names it)");
+    throw input_error("vertex " + std::to_string(id) + " is not in the graph (ids 0 to " +
+                      std::to_string(vertex_count - 1) + ")");
+}
+
+// Up to this many distinct vertices are measured by searches of their own, without the
+// landmark phase, and on a small world any number of them, in passes of 128; more of a
+// larger world, by the landmarks' bounds and searches the bounds choose until each is
+// settled. One thread, compute seconds, own searches against the bounds: 100 vertices
+// of the 100,000-vertex random geometric graph 0.19 against 0.18, 1,000 1.86 against
+// 1.62, 10,000 17.4 against 11.8; of dblp, 100 0.059 against 0.081, 10,000 1.78
+// against 2.45; of the 100,000-vertex Barabasi-Albert graph, 10,000 0.39 against 0.42.
+constexpr std::size_t few_vertices = 256;
+
+// The eccentricities of the listed vertices of graph (engine ids, repeats allowed), in
+// their order, settling no others that need not be.
+std::vector<int> settle_vertices(Graph& graph, const std::vector<int>& asked, const compute_options& options) {
+    prepare(graph, options);
+    std::vector<int> distinct = asked;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (distinct.size() <= few_vertices || extremes_refinement::measure_first(graph, distinct.front())) {
+        extremes_refinement::measure_each(graph, distinct);
+    } else {
+        graph.set_unreached_bounded_only(true);
+        graph.set_large_world_landmarks(extremes_large_world_landmarks);
+        graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
+        extremes_refinement(graph, std::span<const int>(distinct)).run();
     }
-    if (!component_only) {
-        if (id < 0 || id >= r.vertex_count)
-            throw input_error("vertex " + std::to_string(id) + " is not in the graph (ids 0 to " +
-                              std::to_string(r.vertex_count - 1) + ")");
-        return static_cast<std::size_t>(id);
-    }
-    const auto at = std::lower_bound(r.vertex_ids.begin(), r.vertex_ids.end(), id);
-    if (at == r.vertex_ids.end() || *at != id)
-        throw input_error("vertex " + std::to_string(id) + " is not in the largest component");
-    return static_cast<std::size_t>(at - r.vertex_ids.begin());
+    drop_landmark_tables(graph);
+    std::vector<int> eccentricity;
+    eccentricity.reserve(asked.size());
+    for (const int v : asked) eccentricity.push_back(graph.vertices[static_cast<std::size_t>(v)].ecc_lower);
+    return eccentricity;
 }
 
 result settle_largest_component(const Graph& whole, const std::vector<int>& old_id, const compute_options& options,
@@ -516,8 +621,7 @@ result compute(const input_graph& graph, const compute_options& options) {
         } afterwards{held};
         computed = settle(held, options, {});
     }
-    in_callers_ids(computed, graph.impl_->old_id, graph.impl_->labels);
-    answer_as_asked(computed, options);
+    answer_as_asked(computed, options, graph.impl_->old_id, graph.impl_->labels);
     return computed;
 }
 
@@ -531,24 +635,75 @@ result compute(input_graph&& graph, const compute_options& options) {
                           ? settle_largest_component(taken.impl_->graph, old_id, options,
                                                      [&taken] { taken = input_graph(); })
                           : settle(taken.impl_->graph, options, {});
-    in_callers_ids(computed, old_id, labels);
-    answer_as_asked(computed, options);
+    answer_as_asked(computed, options, old_id, labels);
     return computed;
 }
 
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options) {
-    compute_options every = options;
-    every.answer = answer::every_vertex;
-    every.center = every.periphery = false;
-    result all = compute(graph, every);
+    stop_if_asked(options);
     result chosen;
-    chosen.eccentricity.reserve(vertices.size());
-    for (const std::int64_t v : vertices)
-        chosen.eccentricity.push_back(all.eccentricity[place_of(all, v, options.largest_component)]);
     chosen.radius = chosen.diameter = -1;
-    chosen.vertex_count = all.vertex_count;
-    chosen.edge_count = all.edge_count;
-    chosen.work = all.work;
+    if (!graph.impl_) {
+        if (!vertices.empty()) no_such_vertex(vertices.front(), 0, options.largest_component, false);
+        return chosen;
+    }
+    std::lock_guard<std::mutex> one_at_a_time(graph.impl_->computing);
+    Graph& held = graph.impl_->graph;
+    const std::vector<int>& old_id = graph.impl_->old_id;
+    const std::vector<std::int64_t>& labels = graph.impl_->labels;
+    const bool labelled = !labels.empty();
+    // The caller's id as the graph numbers it before renumbering: a label's rank.
+    auto rank_of = [&](std::int64_t id, bool component_only) -> std::int64_t {
+        if (!labelled) return id;
+        const auto at = std::lower_bound(labels.begin(), labels.end(), id);
+        if (at == labels.end() || *at != id) no_such_vertex(id, graph.impl_->vertices, component_only, true);
+        return at - labels.begin();
+    };
+    if (options.largest_component) {
+        component_graph part = largest_component(held, [&options] { stop_if_asked(options); }, old_id);
+        // The caller's id (rank of a label) of each of the component's vertices, with its place, by id.
+        std::vector<std::pair<std::int64_t, int>> shown(part.ids.size());
+        for (std::size_t i = 0; i < part.ids.size(); ++i) {
+            const auto engine = static_cast<std::size_t>(part.ids[i]);
+            shown[i] = {old_id.empty() ? static_cast<std::int64_t>(engine) : old_id[engine], static_cast<int>(i)};
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<int> asked;
+        asked.reserve(vertices.size());
+        for (const std::int64_t id : vertices) {
+            const std::int64_t rank = rank_of(id, true);
+            const auto at = std::lower_bound(shown.begin(), shown.end(), std::pair<std::int64_t, int>(rank, -1));
+            if (at == shown.end() || at->first != rank) no_such_vertex(id, graph.impl_->vertices, true, labelled);
+            asked.push_back(at->second);
+        }
+        Graph component = build(std::move(part.list));
+        chosen.eccentricity = settle_vertices(component, asked, options);
+        chosen.vertex_count = component.vertex_num;
+        chosen.edge_count = component.edge_count();
+        chosen.largest_component = true;
+        take_work(chosen, component);
+        return chosen;
+    }
+    std::vector<int> engine_id;  // of each caller's id, where the graph is renumbered
+    if (!old_id.empty()) {
+        engine_id.resize(old_id.size());
+        for (std::size_t v = 0; v < old_id.size(); ++v) engine_id[static_cast<std::size_t>(old_id[v])] = static_cast<int>(v);
+    }
+    std::vector<int> asked;
+    asked.reserve(vertices.size());
+    for (const std::int64_t id : vertices) {
+        const std::int64_t rank = rank_of(id, false);
+        if (rank < 0 || rank >= graph.impl_->vertices) no_such_vertex(id, graph.impl_->vertices, false, false);
+        asked.push_back(engine_id.empty() ? static_cast<int>(rank) : engine_id[static_cast<std::size_t>(rank)]);
+    }
+    struct put_back {
+        Graph& graph;
+        ~put_back() { graph = Graph::as_loaded(std::move(graph)); }
+    } afterwards{held};
+    chosen.eccentricity = settle_vertices(held, asked, options);
+    chosen.vertex_count = held.vertex_num;
+    chosen.edge_count = held.edge_count();
+    take_work(chosen, held);
     return chosen;
 }
 

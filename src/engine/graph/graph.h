@@ -91,13 +91,19 @@ struct engine_stats {
 // What the engine is busy with, for a progress display. Reported often; a listener
 // that draws must throttle itself.
 struct progress_event {
-    enum class phase { loading, landmarks, refinement };
+    enum class phase { loading, landmarks, refinement, extremes };
     phase what = phase::loading;
-    std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled
+    std::uint64_t done = 0;   // bytes read, landmark searches done, or vertices settled (extremes:
+                              // vertices that can no longer change the answer)
     std::uint64_t total = 0;  // file size (0: unknown, a pipe), landmarks asked for, or vertex_num
     int group = 0;            // refinement: the group being settled
     int groups = 0;           // 0 while no group is being settled
     std::int64_t searches = 0;
+    // extremes: the radius and the diameter lie within these, as the bounds now stand
+    int radius_lower = 0;
+    int radius_upper = 0;
+    int diameter_lower = 0;
+    int diameter_upper = 0;
 };
 using progress_listener = std::function<void(const progress_event&)>;
 
@@ -168,6 +174,16 @@ public:
     // farthest layers (farthest_layers.cpp), the default method's first step.
     void bound_by_farthest_layers();
 
+    // What the landmark phase does with the components that no landmark reaches:
+    // settles them (the default), or with true, only bounds each by one search from its
+    // first vertex, for a method that settles no more than its question needs
+    // (extremes_refinement.h). Set before create_landmark.
+    void set_unreached_bounded_only(bool only) { unreached_bounded_only_ = only; }
+    // Where the first landmark's farthest distance is over pass_max_farthest (no small
+    // world), only the first count landmarks are searched; 0, the default: all of them.
+    // Set before create_landmark.
+    void set_large_world_landmarks(int count) { large_world_landmarks_ = count; }
+
     // Defined with the methods they run (methods/run_methods.cpp).
     void compute_ecc(int group);
     void compute_ecc();
@@ -219,6 +235,7 @@ public:
 private:
     friend class bound_refinement;
     friend class combined_refinement;
+    friend class extremes_refinement;
     friend class group_refinement;
     Graph() = default;
     Graph(edge_list list, std::ostream& report);
@@ -360,6 +377,9 @@ private:
     // The landmarks past the first in one bit-parallel pass, into their rows, when that
     // is cheaper than a search each; false, having written nothing, when it is not.
     bool distance_rest_in_one_pass();
+    // After the first landmark's search: drops the landmarks past large_world_landmarks_
+    // where the graph is no small world; true when it did.
+    bool keep_fewer_landmarks();
     // Landmark b's farthest distance (0 before the landmark phase).
     int landmark_farthest(std::size_t b) const;
     // Each landmark's distances, by landmark.
@@ -399,6 +419,9 @@ private:
     // component's vertices in passes_.component. methods holds what settles the large ones.
     struct component_methods;
     void settle_component(int first, component_methods& methods);
+    // Bounds every vertex of first's component, which no landmark reaches, by a search
+    // from first, and settles first; leaves the component's vertices in passes_.component.
+    void bound_component(int first);
     // Measures every vertex of passes_.component but the first, whose eccentricity is
     // first_ecc.
     void measure_component(int first_ecc);
@@ -441,6 +464,8 @@ private:
     distribution* distribution_ = nullptr;
     std::uint64_t settled_ = 0;  // vertices settled so far, for progress only
     bool landmarks_done_ = false;
+    bool unreached_bounded_only_ = false;
+    int large_world_landmarks_ = 0;
 };
 
 }  // namespace ecc

@@ -50,7 +50,9 @@ void Graph::distance_landmark() {
         search_into_row(0, 0);
         count(1);
         first = 1;
-        if (distance_rest_in_one_pass()) {
+        if (keep_fewer_landmarks()) {
+            if (landmark_num == 1) return;
+        } else if (distance_rest_in_one_pass()) {
             count(landmark_num - 1);
             return;
         }
@@ -65,6 +67,15 @@ void Graph::distance_landmark() {
             distribution_->broadcast(landmark_dist[first + i].data(), landmark_dist[first + i].size() * sizeof(int),
                                      piece_owner(*distribution_, i));
     if (!one_by_one) count(static_cast<int>(rest));
+}
+
+bool Graph::keep_fewer_landmarks() {
+    if (large_world_landmarks_ <= 0 || large_world_landmarks_ >= landmark_num || landmark_farthest(0) <= pass_max_farthest)
+        return false;
+    landmark_num = large_world_landmarks_;
+    landmarks.resize(static_cast<std::size_t>(landmark_num));
+    landmark_dist.resize(static_cast<std::size_t>(landmark_num));
+    return true;
 }
 
 int Graph::landmark_farthest(std::size_t b) const {

@@ -1,5 +1,7 @@
 // The bound updates of one refinement iteration, shared by the plain and the batched
-// searches so that both apply exactly the same rule.
+// searches so that both apply exactly the same rule; and the triangle rule of a search
+// whose source's eccentricity is measured, shared by the methods that choose their
+// sources by the bounds.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +30,18 @@ inline void tighten_bounds(int& lower, int& upper, int t, int f, int reach) {
     if (t == upper || f == not_reached || reach == not_reached) return;
     const int candidate = std::max(f + reach, lower);
     if (candidate < upper) upper = candidate;
+}
+
+// What a search from a source of eccentricity e tells a vertex at distance d from it:
+// max(d, e - d) <= ecc <= e + d, and d + beyond below where every vertex at d has a
+// vertex one farther (beyond 1: the source's pendants, measured with it). The bounds
+// are narrowed from lower and upper, never widened.
+struct narrowed {
+    int lower;
+    int upper;
+};
+inline narrowed narrow_by_source(int lower, int upper, int d, int e, int beyond = 0) {
+    return {std::max({lower, d + beyond, e - d}), std::min(upper, e + d)};
 }
 
 inline void tighten(Vertex& member, int t, int f, int reach) {

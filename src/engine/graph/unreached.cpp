@@ -8,6 +8,10 @@
 // With several threads the passes after the first run one a thread, and the searches
 // one by one in rounds over the threads: each writes only its own vertices' bounds, and
 // the vertices are settled in order once a round is over.
+//
+// A method that settles only what its question needs (extremes_refinement.h) has the
+// components bounded alone (bound_component): one search from a component's first
+// vertex bounds all of its vertices and settles that one.
 #include <algorithm>
 
 #include "graph/graph.h"
@@ -41,6 +45,22 @@ void Graph::settle_alone(int v) {
     settle_measured(v, space_.dist[static_cast<std::size_t>(space_.queue[count - 1])]);
     clear_search(count);
     if (++stats_.unreached_searches % searches_between_reports == 0) report_refinement(0);
+}
+
+void Graph::bound_component(int first) {
+    const std::size_t size = search_from(first);
+    const int first_ecc = space_.dist[static_cast<std::size_t>(space_.queue[size - 1])];
+    passes_.component.assign(space_.queue.begin(), space_.queue.begin() + static_cast<std::ptrdiff_t>(size));
+    for (const int v : passes_.component) {
+        Vertex& record = vertices[static_cast<std::size_t>(v)];
+        const narrowed bounds =
+            narrow_by_source(record.ecc_lower, record.ecc_upper, space_.dist[static_cast<std::size_t>(v)], first_ecc);
+        record.ecc_lower = bounds.lower;
+        record.ecc_upper = bounds.upper;
+    }
+    clear_search(size);
+    settle_measured(first, first_ecc);
+    ++stats_.unreached_searches;
 }
 
 void Graph::settle_each_alone(std::span<const int> list) {

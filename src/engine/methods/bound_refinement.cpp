@@ -289,8 +289,8 @@ std::int64_t bound_refinement::apply_round() {
                     if (dists_[i] == nullptr) continue;
                     const int d = dists_[i][v];
                     if (d == not_reached) continue;
-                    const int source_lower = std::max({lower, d + beyond_[i], eccentricity_[i] - d});
-                    const int source_upper = std::min(upper, eccentricity_[i] + d);
+                    const auto [source_lower, source_upper] =
+                        narrow_by_source(lower, upper, d, eccentricity_[i], beyond_[i]);
                     if (source_lower != lower || source_upper != upper)
                         gained[i] += (start_log() - log_one_plus(source_upper - source_lower)) * weight;
                     if (record.ecc_lower == record.ecc_upper) continue;

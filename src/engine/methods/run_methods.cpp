@@ -62,6 +62,11 @@ void Graph::settle_unreached() {
         // Told every so many vertices too: millions of isolated ones take no search to tell.
         if (i % vertices_between_reports == vertices_between_reports - 1) report_refinement(0);
         if (done[static_cast<std::size_t>(i)] || reached_by_landmark(i)) continue;
+        if (unreached_bounded_only_) {
+            bound_component(i);
+            for (const int v : passes_.component) done[static_cast<std::size_t>(v)] = true;
+            continue;
+        }
         if (mode_ == refine_mode::plain) {
             settle_alone(i);
             continue;
@@ -84,8 +89,9 @@ void Graph::settle_component(int first, component_methods& methods) {
         for (const int v : component) {
             Vertex& record = vertices[static_cast<std::size_t>(v)];
             const int d = space_.dist[static_cast<std::size_t>(v)];
-            record.ecc_lower = std::max({record.ecc_lower, d, first_ecc - d});
-            record.ecc_upper = std::min(record.ecc_upper, first_ecc + d);
+            const narrowed bounds = narrow_by_source(record.ecc_lower, record.ecc_upper, d, first_ecc);
+            record.ecc_lower = bounds.lower;
+            record.ecc_upper = bounds.upper;
         }
     clear_search(size);
     settle_measured(first, first_ecc);
