@@ -103,6 +103,8 @@ TEST_P(accepted, gives_the_pairs_whole_and_in_pieces) {
     EXPECT_EQ(whole.edges, c.edges);
     EXPECT_EQ(whole.vertex_num, c.vertex_num);
     EXPECT_EQ(whole.columns, c.columns);
+    EXPECT_TRUE(whole.weights.empty());  // weights only when asked for
+    EXPECT_EQ(whole.decimals, 0);
     for (const auto& pieces : ways_to_cut(c.text)) {
         const edge_list cut = parse_pieces(pieces);
         ASSERT_EQ(cut.edges, c.edges) << describe(pieces);
