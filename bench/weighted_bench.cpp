@@ -1,5 +1,5 @@
 // weighted_bench FILE [--threads N] [--round N] [--renumber on|off] [--plain-sample K]
-//                     [--queue-sample K] [--check-sample K]
+//                     [--queue-sample K] [--check-sample K] [--trace on]
 //
 // The weighted engine on a file of "u v w" lines (ids from 0, integer weights; lines
 // starting with '#', '%', 'c' or 'p' skipped), read with a reader of its own. Prints one
@@ -13,7 +13,8 @@
 // search of this program's own) from K evenly spaced sources, and prints plain_all_s,
 // that time scaled to every vertex. --queue-sample K times the engine's search with each
 // of its two queues from the same K sources: binary_all_s and radix_all_s, scaled alike.
-// --check-sample K runs the engine, then the plain search from K evenly spaced sources,
+// --trace on writes the searches made and the vertices still open to stderr every 400
+// searches or so. --check-sample K runs the engine, then the plain search from K evenly spaced sources,
 // and checks each one's eccentricity, and that none is above d or below r; prints
 // checked=K mismatches=M.
 // Exit status: 0; 1 on a mismatch; 2 on bad arguments or unreadable input.
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     unsigned threads = 1;
     int round = 8, plain_sample = 0, queue_sample = 0, check_sample = 0;
-    bool renumber = false;
+    bool renumber = false, trace = false;
     for (int a = 2; a + 1 < argc; a += 2) {
         const std::string key = argv[a];
         const std::string value = argv[a + 1];
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         else if (key == "--plain-sample") plain_sample = std::stoi(value);
         else if (key == "--queue-sample") queue_sample = std::stoi(value);
         else if (key == "--check-sample") check_sample = std::stoi(value);
+        else if (key == "--trace") trace = value == "on";
         else {
             std::cerr << "weighted_bench: unknown option " << key << "\n";
             return 2;
@@ -184,6 +186,12 @@ int main(int argc, char** argv) {
     ecc::weighted_request request;
     request.threads = threads;
     request.round_sources = round;
+    if (trace) {
+        request.on_round = [](bool landmarks, std::uint64_t done, std::uint64_t total, std::int64_t searches) {
+            if (!landmarks && searches % 400 < 8)
+                std::cerr << "searches " << searches << " open " << total - done << "\n";
+        };
+    }
     const std::clock_t start = std::clock();
     const auto wall_start = std::chrono::steady_clock::now();
     const ecc::weighted_outcome out = ecc::weighted_eccentricities(g, request);

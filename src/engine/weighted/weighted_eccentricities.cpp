@@ -17,6 +17,8 @@ constexpr int landmarks_wanted = 4;
 // Candidates for a round are drawn from this many of each turn's best per source.
 constexpr std::size_t drawn_per_source = 16;
 constexpr std::int64_t far_away = unreached_distance;
+// Witnesses' distance arrays kept at most, memory allowing.
+constexpr std::size_t kept_wanted = 32;
 
 std::int64_t plus(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
@@ -44,6 +46,9 @@ private:
 
     void search(search_slot& slot, int source, unsigned worker);
     void apply(std::span<const search_slot* const> searches);
+    void follow_leaves();
+    void keep_witnesses(std::span<const search_slot* const> searches);
+    int climb(int c) const;
     void refilter();
     bool relevant(std::size_t v) const;
     bool apart(int c, int s) const;
@@ -62,6 +67,17 @@ private:
     std::vector<std::int64_t> lower_, upper_;
     std::vector<int> candidates_;
     std::vector<char> candidate_, chosen_;
+    // A vertex with one neighbour, that neighbour's having more, and the weight between
+    // them; -1 for every other vertex.
+    std::vector<int> anchor_;
+    std::vector<std::int64_t> anchor_weight_;
+    // Distance arrays kept from searches whose source gives some candidate its lower bound
+    // as a plain distance (its farthest vertex, as far as is known), and which of them
+    // does so for each vertex: -1 none. raised_by_ is apply's note of the search in its
+    // list that raised a vertex's lower bound that way (-1 none, -2 by the other term).
+    std::vector<std::vector<std::int64_t>> kept_;
+    std::vector<int> witness_, raised_by_;
+    std::size_t kept_most_ = 0;
     std::vector<int> rim_next_;  // the farthest vertices of the last round's rim searches
     std::int64_t frozen_least_upper_ = far_away;  // over the vertices that left the candidates
     std::int64_t frozen_most_lower_ = 0;
@@ -84,16 +100,104 @@ void settler::apply(std::span<const search_slot* const> searches) {
             const auto v = static_cast<std::size_t>(candidates_[i]);
             std::int64_t lo = lower_[v];
             std::int64_t up = upper_[v];
-            for (const search_slot* s : searches) {
+            int raised = -1;
+            for (std::size_t j = 0; j < searches.size(); ++j) {
+                const search_slot* s = searches[j];
                 const std::int64_t d = s->dist[v];
                 if (d == far_away) continue;
-                lo = std::max({lo, d, s->farthest - d});
+                if (d > lo) {
+                    lo = d;
+                    raised = static_cast<int>(j);
+                }
+                if (s->farthest - d > lo) {
+                    lo = s->farthest - d;
+                    raised = -2;
+                }
                 up = std::min(up, plus(d, s->farthest));
             }
             lower_[v] = lo;
             upper_[v] = up;
+            raised_by_[v] = raised;
         }
     });
+}
+
+// A leaf v hangs from its anchor u at weight w: every vertex but v is reached from v
+// through u, so once ecc(u) > w (u's farthest vertex is not v) ecc(v) = ecc(u) + w, and
+// v's bounds are u's plus w. Leaves only are written and anchors only read.
+void settler::follow_leaves() {
+    constexpr std::size_t slice = 4096;
+    const std::size_t slices = (candidates_.size() + slice - 1) / slice;
+    pool_.run(slices, [&](std::size_t part, unsigned) {
+        const std::size_t end = std::min(candidates_.size(), (part + 1) * slice);
+        for (std::size_t i = part * slice; i < end; ++i) {
+            const auto v = static_cast<std::size_t>(candidates_[i]);
+            if (anchor_[v] < 0) continue;
+            const auto u = static_cast<std::size_t>(anchor_[v]);
+            const std::int64_t w = anchor_weight_[v];
+            if (lower_[u] <= w) continue;
+            lower_[v] = std::max(lower_[v], lower_[u] + w);
+            upper_[v] = std::min(upper_[v], plus(upper_[u], w));
+        }
+    });
+}
+
+// After apply: the searches that became some candidate's witness keep their distances,
+// in a place no candidate's witness holds any more, while there is one.
+void settler::keep_witnesses(std::span<const search_slot* const> searches) {
+    std::vector<std::size_t> uses(kept_.size(), 0);
+    std::vector<std::size_t> raising(searches.size(), 0);
+    for (const int c : candidates_) {
+        const auto v = static_cast<std::size_t>(c);
+        if (raised_by_[v] >= 0) ++raising[static_cast<std::size_t>(raised_by_[v])];
+        else if (raised_by_[v] == -2) witness_[v] = -1;
+        if (raised_by_[v] == -1 && witness_[v] >= 0) ++uses[static_cast<std::size_t>(witness_[v])];
+    }
+    std::vector<int> place(searches.size(), -1);
+    std::size_t free_from = 0;
+    for (std::size_t j = 0; j < searches.size(); ++j) {
+        if (raising[j] == 0) continue;
+        while (free_from < uses.size() && uses[free_from] > 0) ++free_from;
+        if (free_from == uses.size()) {
+            if (kept_.size() >= kept_most_) break;
+            kept_.emplace_back();
+            uses.push_back(0);
+        }
+        kept_[free_from] = searches[j]->dist;
+        uses[free_from] = raising[j];
+        place[j] = static_cast<int>(free_from);
+    }
+    for (const int c : candidates_) {
+        const auto v = static_cast<std::size_t>(c);
+        if (raised_by_[v] >= 0) witness_[v] = place[static_cast<std::size_t>(raised_by_[v])];
+    }
+}
+
+// Where a search would settle c and more: from c toward its witness w along w's shortest
+// paths, as long as the vertex passed is a candidate, w its witness too and the farthest
+// vertex its lower bound knows of. Where w is the vertex reached's farthest indeed, a
+// search from it makes exact the upper bound of every vertex behind it on the way to w
+// that w is farthest from, c's among them.
+int settler::climb(int c) const {
+    const int w = witness_[static_cast<std::size_t>(c)];
+    if (w < 0) return c;
+    const std::vector<std::int64_t>& dist = kept_[static_cast<std::size_t>(w)];
+    int at = c;
+    for (bool moved = true; moved;) {
+        moved = false;
+        const auto a = static_cast<std::size_t>(at);
+        const auto targets = g_.neighbours(at);
+        const auto weights = g_.weights(at);
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const auto p = static_cast<std::size_t>(targets[i]);
+            if (weights[i] == 0 || dist[p] == far_away || dist[p] + weights[i] != dist[a]) continue;
+            if (!candidate_[p] || witness_[p] != w || lower_[p] != dist[p]) continue;
+            at = targets[i];
+            moved = true;
+            break;
+        }
+    }
+    return at;
 }
 
 bool settler::relevant(std::size_t v) const {
@@ -152,15 +256,21 @@ bool settler::apart(int c, int s) const {
 
 std::vector<int> settler::choose() {
     std::vector<int> picks;
-    const auto take = [&](int c) {
+    const auto take = [&](int c, bool by_anchor) {
         if (!candidate_[static_cast<std::size_t>(c)]) return false;
+        // Near the centre a leaf's anchor tells what the leaf's search would, and settles
+        // the leaf with it: the anchor goes instead. Not on the rim, where the leaves are
+        // the farthest vertices of others, whose searches make those others' lower bounds
+        // exact, and their anchors' would not.
+        const int a = anchor_[static_cast<std::size_t>(c)];
+        if (by_anchor && a >= 0 && lower_[static_cast<std::size_t>(a)] != upper_[static_cast<std::size_t>(a)]) c = a;
         for (const int p : picks)
             if (p == c || !apart(c, p)) return false;
         picks.push_back(c);
         return true;
     };
     for (const int f : rim_next_)
-        if (picks.size() < per_round_) take(f);
+        if (picks.size() < per_round_) take(f, false);
     const std::size_t drawn = std::min(candidates_.size(), drawn_per_source * per_round_);
     std::vector<int> rim(candidates_), centre(candidates_);
     const auto rim_first = [this](int a, int b) {
@@ -174,15 +284,30 @@ std::vector<int> settler::choose() {
     std::partial_sort(rim.begin(), rim.begin() + static_cast<std::ptrdiff_t>(drawn), rim.end(), rim_first);
     std::partial_sort(centre.begin(), centre.begin() + static_cast<std::ptrdiff_t>(drawn), centre.end(), centre_first);
     rim_next_.clear();
-    std::size_t r = 0, c = 0;
-    bool rim_turn = true;
-    while (picks.size() < per_round_ && (r < drawn || c < drawn)) {
-        if ((rim_turn && r < drawn) || c >= drawn) {
-            if (take(rim[r++])) rim_next_.push_back(picks.back());
+    std::vector<int> far(candidates_);
+    const auto far_first = [this](int a, int b) {
+        const std::int64_t la = lower_[static_cast<std::size_t>(a)], lb = lower_[static_cast<std::size_t>(b)];
+        return la != lb ? la > lb : a < b;
+    };
+    std::partial_sort(far.begin(), far.begin() + static_cast<std::ptrdiff_t>(drawn), far.end(), far_first);
+    // Three turns: the rim, the centre, and the climbs from the vertices of largest lower
+    // bound. On the Bay Area road network (321,270 vertices, rounds of 8) the rim and the
+    // centre alone took 9,785 searches, most of the last 30,000 open vertices settling
+    // at two a search, their lower bounds exact and their upper bounds loose; the rim with
+    // the climbs alone 7,714; all three 5,796 (and 5,819 with two climbs a cycle). The
+    // leaf rule took it from 11,298 to 9,912 where leaves were still searched on the rim.
+    std::size_t next[3] = {0, 0, 0};
+    for (int turn = 0; picks.size() < per_round_ && (next[0] < drawn || next[1] < drawn || next[2] < drawn);
+         turn = (turn + 1) % 3) {
+        if (next[turn] >= drawn) continue;
+        const std::size_t at = next[turn]++;
+        if (turn == 0) {
+            if (take(rim[at], false)) rim_next_.push_back(picks.back());
+        } else if (turn == 1) {
+            take(centre[at], true);
         } else {
-            take(centre[c++]);
+            take(climb(far[at]), true);
         }
-        rim_turn = !rim_turn;
     }
     return picks;
 }
@@ -208,8 +333,11 @@ void settler::landmarks() {
         search(l, next, 0);
         ++out_.searches;
         ++out_.landmark_searches;
+        lower_[static_cast<std::size_t>(next)] = upper_[static_cast<std::size_t>(next)] = l.farthest;
         const search_slot* one[] = {&l};
         apply(one);
+        keep_witnesses(one);
+        follow_leaves();
         refilter();
         tell(true);
         for (const int v : l.reached)
@@ -228,6 +356,17 @@ weighted_outcome settler::run() {
     lower_.assign(n_, 0);
     upper_.assign(n_, far_away);
     candidate_.assign(n_, 0);
+    witness_.assign(n_, -1);
+    raised_by_.assign(n_, -1);
+    kept_most_ = kept_wanted;
+    while (kept_most_ > 0 && !memory_fits(bytes_for(kept_most_, bytes_for(n_, sizeof(std::int64_t))))) kept_most_ /= 2;
+    anchor_.assign(n_, -1);
+    anchor_weight_.assign(n_, 0);
+    for (int v = 0; v < g_.vertex_num; ++v) {
+        if (g_.degree(v) != 1 || g_.degree(g_.neighbours(v)[0]) < 2) continue;
+        anchor_[static_cast<std::size_t>(v)] = g_.neighbours(v)[0];
+        anchor_weight_[static_cast<std::size_t>(v)] = g_.weights(v)[0];
+    }
     if (request_.what == weighted_request::kind::chosen) {
         chosen_.assign(n_, 0);
         for (const int v : request_.chosen) chosen_[static_cast<std::size_t>(v)] = 1;
@@ -255,8 +394,14 @@ weighted_outcome settler::run() {
         const std::vector<int> picks = choose();
         pool_.run(picks.size(), [&](std::size_t i, unsigned worker) { search(slots_[i], picks[i], worker); });
         std::vector<const search_slot*> done;
-        for (std::size_t i = 0; i < picks.size(); ++i) done.push_back(&slots_[i]);
+        for (std::size_t i = 0; i < picks.size(); ++i) {
+            // A source is settled by its own search, candidate or not (an anchor may not be).
+            lower_[static_cast<std::size_t>(picks[i])] = upper_[static_cast<std::size_t>(picks[i])] = slots_[i].farthest;
+            done.push_back(&slots_[i]);
+        }
         apply(done);
+        keep_witnesses(done);
+        follow_leaves();
         out_.searches += static_cast<std::int64_t>(picks.size());
         out_.bound_searches += static_cast<std::int64_t>(picks.size());
         // The rim searches' farthest vertices go first next round.

@@ -9,19 +9,26 @@
 // vertices being farthest of all, so a landmark may open another component). Their
 // distances stay, to keep the sources of a round apart. Then rounds of a fixed number of
 // sources, chosen from the bounds as they stand: the farthest vertices of the last round's
-// rim searches, then in turn the candidate of largest upper bound (the rim) and of
-// smallest lower bound (the centre), skipping candidates whose landmark distances are so
-// like a chosen source's that they would settle about what it does. A round's searches
-// run in parallel, a search a thread, and its bounds are applied in source order, so the
-// sources, the results and the work counts are the same on any number of threads.
+// rim searches, then three turns in order: the candidate of largest upper bound (the rim),
+// of smallest lower bound (the centre), and the end of a climb from the candidate of
+// largest lower bound toward the vertex that gave it that bound, along that vertex's
+// shortest paths, for as long as it stays the farthest known of the vertices passed
+// (a search there makes exact the upper bounds of the vertices behind it). Candidates
+// whose landmark distances are so like a chosen source's that they would settle about
+// what it does are passed over. A vertex with a single neighbour u at weight w is never
+// searched from near the centre (u is, instead), and once ecc(u) > w its eccentricity is
+// ecc(u) + w. A round's searches run in parallel, a search a thread, and its bounds are
+// applied in source order, so the sources, the results and the work counts are the same
+// on any number of threads.
 //
 // Each component is measured within itself; a vertex without neighbours is 0. Candidates
 // are the vertices that the request still needs: every unsettled one; for r and d alone
 // those whose bounds could still move the radius or the diameter (or, with the center or
 // periphery asked, tie with them); or the chosen ones.
-// Cost: the searches, each O((vertices + pairs) log) at worst on the radix heap, and a
-// pass over the candidates a round; memory a distance array per source of a round and
-// per landmark.
+// Cost: the searches, each O(pairs + vertices log(longest distance)) on the radix heap,
+// and a few passes over the candidates a round; memory a distance array per source of a
+// round, per landmark and per kept search whose source gives candidates their lower
+// bounds (32 at most, fewer where memory is short).
 #pragma once
 
 #include <cstdint>
