@@ -15,11 +15,13 @@
 // of its two queues from the same K sources: binary_all_s and radix_all_s, scaled alike.
 // --trace on writes the searches made and the vertices still open to stderr every 400
 // searches or so. --check-sample K runs the engine, then the plain search from K evenly spaced sources,
-// and checks each one's eccentricity, and that none is above d or below r; prints
-// checked=K mismatches=M.
+// and checks each one's eccentricity, and that none is above d or below r, on --threads
+// threads; prints checked=K mismatches=M. With --renumber on the sources are the
+// renumbered graph's vertices.
 // Exit status: 0; 1 on a mismatch; 2 on bad arguments or unreadable input.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include <iostream>
 #include <queue>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "distance_search.h"
@@ -176,11 +179,14 @@ int main(int argc, char** argv) {
         };
         ecc::binary_heap binary;
         ecc::radix_heap radix;
+        ecc::bucket_queue buckets(*std::max_element(g.weight.begin(), g.weight.end()));
         const auto [b, bsink] = timed(binary);
         const auto [r, rsink] = timed(radix);
+        const auto [q, qsink] = timed(buckets);
+        const bool same = bsink == rsink && rsink == qsink;
         std::cout << " sampled=" << queue_sample << " binary_all_s=" << b << " radix_all_s=" << r
-                  << " same=" << (bsink == rsink ? "yes" : "no") << "\n";
-        return bsink == rsink ? 0 : 1;
+                  << " buckets_all_s=" << q << " same=" << (same ? "yes" : "no") << "\n";
+        return same ? 0 : 1;
     }
 
     ecc::weighted_request request;
@@ -214,10 +220,22 @@ int main(int argc, char** argv) {
               << " r=" << out.radius << " d=" << out.diameter << " peak_rss_kb=" << usage.ru_maxrss << " ecc_hash=" << hash;
     int mismatches = 0;
     if (check_sample > 0) {
-        for (const int s : evenly_spaced(g.vertex_num, check_sample)) {
-            const std::int64_t e = plain_dijkstra(g, s, dist);
-            if (e != out.eccentricity[static_cast<std::size_t>(s)] || e < out.radius || e > out.diameter) ++mismatches;
-        }
+        // Each checking thread takes every threads-th source; the count is the same either way.
+        const std::vector<int> sources = evenly_spaced(g.vertex_num, check_sample);
+        std::vector<int> wrong(threads, 0);
+        std::vector<std::thread> checkers;
+        for (unsigned t = 0; t < threads; ++t)
+            checkers.emplace_back([&, t] {
+                std::vector<std::int64_t> own(static_cast<std::size_t>(g.vertex_num));
+                for (std::size_t i = t; i < sources.size(); i += threads) {
+                    const int s = sources[i];
+                    const std::int64_t e = plain_dijkstra(g, s, own);
+                    if (e != out.eccentricity[static_cast<std::size_t>(s)] || e < out.radius || e > out.diameter)
+                        ++wrong[t];
+                }
+            });
+        for (std::thread& c : checkers) c.join();
+        for (const int w : wrong) mismatches += w;
         std::cout << " checked=" << check_sample << " mismatches=" << mismatches;
     }
     std::cout << "\n";

@@ -1,5 +1,5 @@
 // The weighted engine by its parts: weights made exact, the weighted neighbour array, the
-// two queues of the search with the verifier beside them, and the bound-driven method
+// three queues of the search with the verifier beside them, and the bound-driven method
 // against the naive Dijkstra oracle on every graph family under every weighting, for
 // every answer, on 1 and 3 threads with the same work counted. Failures name the
 // family, the weighting, the seed and the vertex.
@@ -169,11 +169,19 @@ std::vector<std::int64_t> as_oracle_shows(std::vector<std::int64_t> dist) {
 }
 
 template <typename Queue>
+Queue queue_for(const weighted_csr& g) {
+    if constexpr (std::is_same_v<Queue, bucket_queue>)
+        return bucket_queue(g.weight.empty() ? 0 : *std::max_element(g.weight.begin(), g.weight.end()));
+    else
+        return Queue();
+}
+
+template <typename Queue>
 void expect_exact_searches(const testing::weighted_list& w, const std::string& what) {
     const weighted_csr g = build_weighted_csr(w.list.edges, w.weights, w.list.vertex_num);
     std::vector<std::int64_t> dist(static_cast<std::size_t>(g.vertex_num), unreached_distance);
     std::vector<int> reached;
-    Queue queue;
+    Queue queue = queue_for<Queue>(g);
     for (int s = 0; s < g.vertex_num; s += std::max(1, g.vertex_num / 7)) {
         const std::int64_t farthest = shortest_distances(g, s, dist, reached, queue);
         const std::vector<std::int64_t> naive = naive_weighted_distances(w.list.vertex_num, w.list.edges, w.weights, s);
@@ -187,7 +195,7 @@ void expect_exact_searches(const testing::weighted_list& w, const std::string& w
     }
 }
 
-TEST(weighted_search, both_queues_give_the_naive_distances_on_every_family_and_weighting) {
+TEST(weighted_search, every_queue_gives_the_naive_distances_on_every_family_and_weighting) {
     for (const auto& f : testing::all_families())
         for (const weighting how : testing::all_weightings())
             for (const std::uint64_t seed : {1, 2, 3, 25}) {
@@ -195,6 +203,7 @@ TEST(weighted_search, both_queues_give_the_naive_distances_on_every_family_and_w
                 const std::string what = f.name + " " + testing::weighting_name(how) + " seed " + std::to_string(seed);
                 expect_exact_searches<binary_heap>(w, what + " binary heap");
                 expect_exact_searches<radix_heap>(w, what + " radix heap");
+                expect_exact_searches<bucket_queue>(w, what + " bucket queue");
             }
 }
 

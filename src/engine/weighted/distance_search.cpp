@@ -43,6 +43,44 @@ void radix_heap::clear() {
     size_ = 0;
 }
 
+bucket_queue::bucket_queue(std::int64_t largest_weight) {
+    std::size_t count = 64;
+    while (count <= static_cast<std::size_t>(largest_weight)) count *= 2;
+    buckets_.resize(count);
+    bits_.assign(count / 64, 0);
+    mask_ = count - 1;
+}
+
+std::pair<std::int64_t, int> bucket_queue::pop() {
+    auto b = static_cast<std::size_t>(current_) & mask_;
+    if (buckets_[b].empty()) {
+        // The next bucket with entries, going round from this one.
+        std::size_t word = b >> 6;
+        std::uint64_t here = bits_[word] & (~std::uint64_t{0} << (b & 63));
+        while (here == 0) {
+            word = (word + 1) & (bits_.size() - 1);
+            here = bits_[word];
+        }
+        const std::size_t next = (word << 6) + static_cast<std::size_t>(__builtin_ctzll(here));
+        current_ += static_cast<std::int64_t>((next - b) & mask_);
+        b = next;
+    }
+    const int vertex = buckets_[b].back();
+    buckets_[b].pop_back();
+    if (buckets_[b].empty()) bits_[b >> 6] &= ~(std::uint64_t{1} << (b & 63));
+    --size_;
+    return {current_, vertex};
+}
+
+void bucket_queue::clear() {
+    for (std::size_t w = 0; w < bits_.size(); ++w)
+        for (std::uint64_t here = bits_[w]; here != 0; here &= here - 1)
+            buckets_[(w << 6) + static_cast<std::size_t>(__builtin_ctzll(here))].clear();
+    std::fill(bits_.begin(), bits_.end(), 0);
+    current_ = 0;
+    size_ = 0;
+}
+
 bool distances_exact(const weighted_csr& g, int source, std::span<const std::int64_t> dist) {
     if (source < 0 || source >= g.vertex_num || dist.size() != static_cast<std::size_t>(g.vertex_num)) return false;
     if (dist[static_cast<std::size_t>(source)] != 0) return false;

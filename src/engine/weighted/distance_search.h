@@ -1,12 +1,13 @@
 // Single-source shortest paths by distance (Dijkstra's search) on a weighted_csr, with
-// two priority queues to choose from: a binary heap and a radix heap. Both settle every
-// vertex the source reaches at its exact distance; they differ only in cost.
+// three priority queues to choose from: a binary heap, a radix heap and a circular bucket
+// queue for small weights. All settle every vertex the source reaches at its exact
+// distance; they differ only in cost.
 //
 // The radix heap (Ahuja, Mehlhorn, Orlin and Tarjan) keeps a key in the bucket of the
 // highest bit in which it differs from the last key taken, 65 buckets for 64-bit keys. A
 // search takes keys in rising order, so each entry moves down at most 64 buckets over
-// its life, and mostly a few: on road weights it beat the binary heap (figures in
-// weighted_eccentricities.cpp, where the choice is made). Entries are never decreased in
+// its life, and mostly a few: on road weights it beat the binary heap, and the bucket
+// queue beat both (figures in weighted_eccentricities.cpp, where the choice is made). Entries are never decreased in
 // place: a shorter distance pushes a new entry, and an entry whose key is above the
 // vertex's distance when taken is passed over.
 //
@@ -57,6 +58,31 @@ private:
     }
     std::array<std::vector<std::pair<std::int64_t, int>>, 65> buckets_;
     std::uint64_t last_ = 0;
+    std::size_t size_ = 0;
+};
+
+// A circular bucket queue for small weights (Dial's): a bucket per key, keys taken mod a
+// power of two above the largest weight, and a bit a bucket telling which hold entries.
+// The keys held always lie between the last key taken and it plus the largest weight, so
+// no two keys share a bucket and the next key is the next bucket with entries.
+class bucket_queue {
+public:
+    explicit bucket_queue(std::int64_t largest_weight);
+    bool empty() const { return size_ == 0; }
+    void push(std::int64_t key, int vertex) {
+        const auto b = static_cast<std::size_t>(key) & mask_;
+        if (buckets_[b].empty()) bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+        buckets_[b].push_back(vertex);
+        ++size_;
+    }
+    std::pair<std::int64_t, int> pop();
+    void clear();
+
+private:
+    std::vector<std::vector<int>> buckets_;
+    std::vector<std::uint64_t> bits_;
+    std::size_t mask_ = 0;
+    std::int64_t current_ = 0;
     std::size_t size_ = 0;
 };
 

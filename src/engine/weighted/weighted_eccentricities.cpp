@@ -61,7 +61,9 @@ private:
     const std::size_t n_;
     const std::size_t per_round_;
     thread_pool pool_;
-    std::vector<radix_heap> heaps_;  // one a worker
+    // One queue a worker: buckets where the largest weight is small, a radix heap otherwise.
+    std::vector<radix_heap> heaps_;
+    std::vector<bucket_queue> buckets_;
     std::vector<search_slot> slots_;  // one a source of a round
     std::vector<search_slot> landmark_;
     std::vector<std::int64_t> lower_, upper_;
@@ -86,7 +88,8 @@ private:
 };
 
 void settler::search(search_slot& slot, int source, unsigned worker) {
-    slot.farthest = shortest_distances(g_, source, slot.dist, slot.reached, heaps_[worker]);
+    slot.farthest = buckets_.empty() ? shortest_distances(g_, source, slot.dist, slot.reached, heaps_[worker])
+                                     : shortest_distances(g_, source, slot.dist, slot.reached, buckets_[worker]);
 }
 
 // Each search's bounds on every candidate, in the searches' order; slices of the
@@ -352,7 +355,17 @@ void settler::landmarks() {
 }
 
 weighted_outcome settler::run() {
-    heaps_.resize(pool_.size());
+    // The queue: on the Bay Area road network (largest weight 94,305: 2^17 buckets, 3 MB a
+    // worker) a search took 24.8 ms on buckets, 27.3 on the radix heap and 36.4 on a
+    // binary heap (200 sources, renumbered, one thread, on a loaded machine). Above 2^18
+    // buckets their headers would take more memory a worker than the search's own arrays
+    // on most graphs, and the radix heap, which needs none, is taken.
+    const std::int64_t largest_weight = g_.weight.empty() ? 0 : *std::max_element(g_.weight.begin(), g_.weight.end());
+    if (largest_weight < (std::int64_t{1} << 18)) {
+        for (unsigned w = 0; w < pool_.size(); ++w) buckets_.emplace_back(largest_weight);
+    } else {
+        heaps_.resize(pool_.size());
+    }
     lower_.assign(n_, 0);
     upper_.assign(n_, far_away);
     candidate_.assign(n_, 0);
