@@ -308,6 +308,18 @@ TEST(weighted_graph, without_pairs_and_with_isolated_ids) {
     EXPECT_THROW((void)ecc::compute(g, std::vector<std::int64_t>{5}), ecc::input_error);
 }
 
+// The example of the library's page.
+TEST(weighted_graph, the_triangle_of_the_library_page) {
+    const std::vector<std::int64_t> first = {0, 1, 2}, second = {1, 2, 0};
+    const std::vector<double> weights = {0.5, 1.25, 3};
+    const ecc::input_graph graph = ecc::input_graph::from_weighted_ends(first, second, weights);
+    const ecc::result r = ecc::compute(graph);
+    EXPECT_EQ(graph.decimals(), 2);
+    EXPECT_EQ(r.distance_eccentricity, (std::vector<std::int64_t>{175, 125, 175}));
+    EXPECT_EQ(ecc::format_distance(r.distance_radius, r.decimals), "1.25");
+    EXPECT_EQ(ecc::format_distance(r.distance_diameter, r.decimals), "1.75");
+}
+
 TEST(weighted_format, distances_as_the_program_shows_them) {
     EXPECT_EQ(ecc::format_distance(1234, 0), "1234");
     EXPECT_EQ(ecc::format_distance(125, 1), "12.5");

@@ -46,14 +46,14 @@ void radix_heap::clear() {
 bucket_queue::bucket_queue(std::int64_t largest_weight) {
     std::size_t count = 64;
     while (count <= static_cast<std::size_t>(largest_weight)) count *= 2;
-    buckets_.resize(count);
+    head_.assign(count, -1);
     bits_.assign(count / 64, 0);
     mask_ = count - 1;
 }
 
 std::pair<std::int64_t, int> bucket_queue::pop() {
     auto b = static_cast<std::size_t>(current_) & mask_;
-    if (buckets_[b].empty()) {
+    if (head_[b] < 0) {
         // The next bucket with entries, going round from this one.
         std::size_t word = b >> 6;
         std::uint64_t here = bits_[word] & (~std::uint64_t{0} << (b & 63));
@@ -65,18 +65,21 @@ std::pair<std::int64_t, int> bucket_queue::pop() {
         current_ += static_cast<std::int64_t>((next - b) & mask_);
         b = next;
     }
-    const int vertex = buckets_[b].back();
-    buckets_[b].pop_back();
-    if (buckets_[b].empty()) bits_[b >> 6] &= ~(std::uint64_t{1} << (b & 63));
+    const entry taken = entries_[static_cast<std::size_t>(head_[b])];
+    head_[b] = taken.next;
+    if (taken.next < 0) bits_[b >> 6] &= ~(std::uint64_t{1} << (b & 63));
     --size_;
-    return {current_, vertex};
+    // Once empty, the flat array starts again from its beginning.
+    if (size_ == 0) entries_.clear();
+    return {current_, taken.vertex};
 }
 
 void bucket_queue::clear() {
     for (std::size_t w = 0; w < bits_.size(); ++w)
         for (std::uint64_t here = bits_[w]; here != 0; here &= here - 1)
-            buckets_[(w << 6) + static_cast<std::size_t>(__builtin_ctzll(here))].clear();
+            head_[(w << 6) + static_cast<std::size_t>(__builtin_ctzll(here))] = -1;
     std::fill(bits_.begin(), bits_.end(), 0);
+    entries_.clear();
     current_ = 0;
     size_ = 0;
 }

@@ -71,15 +71,23 @@ public:
     bool empty() const { return size_ == 0; }
     void push(std::int64_t key, int vertex) {
         const auto b = static_cast<std::size_t>(key) & mask_;
-        if (buckets_[b].empty()) bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
-        buckets_[b].push_back(vertex);
+        if (head_[b] < 0) bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+        entries_.push_back({vertex, head_[b]});
+        head_[b] = static_cast<int>(entries_.size() - 1);
         ++size_;
     }
     std::pair<std::int64_t, int> pop();
     void clear();
 
 private:
-    std::vector<std::vector<int>> buckets_;
+    // Each bucket a list through entries_, newest first: one flat array for all, where a
+    // vector a bucket put each bucket's entries in an allocation of its own.
+    struct entry {
+        int vertex;
+        int next;
+    };
+    std::vector<int> head_;  // -1: empty
+    std::vector<entry> entries_;
     std::vector<std::uint64_t> bits_;
     std::size_t mask_ = 0;
     std::int64_t current_ = 0;

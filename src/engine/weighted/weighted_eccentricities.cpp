@@ -1,6 +1,7 @@
 #include "weighted_eccentricities.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "distance_search.h"
@@ -355,13 +356,15 @@ void settler::landmarks() {
 }
 
 weighted_outcome settler::run() {
-    // The queue: on the Bay Area road network (largest weight 94,305: 2^17 buckets, 3 MB a
-    // worker) a search took 24.8 ms on buckets, 27.3 on the radix heap and 36.4 on a
-    // binary heap (200 sources, renumbered, one thread, on a loaded machine). Above 2^18
-    // buckets their headers would take more memory a worker than the search's own arrays
-    // on most graphs, and the radix heap, which needs none, is taken.
+    // The queue: on the Bay Area road network (largest weight 94,305: 2^17 buckets, 0.5 MB
+    // of heads a worker) a search took 15.2 ms on buckets listed through one flat array,
+    // 24.8 with a vector a bucket, 23.0 on the radix heap and 41.6 on a binary heap (200
+    // sources, renumbered, one thread, side by side on a loaded machine). Above 2^18
+    // buckets the heads and their bits would outgrow the processor's caches and the radix
+    // heap, which needs none, is taken; likewise where a search's entries could outnumber
+    // the flat array's int indices.
     const std::int64_t largest_weight = g_.weight.empty() ? 0 : *std::max_element(g_.weight.begin(), g_.weight.end());
-    if (largest_weight < (std::int64_t{1} << 18)) {
+    if (largest_weight < (std::int64_t{1} << 18) && g_.target.size() < static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         for (unsigned w = 0; w < pool_.size(); ++w) buckets_.emplace_back(largest_weight);
     } else {
         heaps_.resize(pool_.size());
