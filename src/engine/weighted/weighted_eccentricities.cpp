@@ -357,9 +357,10 @@ void settler::landmarks() {
 
 weighted_outcome settler::run() {
     // The queue: on the Bay Area road network (largest weight 94,305: 2^17 buckets, 0.5 MB
-    // of heads a worker) a search took 15.2 ms on buckets listed through one flat array,
-    // 24.8 with a vector a bucket, 23.0 on the radix heap and 41.6 on a binary heap (200
-    // sources, renumbered, one thread, side by side on a loaded machine). Above 2^18
+    // of heads a worker) a search took 9.4 ms on buckets listed through one flat array,
+    // 15.6 on the radix heap and 23.5 on a binary heap (200 sources, renumbered, one
+    // thread, bench/weighted_bench --queue-sample, on a loaded machine); with a vector a
+    // bucket the buckets had taken 15.4 ms against the radix heap's 17.0. Above 2^18
     // buckets the heads and their bits would outgrow the processor's caches and the radix
     // heap, which needs none, is taken; likewise where a search's entries could outnumber
     // the flat array's int indices.
@@ -425,8 +426,16 @@ weighted_outcome settler::run() {
             const auto at = std::find(picks.begin(), picks.end(), f) - picks.begin();
             f = slots_[static_cast<std::size_t>(at)].reached.back();
         }
+        // Reset what each search reached: in the order reached where that was little of the
+        // graph, and whole where it was much, filling in order being several times cheaper
+        // a vertex than writing across the array.
         pool_.run(picks.size(), [&](std::size_t i, unsigned) {
-            for (const int v : slots_[i].reached) slots_[i].dist[static_cast<std::size_t>(v)] = far_away;
+            search_slot& slot = slots_[i];
+            if (slot.reached.size() * 4 > n_) {
+                std::fill(slot.dist.begin(), slot.dist.end(), far_away);
+            } else {
+                for (const int v : slot.reached) slot.dist[static_cast<std::size_t>(v)] = far_away;
+            }
         });
         refilter();
         tell(false);
