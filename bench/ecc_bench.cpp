@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
-#include "graph.h"
+#include "graph/graph.h"
+#include "input/renumber.h"
 #include "null_stream.h"
-#include "renumber.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "edge_list.h"
+#include "input/edge_list.h"
 
 namespace ecc_bench {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "graph.h"
+#include "graph/graph.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
 #include "null_stream.h"
 
 namespace {

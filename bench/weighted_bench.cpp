@@ -33,11 +33,11 @@
 #include <thread>
 #include <vector>
 
-#include "distance_search.h"
-#include "edge_list.h"
-#include "renumber.h"
-#include "weighted_csr.h"
-#include "weighted_eccentricities.h"
+#include "weighted/distance_search.h"
+#include "input/edge_list.h"
+#include "input/renumber.h"
+#include "weighted/weighted_csr.h"
+#include "weighted/weighted_eccentricities.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 // message (line and wording) when both refuse. The bytes also go through the file
 // reader, which must give the parser's outcome for text; for gzip data (an input that
 // starts with the magic bytes) it must give, in pieces too, what one-shot decompression
-// and the parser give. A difference aborts, which libFuzzer reports as a crash.
+// and the parser give. The wide reading (ids of up to 63 bits) must give, whole and in
+// pieces, the plain reading's pairs and columns where that accepts, and its message where
+// that refuses for anything but an id past the plain range. A difference aborts, which
+// libFuzzer reports as a crash.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,8 +21,8 @@
 
 #include <zlib.h>
 
-#include "edge_list.h"
-#include "error.h"
+#include "input/edge_list.h"
+#include "input/error.h"
 
 namespace {
 
@@ -169,29 +172,33 @@ outcome reference_matrix_market(std::string_view banner_line, const std::vector<
                                  "' (general, symmetric, skew-symmetric or hermitian)");
     if (lines.empty()) return refused_at(1, "a MatrixMarket banner with no size line 'rows columns entries' after it");
     const data_line& size = lines[0];
+    // A size of 10^17 or more is held as 10^17 and named as written.
+    constexpr long long size_cap = 100000000000000000ll;
     long long sizes[3] = {0, 0, 0};
+    std::string named[3];
     for (std::size_t i = 0; i < size.tokens.size() && i < 3; ++i) {
         const reference_number n = reference_number_of(size.tokens[i]);
         if (!n.ok || (n.negative && n.value != 0))
             return refused_at(size.number, "expected the MatrixMarket size line 'rows columns entries', found '" +
                                                reference_shown(size.tokens[i]) + "'");
-        sizes[i] = n.value;
+        sizes[i] = std::min(n.value, size_cap);
+        named[i] = n.value >= size_cap ? reference_shown(size.tokens[i]) : std::to_string(n.value);
     }
     if (size.tokens.size() != 3)
         return refused_at(size.number, "expected the MatrixMarket size line 'rows columns entries', found " +
                                            std::to_string(size.tokens.size()) + " values");
     const long long rows = sizes[0];
     if (rows != sizes[1])
-        return refused_at(size.number, "a MatrixMarket matrix of " + std::to_string(rows) + " rows and " +
-                                           std::to_string(sizes[1]) + " columns: only a square one is read as a graph");
+        return refused_at(size.number, "a MatrixMarket matrix of " + named[0] + " rows and " + named[1] +
+                                           " columns: only a square one is read as a graph");
     if (rows > 2147483647)
-        return refused_at(size.number, "a MatrixMarket matrix of " + std::to_string(rows) + " rows: at most 2147483647 vertices are read");
+        return refused_at(size.number, "a MatrixMarket matrix of " + named[0] + " rows: at most 2147483647 vertices are read");
     const long long entries = sizes[2];
     outcome result;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const data_line& line = lines[n];
         if (static_cast<long long>(n - 1) == entries)
-            return refused_at(line.number, "more entries than the " + std::to_string(entries) + " the size line gives");
+            return refused_at(line.number, "more entries than the " + named[2] + " the size line gives");
         int ids[2] = {0, 0};
         for (std::size_t i = 0; i < 2 && i < line.tokens.size(); ++i) {
             const char* name = i == 0 ? "row" : "column";
@@ -208,7 +215,7 @@ outcome reference_matrix_market(std::string_view banner_line, const std::vector<
         result.list.edges.emplace_back(ids[0], ids[1]);
     }
     if (static_cast<long long>(lines.size() - 1) != entries)
-        return refused_at(size.number, "the size line gives " + std::to_string(entries) + " entries, but the file holds " +
+        return refused_at(size.number, "the size line gives " + named[2] + " entries, but the file holds " +
                                            std::to_string(lines.size() - 1));
     result.accepted = true;
     result.list.vertex_num = static_cast<int>(rows);
@@ -307,6 +314,47 @@ outcome parse_in_pieces(const std::vector<std::string_view>& pieces) {
         result.message = e.what();
     }
     return result;
+}
+
+struct wide_outcome {
+    bool accepted = false;
+    ecc::wide_edge_list list;
+    std::string message;
+};
+
+wide_outcome parse_wide_in_pieces(const std::vector<std::string_view>& pieces) {
+    wide_outcome result;
+    try {
+        ecc::wide_edge_list_parser parser(source);
+        for (std::string_view piece : pieces) parser.feed(piece);
+        result.list = parser.finish();
+        result.accepted = true;
+    } catch (const ecc::input_error& e) {
+        result.message = e.what();
+    }
+    return result;
+}
+
+[[noreturn]] void differ_wide(const char* how, const wide_outcome& got, const std::string& wanted) {
+    std::fprintf(stderr, "%s: got %s '%s' (%zu pairs), wanted '%s'\n", how, got.accepted ? "accepted" : "refused",
+                 got.message.c_str(), got.list.edges.size(), wanted.c_str());
+    std::abort();
+}
+
+// The wide reading against the plain one's outcome, and in pieces against itself.
+void check_wide(std::string_view text, const std::vector<std::string_view>& small, const outcome& plain) {
+    const wide_outcome whole = parse_wide_in_pieces({text});
+    if (plain.accepted) {
+        const std::vector<std::pair<std::int64_t, std::int64_t>> widened(plain.list.edges.begin(), plain.list.edges.end());
+        if (!whole.accepted || whole.list.edges != widened || whole.list.columns != plain.list.columns)
+            differ_wide("wide reading where the plain one accepts", whole, "accepted");
+    } else if (plain.message.find("(0 to 2147483646)") == std::string::npos && whole.message != plain.message) {
+        differ_wide("wide reading where the plain one refuses", whole, plain.message);
+    }
+    const wide_outcome cut = parse_wide_in_pieces(small);
+    if (cut.accepted != whole.accepted || cut.message != whole.message || cut.list.edges != whole.list.edges ||
+        cut.list.columns != whole.list.columns)
+        differ_wide("wide reading in small pieces", cut, whole.accepted ? "accepted" : whole.message);
 }
 
 [[noreturn]] void differ(const char* how, const outcome& got, const outcome& wanted) {
@@ -444,5 +492,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> small;
     for (std::size_t at = 0; at < size; at += step) small.push_back(text.substr(at, step));
     expect_same("small pieces", parse_in_pieces(small), whole);
+    check_wide(text, small, whole);
     return 0;
 }

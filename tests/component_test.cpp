@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "component.h"
-#include "graph.h"
+#include "graph/graph.h"
 
 namespace ecc {
 namespace {

@@ -7,7 +7,9 @@
 // here on". A case that needs an address-space limit of its own runs under it; the
 // others run under a 4 GiB one, so that a runaway allocation fails instead of filling
 // the machine. A case that needs more cores than this process may run on is skipped. After the table, the results for every vertex (--output, --plot, with
-// and without --largest-component) are checked against the naive oracle on the random
+// and without --largest-component, the count of components under the picture's title),
+// and r and d alone with the center, the periphery and the listed vertices (--extremes,
+// --center, --periphery, --vertices), are checked against the naive oracle on the random
 // graph families, and a run ended by a signal is checked to leave no temporary file.
 #include <gtest/gtest.h>
 
@@ -161,12 +163,13 @@ std::string six_lines(const std::string& path, int vertices, int edges, int r, i
 std::string error_line(const std::string& message) { return "ecc: " + message + "\n"; }
 
 // The refusal of a graph needing about needed_gib ("3.3"), whatever is available; when
-// the vertex tables are refused, the largest id is named.
-std::string memory_refusal(const std::string& needed_gib, const std::string& largest_id = "") {
+// the vertex tables are refused, the largest id is named, and --relabel where ids no
+// pair names make vertices.
+std::string memory_refusal(const std::string& needed_gib, const std::string& largest_id = "", bool ids_unnamed = true) {
     std::string message = "not enough memory: this graph needs about " + needed_gib + " GiB, " + gib + " GiB available";
     if (!largest_id.empty())
         message += " (the largest id, " + largest_id + ", makes " + std::to_string(std::stoll(largest_id) + 1) +
-                   " vertices, one for each id from 0)";
+                   " vertices, one for each id from 0" + (ids_unnamed ? "; --relabel counts only the ids named)" : ")");
     return error_line(message);
 }
 
@@ -230,7 +233,8 @@ std::vector<e2e_case> all_cases() {
         {.name = "name_with_a_directory", .args = {"sub/g.txt"}, .file = "sub/g.txt", .content = path_graph,
          .out = matching(six_lines("data/sub/g.txt", 4, 3, 2, 3)), .err = exactly("")},
         {.name = "arguments_after_the_first_ignored", .args = {"g.txt", "x", "-", "y"}, .file = "g.txt",
-         .content = path_graph, .out = matching(six_lines(g, 4, 3, 2, 3)), .err = exactly("")},
+         .content = path_graph, .out = matching(six_lines(g, 4, 3, 2, 3)),
+         .err = exactly(error_line("ignoring 'x', '-' and 'y' after the name"))},
         {.name = "no_argument", .kind = file_kind::none, .status = 2, .out = exactly(""), .err = matching(usage_pattern)},
         {.name = "help_short", .args = {"-h"}, .kind = file_kind::none, .out = matching(usage_pattern), .err = exactly("")},
         {.name = "help_long", .args = {"--help", "g.txt"}, .kind = file_kind::none, .out = matching(usage_pattern),
@@ -259,7 +263,13 @@ std::vector<e2e_case> all_cases() {
          .out = exactly(started(g)), .err = exactly(error_line(g + ":2: vertex id -1 is out of range (0 to 2147483646)"))},
         {.name = "id_at_int_max", .args = {"g.txt"}, .file = "g.txt", .content = "0 2147483647\n", .status = 1,
          .out = exactly(started(g)),
-         .err = exactly(error_line(g + ":1: vertex id 2147483647 is out of range (0 to 2147483646)"))},
+         .err = exactly(error_line(g + ":1: vertex id 2147483647 is out of range (0 to 2147483646); "
+                                   "--relabel reads ids up to 9223372036854775807"))},
+        {.name = "id_of_an_export_written_with_sign_and_zeros", .args = {"g.txt"}, .file = "g.txt",
+         .content = "0 1\n+009223372036854775807 0\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id +009223372036854775807 is out of range (0 to 2147483646); "
+                                   "--relabel reads ids up to 9223372036854775807"))},
+        // Past 63 bits, relabelling would not read it either.
         {.name = "id_too_long_for_an_int", .args = {"g.txt"}, .file = "g.txt", .content = "12345678901234567890 0\n",
          .status = 1, .out = exactly(started(g)),
          .err = exactly(error_line(g + ":1: vertex id 12345678901234567890 is out of range (0 to 2147483646)"))},
@@ -466,7 +476,9 @@ std::vector<e2e_case> option_cases() {
          .out = matching(six + svg_pattern), .err = exactly("")},
         // --input
         {.name = "input_path", .args = {"-i", "elsewhere/g.txt", "ignored", "-o", "x"}, .kind = file_kind::none,
-         .out = matching(six_lines("elsewhere/g.txt", 4, 3, 2, 3)), .err = exactly(""), .before = {{"elsewhere/g.txt", path_graph}},
+         .out = matching(six_lines("elsewhere/g.txt", 4, 3, 2, 3)),
+         .err = exactly(error_line("--input elsewhere/g.txt given, so the name 'ignored' is not read")),
+         .before = {{"elsewhere/g.txt", path_graph}},
          .files = {{"x", exactly(path_table)}}},
         {.name = "input_from_a_pipe", .args = {"--input", "-", "-o", "-"}, .kind = file_kind::none,
          .out = matching(six_lines("-", 4, 3, 2, 3) + path_table), .err = exactly(""), .stdin_piped = true, .stdin_text = path_graph},
@@ -498,6 +510,52 @@ std::vector<e2e_case> option_cases() {
         {.name = "largest_component_of_isolated_ids_only", .args = {"--largest-component", "-o", "-", "g.txt"}, .file = "g.txt",
          .content = "2 2\n1 1\n", .out = matching(six_lines(g, 3, 0, 0, 0) + "vertex\teccentricity\n0\t0\n"),
          .err = exactly(error_line("largest component: 1 vertices, 0 edges"))},
+        // --relabel: ids as labels, only those named being vertices, and named as given
+        {.name = "relabel_ids_beyond_31_bits", .args = {"--relabel", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "# ids of an export\n1000000007 2000000011\n2000000011 9223372036854775807\n5 1000000007\n",
+         .out = matching(six_lines(g, 4, 3, 2, 3) +
+                         "vertex\teccentricity\n5\t3\n1000000007\t2\n2000000011\t2\n9223372036854775807\t3\n"),
+         .err = exactly("")},
+        {.name = "relabel_counts_only_the_ids_named", .args = {"-o", "-", "g.txt", "--relabel"}, .file = "g.txt",
+         .content = "9 3\n3 9\n12 12\n", .out = matching(six_lines(g, 3, 2, 0, 1) + "vertex\teccentricity\n3\t1\n9\t1\n12\t0\n"),
+         .err = exactly(isolated_note(1, 3))},
+        {.name = "relabel_largest_component", .args = {"--relabel", "--largest-component", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = "7000000000 3\n3 8000000000\n1 2\n",
+         .out = matching(six_lines(g, 5, 3, 1, 2) + "vertex\teccentricity\n3\t1\n7000000000\t2\n8000000000\t2\n"),
+         .err = exactly(error_line("largest component: 3 vertices, 2 edges"))},
+        {.name = "relabel_of_columns", .args = {"--relabel", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "30000000000 10000000000 0.5\n10000000000 20000000000 1.5\n",
+         .out = matching(six_lines(g, 3, 2, 1, 2) +
+                         "vertex\teccentricity\n10000000000\t1\n20000000000\t2\n30000000000\t2\n"),
+         .err = exactly(columns_note(g, 3))},
+        {.name = "relabel_of_a_matrix_market_file", .args = {"--relabel", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = matrix_market_banner + "pattern symmetric\n5 5 2\n1 2\n5 2\n",
+         .out = matching(six_lines(g, 3, 2, 1, 2) + "vertex\teccentricity\n0\t2\n1\t1\n4\t2\n"), .err = exactly("")},
+        {.name = "relabel_of_a_gzip_file_from_a_pipe", .args = {"--relabel", "-i", "-", "-o", "-"}, .kind = file_kind::none,
+         .out = matching(six_lines("-", 2, 1, 1, 1) + "vertex\teccentricity\n4294967296\t1\n8589934592\t1\n"),
+         .err = exactly(""), .stdin_piped = true, .stdin_text = ecc::testing::gzipped("8589934592 4294967296\n")},
+        {.name = "relabel_center_periphery_and_listed_vertices_in_labels",
+         .args = {"--relabel", "--center", "c.txt", "--periphery", "p.txt", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = "7000000000 3\n3 8000000000\n",
+         .out = matching(six_lines(g, 3, 2, 1, 2) + "vertex\teccentricity\n8000000000\t2\n3\t1\n"), .err = exactly(""),
+         .before = {{"v.txt", "8000000000\n3\n"}},
+         .files = {{"v.txt", exactly("8000000000\n3\n")}, {"c.txt", exactly("vertex\n3\n")},
+                   {"p.txt", exactly("vertex\n7000000000\n8000000000\n")}}},
+        {.name = "relabel_listed_vertex_not_named", .args = {"--relabel", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = "7000000000 3\n", .status = 1, .out = matching(loaded(g, 2, 1)),
+         .err = exactly(error_line("v.txt:2: vertex 9 is not in the graph (no pair names it)")),
+         .before = {{"v.txt", "3\n9\n"}}, .files = {{"v.txt", exactly("3\n9\n")}}},
+        {.name = "relabel_refuses_a_negative_id", .args = {"--relabel", "g.txt"}, .file = "g.txt", .content = "1 2\n-3 4\n",
+         .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id -3 is out of range (0 to 9223372036854775807)"))},
+        {.name = "relabel_refuses_an_id_beyond_63_bits", .args = {"--relabel", "g.txt"}, .file = "g.txt",
+         .content = "1 2\n2 9223372036854775808\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: vertex id 9223372036854775808 is out of range (0 to 9223372036854775807)"))},
+        {.name = "sparse_ids_refused_for_memory_name_relabel", .args = {"g.txt"}, .file = "g.txt",
+         .content = "1000000007 2000000011\n", .status = 1, .out = exactly(started(g)),
+         .err = matching(memory_refusal("327.9", "2000000011"))},
+        {.name = "sparse_ids_relabelled_fit", .args = {"g.txt", "--relabel"}, .file = "g.txt", .content = "1000000007 2000000011\n",
+         .out = matching(six_lines(g, 2, 1, 1, 1)), .err = exactly("")},
         // the option table
         run_of("method_auto", {"--method", "auto"}),
         run_of("method_groups", {"--method", "groups"}),
@@ -511,7 +569,8 @@ std::vector<e2e_case> option_cases() {
          .out = matching(six), .err = exactly(threads_note(2))},
         refused("method_unknown", {"--method", "fast", "g.txt"}, "unknown method 'fast' (auto, groups, bounds)"),
         refused("threads_not_a_number", {"-t", "many", "g.txt"}, "--threads needs a whole number"),
-        refused("threads_negative", {"--threads=-1", "g.txt"}, "--threads needs a whole number"),
+        refused("threads_negative", {"--threads=-1", "g.txt"}, "--threads must not be negative"),
+        refused("threads_negative_as_the_next_argument", {"-t", "-1", "g.txt"}, "--threads must not be negative"),
         refused("threads_fraction", {"-t", "1.5", "g.txt"}, "--threads needs a whole number"),
         refused("output_without_its_value", {"-o"}, "--output needs a file name"),
         refused("output_with_an_empty_value", {"--output=", "g.txt"}, "--output needs a file name"),
@@ -525,14 +584,49 @@ std::vector<e2e_case> option_cases() {
         refused("output_and_plot_both_to_standard_output", {"-o", "-", "--plot", "-", "g.txt"},
                 "--output and --plot cannot both go to standard output"),
         {.name = "options_after_the_name_taken", .args = {"g.txt", "-o", "out.tsv", "extra", "--plot", "p.svg"}, .file = "g.txt",
-         .content = path_graph, .out = matching(six), .err = exactly(""),
+         .content = path_graph, .out = matching(six), .err = exactly(error_line("ignoring 'extra' after the name")),
          .files = {{"out.tsv", exactly(path_table)}, {"p.svg", matching(svg_pattern)}}},
+        // what is ignored or overridden is said on standard error; the six lines stay
+        {.name = "output_option_forgotten", .args = {"g.txt", "out.tsv"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(error_line("ignoring 'out.tsv' after the name (did you mean --output out.tsv?)"))},
+        {.name = "plot_option_forgotten", .args = {"g.txt", "p.svg"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(error_line("ignoring 'p.svg' after the name (did you mean --plot p.svg?)"))},
+        {.name = "another_edge_list_after_the_name", .args = {"g.txt", "h.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(error_line("ignoring 'h.txt' after the name")), .before = {{"data/h.txt", "0 1\n"}},
+         .files = {{"data/h.txt", exactly("0 1\n")}}},
+        {.name = "input_and_a_name", .args = {"g.txt", "--input", "other.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six_lines("other.txt", 2, 1, 1, 1)),
+         .err = exactly(error_line("--input other.txt given, so the name 'g.txt' is not read")),
+         .before = {{"other.txt", "0 1\n"}}},
+        {.name = "output_given_twice", .args = {"-o", "a.tsv", "g.txt", "--output=b.tsv"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly(error_line("--output given twice; writing b.tsv")),
+         .files = {{"b.tsv", exactly(path_table)}}},
+        {.name = "method_given_three_times", .args = {"--method", "bounds", "g.txt", "--method=groups", "--method", "auto"},
+         .file = "g.txt", .content = path_graph, .out = matching(six),
+         .err = exactly(error_line("--method given 3 times; using auto"))},
+        {.name = "the_same_output_twice_overrides_nothing", .args = {"-o", "a.tsv", "g.txt", "-o", "a.tsv"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly(""), .files = {{"a.tsv", exactly(path_table)}}},
+        {.name = "notes_before_a_failure", .args = {"-o", "a.tsv", "-o", "b.tsv", "g.txt", "extra"}, .file = "g.txt",
+         .content = "0 x\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line("--output given twice; writing b.tsv") + error_line("ignoring 'extra' after the name") +
+                        error_line(g + ":1: expected a vertex id, found 'x'"))},
+        {.name = "notes_before_the_threads_cap", .args = {"g.txt", "x", "-t", "100000"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six),
+         .err = exactly(error_line("ignoring 'x' after the name (did you mean --output x?)") + threads_note(100000))},
+        refused("no_notes_for_a_command_line_that_cannot_run", {"g.txt", "out.tsv", "-o", "a", "-o", "b", "--fast"},
+                "unknown option '--fast'"),
         {.name = "double_dash_ends_the_options", .args = {"-o", "out.tsv", "--", "--plot"}, .file = "--plot", .content = path_graph,
          .out = matching(six_lines("data/--plot", 4, 3, 2, 3)), .err = exactly(""), .files = {{"out.tsv", exactly(path_table)}}},
         // the command line: unknown options, attached values, results onto the input, the
         // threads cap, the clock, and the notes and hints on standard error
-        refused("unknown_long_option", {"--out", "x.tsv", "g.txt"}, "unknown option '--out'"),
-        refused("unknown_long_option_with_a_value", {"--out=x.tsv", "g.txt"}, "unknown option '--out'"),
+        refused("unknown_long_option", {"--out", "x.tsv", "g.txt"}, "unknown option '--out' (did you mean --output?)"),
+        refused("unknown_long_option_with_a_value", {"--out=x.tsv", "g.txt"}, "unknown option '--out' (did you mean --output?)"),
+        refused("unknown_long_option_far_from_any", {"--colour=red", "g.txt"}, "unknown option '--colour'"),
+        refused("unknown_option_a_slip_from_one", {"g.txt", "--ouput", "x.tsv"}, "unknown option '--ouput' (did you mean --output?)"),
+        refused("unknown_option_that_begins_one", {"--largest", "g.txt"},
+                "unknown option '--largest' (did you mean --largest-component?)"),
+        refused("unknown_option_that_begins_two", {"--t", "2", "g.txt"}, "unknown option '--t' (did you mean --threads or --time?)"),
+        refused("long_option_after_one_dash", {"-output", "x.tsv", "g.txt"}, "unknown option '-output' (did you mean --output?)"),
         refused("unknown_short_option", {"-x", "g.txt"}, "unknown option '-x'"),
         refused("unknown_option_after_the_name", {"g.txt", "-o", "out.tsv", "--fast"}, "unknown option '--fast'"),
         refused("option_after_the_name_without_its_value", {"g.txt", "--plot"}, "--plot needs a file name"),
@@ -582,6 +676,151 @@ std::vector<e2e_case> option_cases() {
          .err = exactly(error_line("cannot open data/sub: " + std::string(std::strerror(ENOENT)))), .before = {{"sub/x", ""}}},
     };
     return cases;
+}
+
+// --extremes, --center, --periphery and --vertices: the same six lines from less work,
+// the vertices at r and at d, and the eccentricities of the vertices listed alone.
+std::vector<e2e_case> question_cases() {
+    const std::string g = "data/g.txt";
+    const std::string six = six_lines(g, 4, 3, 2, 3);
+    const std::string isolated_ids = "1 2\n4 5\n2 2\n";
+    const auto refused = [](const char* name, std::vector<std::string> args, const std::string& message) {
+        return e2e_case{.name = name, .args = args, .file = "g.txt", .content = path_graph, .status = 2, .out = exactly(""),
+                        .err = exactly(error_line(message))};
+    };
+    // The middle of the long path, and its two ends, in the file's ids.
+    const std::string long_centre = "vertex\n" + std::to_string(long_path_id(50000)) + "\n";
+    const std::string long_rim = "vertex\n" + std::to_string(std::min(long_path_id(0), long_path_id(100000))) + "\n" +
+                                 std::to_string(std::max(long_path_id(0), long_path_id(100000))) + "\n";
+    return {
+        // --extremes: the six lines of a full run
+        {.name = "extremes_of_a_path", .args = {"--extremes", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six), .err = exactly("")},
+        {.name = "extremes_of_components_and_isolated_ids", .args = {"g.txt", "--extremes"}, .file = "g.txt",
+         .content = components, .out = matching(six_lines(g, 11, 7, 0, 4)), .err = exactly(isolated_note(3, 11))},
+        {.name = "extremes_of_ids_no_pair_joins", .args = {"--extremes", "-t", "2", "g.txt"}, .file = "g.txt",
+         .content = isolated_ids, .out = matching(six_lines(g, 6, 2, 0, 1)),
+         .err = exactly(threads_note(2) + isolated_note(2, 6))},
+        {.name = "extremes_of_the_largest_component", .args = {"--extremes", "--largest-component", "g.txt"},
+         .file = "g.txt", .content = components, .out = matching(six_lines(g, 11, 7, 2, 4)),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges"))},
+        {.name = "extremes_without_a_vertex_with_neighbours", .args = {"--extremes", "g.txt"}, .file = "g.txt",
+         .content = "2 2\n1 1\n", .out = matching(six_lines(g, 3, 0, 0, 0)), .err = exactly("")},
+        {.name = "extremes_of_a_renumbered_graph", .args = {"--extremes", "g.txt"}, .file = "g.txt", .content = sparse_path,
+         .out = matching(six_lines(g, 100001, 2, 0, 2)),
+         .err = exactly(error_line("99998 of 100001 vertices have no neighbours (eccentricity 0, so r = 0); "
+                                   "--largest-component leaves them out"))},
+        {.name = "extremes_method_bounds", .args = {"--extremes", "--method", "bounds", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly("")},
+        refused("extremes_with_output", {"--extremes", "-o", "out.tsv", "g.txt"},
+                "--extremes finds r and d alone; --output needs every vertex (--vertices FILE names a few)"),
+        refused("extremes_with_plot", {"g.txt", "--plot", "p.svg", "--extremes"},
+                "--extremes finds r and d alone; --plot needs every vertex"),
+        refused("extremes_with_a_value", {"--extremes=yes", "g.txt"}, "--extremes takes no value"),
+        // --center and --periphery, from every vertex or from r and d alone
+        {.name = "center_and_periphery_files", .args = {"--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"c.txt", exactly("vertex\n1\n2\n")}, {"p.txt", exactly("vertex\n0\n3\n")}}},
+        {.name = "center_and_periphery_with_extremes", .args = {"--extremes", "--center=c.txt", "--periphery=p.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"c.txt", exactly("vertex\n1\n2\n")}, {"p.txt", exactly("vertex\n0\n3\n")}}},
+        {.name = "center_with_output_and_plot", .args = {"-o", "out.tsv", "--plot", "p.svg", "--center", "c.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""),
+         .files = {{"out.tsv", exactly(path_table)}, {"p.svg", matching(svg_pattern)}, {"c.txt", exactly("vertex\n1\n2\n")}}},
+        // r = 0: the center is the ids without neighbours
+        {.name = "center_of_components_is_the_isolated_ids", .args = {"--extremes", "--center", "-", "--periphery", "p.txt", "g.txt"},
+         .file = "g.txt", .content = components, .out = matching(six_lines(g, 11, 7, 0, 4) + "vertex\n8\n9\n10\n"),
+         .err = exactly(isolated_note(3, 11)), .files = {{"p.txt", exactly("vertex\n0\n4\n")}}},
+        {.name = "center_and_periphery_of_the_largest_component",
+         .args = {"--largest-component", "--extremes", "--center", "c.txt", "--periphery", "-", "g.txt"}, .file = "g.txt",
+         .content = components, .out = matching(six_lines(g, 11, 7, 2, 4) + "vertex\n0\n4\n"),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges")), .files = {{"c.txt", exactly("vertex\n2\n")}}},
+        {.name = "center_and_periphery_of_the_tied_component", .args = {"--largest-component", "--center", "-", "g.txt"},
+         .file = "g.txt", .content = tied_components, .out = matching(six_lines(g, 9, 5, 1, 2) + "vertex\n7\n"),
+         .err = exactly(error_line("largest component: 3 vertices, 2 edges"))},
+        {.name = "center_and_periphery_renumbered_in_file_ids",
+         .args = {"--largest-component", "--extremes", "--center", "c.txt", "--periphery", "p.txt", "g.txt"}, .file = "g.txt",
+         .content = long_path_and_a_pair(), .out = matching(six_lines(g, 200002, 100001, 50000, 100000)),
+         .err = exactly(error_line("largest component: 100001 vertices, 100000 edges")),
+         .files = {{"c.txt", exactly(long_centre)}, {"p.txt", exactly(long_rim)}}},
+        {.name = "center_replaces_a_file_whole", .args = {"--center", "c.txt", "--extremes", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six), .err = exactly(""),
+         .before = {{"c.txt", "old text, longer than the new list is\n"}}, .files = {{"c.txt", exactly("vertex\n1\n2\n")}}},
+        {.name = "center_not_written_when_the_file_fails", .args = {"--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+         .file = "g.txt", .content = "0 1\n1 x\n", .status = 1, .out = exactly(started(g)),
+         .err = exactly(error_line(g + ":2: expected a vertex id, found 'x'")), .before = {{"c.txt", "old\n"}},
+         .files = {{"c.txt", exactly("old\n")}}},
+        {.name = "center_in_a_missing_directory", .args = {"--center", "nowhere/c.txt", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot write nowhere/c.txt: " + std::string(std::strerror(ENOENT))))},
+        {.name = "periphery_to_a_full_device", .args = {"--periphery", "/dev/full", "--extremes", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = matching(six),
+         .err = exactly(error_line("cannot write /dev/full: " + no_space()))},
+        refused("center_onto_the_input", {"--center", "data/g.txt", "g.txt"}, "--center data/g.txt would replace the input file data/g.txt"),
+        refused("center_and_periphery_both_to_standard_output", {"--center", "-", "--periphery", "-", "g.txt"},
+                "--center and --periphery cannot both go to standard output"),
+        refused("output_and_periphery_both_to_standard_output", {"-o", "-", "--periphery", "-", "g.txt"},
+                "--output and --periphery cannot both go to standard output"),
+        refused("center_and_output_one_file", {"-o", "x.txt", "--center", "./x.txt", "g.txt"}, "--output and --center name the same file"),
+        refused("center_without_its_value", {"g.txt", "--center"}, "--center needs a file name"),
+        refused("periphery_with_an_empty_value", {"--periphery=", "g.txt"}, "--periphery needs a file name"),
+        // --vertices: the listed vertices' eccentricities, in the list's order
+        {.name = "vertices_in_their_order_with_repeats", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six + "vertex\teccentricity\n3\t3\n0\t3\n3\t3\n2\t2\n"), .err = exactly(""),
+         .before = {{"v.txt", "# chosen\n3\n0\r\n\n  3  \n2 # two\n"}}},
+        {.name = "vertices_after_a_header_as_center_writes", .args = {"--vertices=v.txt", "-o", "out.tsv", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six), .err = exactly(""), .before = {{"v.txt", "vertex\n1\n2\n"}},
+         .files = {{"out.tsv", exactly("vertex\teccentricity\n1\t2\n2\t2\n")}}},
+        {.name = "vertices_none_listed", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt", .content = path_graph,
+         .out = matching(six + "vertex\teccentricity\n"), .err = exactly(""), .before = {{"v.txt", "# nothing\n\n"}}},
+        {.name = "vertices_from_standard_input", .args = {"--vertices", "-", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .out = matching(six + "vertex\teccentricity\n1\t2\n"), .err = exactly(""), .stdin_piped = true,
+         .stdin_text = "1\n"},
+        {.name = "vertices_with_extremes", .args = {"--extremes", "--vertices", "v.txt", "-o", "-", "--center", "c.txt", "g.txt"},
+         .file = "g.txt", .content = path_graph, .out = matching(six + "vertex\teccentricity\n0\t3\n"), .err = exactly(""),
+         .before = {{"v.txt", "0\n"}}, .files = {{"c.txt", exactly("vertex\n1\n2\n")}}},
+        {.name = "vertices_of_components_and_isolated_ids", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = components, .out = matching(six_lines(g, 11, 7, 0, 4) + "vertex\teccentricity\n10\t0\n6\t1\n2\t2\n0\t4\n"),
+         .err = exactly(isolated_note(3, 11)), .before = {{"v.txt", "10\n6\n2\n0\n"}}},
+        {.name = "vertices_of_the_largest_component", .args = {"--largest-component", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = components, .out = matching(six_lines(g, 11, 7, 2, 4) + "vertex\teccentricity\n4\t4\n2\t2\n"),
+         .err = exactly(error_line("largest component: 5 vertices, 4 edges")), .before = {{"v.txt", "4\n2\n"}}},
+        {.name = "vertices_of_a_renumbered_graph", .args = {"--vertices", "v.txt", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = sparse_path, .out = matching(six_lines(g, 100001, 2, 0, 2) + "vertex\teccentricity\n7\t2\n100000\t1\n3\t0\n"),
+         .err = exactly(error_line("99998 of 100001 vertices have no neighbours (eccentricity 0, so r = 0); "
+                                   "--largest-component leaves them out")),
+         .before = {{"v.txt", "7\n100000\n3\n"}}},
+        {.name = "vertices_outside_the_graph", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = matching(loaded(g, 4, 3)),
+         .err = exactly(error_line("v.txt:3: vertex 4 is not in the graph (ids 0 to 3)")), .before = {{"v.txt", "1\n# c\n4\n"}}},
+        {.name = "vertices_outside_the_largest_component", .args = {"--largest-component", "--vertices", "v.txt", "-o", "-", "g.txt"},
+         .file = "g.txt", .content = components, .status = 1, .out = matching(loaded(g, 11, 7)),
+         .err = exactly(error_line("v.txt:2: vertex 6 is not in the largest component")), .before = {{"v.txt", "2\n6\n"}}},
+        {.name = "vertices_not_a_number", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:2: expected a vertex id, found 'x1'")), .before = {{"v.txt", "1\nx1\n"}}},
+        {.name = "vertices_two_on_a_line", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:1: expected one vertex id a line, found '1 2'")), .before = {{"v.txt", "1 2\n"}}},
+        {.name = "vertices_negative", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:1: vertex id -1 is out of range (0 to 2147483646)")), .before = {{"v.txt", "-1\n"}}},
+        {.name = "vertices_header_only_first", .args = {"--vertices", "v.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("v.txt:2: expected a vertex id, found 'vertex'")), .before = {{"v.txt", "1\nvertex\n"}}},
+        {.name = "vertices_missing", .args = {"--vertices", "nope.txt", "-o", "out.tsv", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 1, .out = exactly(""),
+         .err = exactly(error_line("cannot open nope.txt: " + std::string(std::strerror(ENOENT))))},
+        refused("vertices_without_output", {"--vertices", "v.txt", "g.txt"},
+                "--vertices needs --output: it names the vertices whose eccentricities --output writes"),
+        refused("vertices_with_plot", {"--vertices", "v.txt", "-o", "out.tsv", "--plot", "p.svg", "g.txt"},
+                "--vertices settles only the vertices it names; --plot needs every vertex"),
+        refused("vertices_and_input_both_standard_input", {"--vertices", "-", "-o", "out.tsv", "-i", "-"},
+                "--vertices and --input cannot both read standard input"),
+        {.name = "output_onto_the_vertex_list", .args = {"--vertices", "v.txt", "-o", "v.txt", "g.txt"}, .file = "g.txt",
+         .content = path_graph, .status = 2, .out = exactly(""),
+         .err = exactly(error_line("--output v.txt would replace the list v.txt")), .before = {{"v.txt", "1\n"}}},
+    };
 }
 
 std::string read_file(const fs::path& path) {
@@ -705,9 +944,11 @@ std::vector<fs::path> output_targets(const std::vector<std::string>& args) {
     std::vector<fs::path> targets;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
-        if ((args[i] == "-o" || args[i] == "--output" || args[i] == "--plot") && i + 1 < args.size())
+        if ((args[i] == "-o" || args[i] == "--output" || args[i] == "--plot" || args[i] == "--center" ||
+             args[i] == "--periphery") &&
+            i + 1 < args.size())
             value = args[i + 1];
-        for (const char* prefix : {"--output=", "--plot="})
+        for (const char* prefix : {"--output=", "--plot=", "--center=", "--periphery="})
             if (args[i].rfind(prefix, 0) == 0) value = args[i].substr(std::strlen(prefix));
         if (!value.empty() && value != "-") targets.emplace_back(value);
     }
@@ -852,6 +1093,8 @@ TEST_P(e2e, exit_status_and_output) {
 INSTANTIATE_TEST_SUITE_P(ecc, e2e, ::testing::ValuesIn(all_cases()), [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(options, e2e, ::testing::ValuesIn(option_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(questions, e2e, ::testing::ValuesIn(question_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- results for every vertex, against the naive oracle ----------------------------
 
@@ -986,9 +1229,93 @@ TEST_P(results_against_oracle, every_line_and_every_bar) {
     if (d - r < 100) {
         EXPECT_EQ(bars.size(), held.size()) << "one bar per value held" << context;
     }
+    // A graph of several components says how many under its title.
+    std::int64_t components = 0;
+    std::vector<bool> seen(static_cast<std::size_t>(n), false);
+    for (const int v : ids) {
+        if (seen[static_cast<std::size_t>(v)]) continue;
+        ++components;
+        const std::vector<int> dist = ecc::testing::naive_distances(n, list.edges, v);
+        for (int w = 0; w < n; ++w)
+            if (dist[static_cast<std::size_t>(w)] >= 0) seen[static_cast<std::size_t>(w)] = true;
+    }
+    std::vector<const ecc::testing::xml_element*> component_lines;
+    svg.collect(
+        [](const auto& e) { return e.name == "text" && e.attribute("class") != nullptr && *e.attribute("class") == "components"; },
+        component_lines);
+    if (components > 1) {
+        std::string count = std::to_string(components);
+        for (std::size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
+        ASSERT_FALSE(component_lines.empty()) << context;
+        EXPECT_EQ(component_lines.front()->text, count + " connected components: each vertex is measured within its own")
+            << context;
+    } else {
+        EXPECT_TRUE(component_lines.empty()) << component_lines.front()->text << context;
+    }
     ASSERT_FALSE(svg.children.empty());
     EXPECT_EQ(svg.children.front().name, "title");
     EXPECT_NE(svg.children.front().text.find("g.txt"), std::string::npos) << svg.children.front().text;
+}
+
+// r and d alone, the center and the periphery, and a few vertices, each as the oracle
+// has them: the six lines those of a full run, the lists exact.
+TEST_P(results_against_oracle, extremes_center_periphery_and_listed_vertices) {
+    const auto& [family, seed, component_only] = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(family).make(seed);
+    write_file(dir_ / "data" / "g.txt", as_text(list));
+    const int n = list.vertex_num;
+    const std::vector<int> eccentricity = ecc::testing::naive_eccentricities(n, list.edges);
+    std::vector<int> ids;
+    if (component_only) {
+        ids = naive_largest_component(n, list.edges);
+    } else {
+        for (int v = 0; v < n; ++v) ids.push_back(v);
+    }
+    int r = std::numeric_limits<int>::max();
+    int d = 0;
+    for (const int v : ids) {
+        r = std::min(r, eccentricity[static_cast<std::size_t>(v)]);
+        d = std::max(d, eccentricity[static_cast<std::size_t>(v)]);
+    }
+    std::string centre = "vertex\n";
+    std::string rim = "vertex\n";
+    for (const int v : ids) {
+        if (eccentricity[static_cast<std::size_t>(v)] == r) centre += std::to_string(v) + "\n";
+        if (eccentricity[static_cast<std::size_t>(v)] == d) rim += std::to_string(v) + "\n";
+    }
+    // Some of the vertices in a scrambled order, with repeats.
+    std::string listed;
+    std::string table = "vertex\teccentricity\n";
+    for (std::size_t i = 0; i < std::min<std::size_t>(ids.size() * 2, 40); ++i) {
+        const int v = ids[(i * 7919 + seed) % ids.size()];
+        listed += std::to_string(v) + "\n";
+        table += std::to_string(v) + "\t" + std::to_string(eccentricity[static_cast<std::size_t>(v)]) + "\n";
+    }
+    write_file(dir_ / "v.txt", listed);
+    const std::string context = " (" + family + ", seed " + std::to_string(seed) + ")";
+    const std::string r_and_d = "\nr = " + std::to_string(r) + ", d = " + std::to_string(d) + "\n";
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"--extremes", "--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+        {"--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+        {"--vertices", "v.txt", "-o", "out.tsv", "--center", "c.txt", "--periphery", "p.txt", "g.txt"},
+    };
+    std::string first_err;
+    for (std::vector<std::string> args : runs) {
+        if (component_only) args.insert(args.begin(), "--largest-component");
+        const child_result got = run_ecc(dir_, args, false, 0);
+        const std::string ran = context + " ecc " + args[0] + " " + args[1] + sanitizer_log(dir_);
+        ASSERT_TRUE(WIFEXITED(got.wait_status) && WEXITSTATUS(got.wait_status) == 0) << got.err << ran;
+        EXPECT_NE(got.out.find(r_and_d), std::string::npos) << got.out << ran;
+        EXPECT_EQ(read_file(dir_ / "c.txt"), centre) << ran;
+        EXPECT_EQ(read_file(dir_ / "p.txt"), rim) << ran;
+        if (std::find(args.begin(), args.end(), "--vertices") != args.end()) {
+            EXPECT_EQ(read_file(dir_ / "out.tsv"), table) << ran;
+        }
+        // The notes are those of a full run.
+        if (first_err.empty()) first_err = got.err;
+        EXPECT_EQ(got.err, first_err) << ran;
+    }
 }
 
 std::vector<std::string> family_names() {
@@ -1009,43 +1336,52 @@ INSTANTIATE_TEST_SUITE_P(families, results_against_oracle,
 class ended_by_signal : public work_directory {};
 
 // The run waits on a pipe that never ends; once its temporary files exist, the signal
-// comes. It must end the program as the signal does, and take the files with it.
+// comes. It must end the program as the signal does, and take the files with it: two of
+// them, or every result file a run may write.
 TEST_F(ended_by_signal, leaves_no_temporary_file) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        int feed[2];
-        ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
-        std::vector<std::string> env_text = child_environment(dir_);
-        std::vector<char*> envp;
-        for (auto& setting : env_text) envp.push_back(setting.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-", "-o", "out.tsv", "--plot", "p.svg"};
-        std::vector<char*> argv;
-        for (auto& arg : argv_text) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string dir_text = dir_.string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open("/dev/null", O_WRONLY);
-            if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
-                ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
+    const std::vector<std::vector<std::string>> results = {
+        {"-o", "out.tsv", "--plot", "p.svg"},
+        {"-o", "out.tsv", "--plot", "p.svg", "--center", "c.txt", "--periphery", "p.txt"},
+    };
+    for (const std::vector<std::string>& written : results) {
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+            const std::size_t temporaries = written.size() / 2;
+            int feed[2];
+            ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
+            std::vector<std::string> env_text = child_environment(dir_);
+            std::vector<char*> envp;
+            for (auto& setting : env_text) envp.push_back(setting.data());
+            envp.push_back(nullptr);
+            std::vector<std::string> argv_text = {ECC_EXECUTABLE, "-i", "-"};
+            argv_text.insert(argv_text.end(), written.begin(), written.end());
+            std::vector<char*> argv;
+            for (auto& arg : argv_text) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            const std::string dir_text = dir_.string();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const int out = ::open("/dev/null", O_WRONLY);
+                if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
+                    ::_exit(126);
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            ::close(feed[0]);
+            ASSERT_GT(pid, 0) << std::strerror(errno);
+            ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
+            // Waits for a state, not for a time: every temporary file made.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (files_below(dir_).size() < temporaries && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+            const std::set<std::string> during = files_below(dir_);
+            ::kill(pid, signal_number);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::close(feed[1]);
+            EXPECT_EQ(during.size(), temporaries) << "the temporary files never appeared";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
+            EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
         }
-        ::close(feed[0]);
-        ASSERT_GT(pid, 0) << std::strerror(errno);
-        ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
-        // Waits for a state, not for a time: both temporary files made.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (files_below(dir_).size() < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
-        const std::set<std::string> during = files_below(dir_);
-        ::kill(pid, signal_number);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        ::close(feed[1]);
-        EXPECT_EQ(during.size(), 2u) << "the temporary files never appeared";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
-        EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
     }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
 #include "oracle.h"
 
 namespace ecc {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "graph.h"
+#include "graph/graph.h"
 
 namespace ecc {
 namespace {

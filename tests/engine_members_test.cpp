@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
 #include "oracle.h"
 
 namespace ecc {

@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "bound_refinement.h"
 #include "bound_checks.h"
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
+#include "methods/bound_refinement.h"
 #include "oracle.h"
 
 namespace ecc {

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "families.h"
-#include "graph.h"
-#include "multi_search.h"
+#include "graph/graph.h"
 #include "oracle.h"
-#include "thread_pool.h"
+#include "parallel/thread_pool.h"
+#include "search/multi_search.h"
 
 namespace ecc {
 namespace {

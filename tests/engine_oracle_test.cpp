@@ -16,7 +16,7 @@
 
 #include "bound_checks.h"
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
 #include "oracle.h"
 
 namespace ecc {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graph.h"
+#include "graph/graph.h"
 #include "summary.h"
 
 #ifndef ECC_SOURCE_DIR

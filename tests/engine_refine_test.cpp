@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "graph.h"
-#include "summary.h"
+#include "graph/graph.h"
 #include "oracle.h"
+#include "summary.h"
 
 namespace ecc {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "families.h"
-#include "graph.h"
+#include "graph/graph.h"
+#include "input/renumber.h"
 #include "oracle.h"
-#include "renumber.h"
 
 namespace ecc {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "csr.h"
 #include "families.h"
-#include "graph.h"
-#include "memory_budget.h"
+#include "graph/graph.h"
+#include "input/csr.h"
+#include "input/memory_budget.h"
 #include "oracle.h"
-#include "slot_adjacency.h"
+#include "search/slot_adjacency.h"
 
 namespace ecc {
 namespace {

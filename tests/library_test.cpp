@@ -3,7 +3,8 @@
 // the whole graph and its largest component, the graph built from pairs, from two
 // arrays of ends of either width, and from a file; every refusal of bad input with its
 // message; a stop requested from another thread; the progress callback; a graph
-// computed again after a finished, a failed and a cancelled computation.
+// computed again after a finished, a failed and a cancelled computation; and graphs
+// whose ids are labels (relabelled), against the oracle on the same families.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -61,6 +62,9 @@ ecc::input_graph build(const pair_list& pairs, built_by how, std::optional<std::
                                        vertex_count);
 }
 
+std::vector<std::int64_t> longs(std::initializer_list<std::int64_t> v) { return v; }
+std::vector<std::int32_t> ints(std::initializer_list<std::int32_t> v) { return v; }
+
 // Options without designated initializers, which g++ 12 warns of under -Wextra.
 ecc::compute_options options_with(ecc::method m = ecc::method::automatic, unsigned threads = 1, bool component = false,
                                   ecc::progress_callback on_progress = {}, std::stop_token stop = {}) {
@@ -102,6 +106,50 @@ std::int64_t joining_pairs(const pair_list& pairs, const std::vector<int>& withi
     for (const auto& [u, v] : pairs)
         if (u != v && (within.empty() || std::binary_search(within.begin(), within.end(), u))) ++count;
     return count;
+}
+
+// The components' facts the result must give, from a search from each component.
+ecc::component_facts naive_components(int vertex_num, const pair_list& pairs, const std::vector<int>& eccentricity) {
+    ecc::component_facts facts;
+    if (vertex_num == 0) return facts;
+    const int radius = *std::min_element(eccentricity.begin(), eccentricity.end());
+    const int diameter = *std::max_element(eccentricity.begin(), eccentricity.end());
+    std::vector<bool> seen(static_cast<std::size_t>(vertex_num), false);
+    for (int v = 0; v < vertex_num; ++v) {
+        if (seen[static_cast<std::size_t>(v)]) continue;
+        const std::vector<int> dist = ecc::testing::naive_distances(vertex_num, pairs, v);
+        std::int64_t size = 0;
+        bool holds_r = false;
+        bool holds_d = false;
+        for (int w = 0; w < vertex_num; ++w)
+            if (dist[static_cast<std::size_t>(w)] >= 0) {
+                seen[static_cast<std::size_t>(w)] = true;
+                ++size;
+                holds_r |= eccentricity[static_cast<std::size_t>(w)] == radius;
+                holds_d |= eccentricity[static_cast<std::size_t>(w)] == diameter;
+            }
+        ++facts.count;
+        facts.largest = std::max(facts.largest, size);
+        if (holds_r) facts.radius_within = std::max(facts.radius_within, size);
+        if (holds_d) facts.diameter_within = std::max(facts.diameter_within, size);
+    }
+    return facts;
+}
+
+// The pairs joining two different vertices, each as (smaller, larger), ascending.
+pair_list naive_joining_pairs(const pair_list& pairs) {
+    pair_list joining;
+    for (const auto& [u, v] : pairs)
+        if (u != v) joining.emplace_back(std::min(u, v), std::max(u, v));
+    std::sort(joining.begin(), joining.end());
+    return joining;
+}
+
+void expect_same_facts(const ecc::component_facts& got, const ecc::component_facts& wanted) {
+    EXPECT_EQ(got.count, wanted.count);
+    EXPECT_EQ(got.largest, wanted.largest);
+    EXPECT_EQ(got.radius_within, wanted.radius_within);
+    EXPECT_EQ(got.diameter_within, wanted.diameter_within);
 }
 
 // ---- the oracle ----
@@ -150,7 +198,7 @@ TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
     std::vector<int> ids;  // the oracle's vertices, in the result's order
     if (c.component) {
         ids = naive_largest_component(n, list.edges);
-        EXPECT_EQ(got.vertex_ids, ids);
+        EXPECT_EQ(got.vertex_ids, std::vector<std::int64_t>(ids.begin(), ids.end()));
         EXPECT_EQ(got.edge_count, joining_pairs(list.edges, ids));
     } else {
         for (int v = 0; v < n; ++v) ids.push_back(v);
@@ -165,6 +213,17 @@ TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
     EXPECT_EQ(got.diameter, *std::max_element(got.eccentricity.begin(), got.eccentricity.end()));
     EXPECT_GE(got.work.searches, got.work.landmark_searches);
     EXPECT_GT(got.work.landmark_searches, 0);
+    if (c.component) {
+        expect_same_facts(got.components, {1, got.vertex_count, got.vertex_count, got.vertex_count});
+    } else {
+        expect_same_facts(got.components, naive_components(n, list.edges, naive));
+    }
+    // The pairs given back build the same graph.
+    const pair_list given_back = graph.pairs();
+    EXPECT_EQ(given_back, naive_joining_pairs(list.edges));
+    const ecc::input_graph rebuilt = ecc::input_graph::from_pairs(given_back, graph.vertex_count());
+    EXPECT_EQ(rebuilt.vertex_count(), graph.vertex_count());
+    EXPECT_EQ(rebuilt.edge_count(), graph.edge_count());
 
     // The graph is put back as loaded: the same results and the same work, every time.
     const ecc::result again = ecc::compute(graph, options);
@@ -184,6 +243,178 @@ INSTANTIATE_TEST_SUITE_P(families, library_oracle, ::testing::ValuesIn(oracle_ca
            (c.threads == 1 ? "_thread" : "_threads") + (c.component ? "_largest_component" : "");
 });
 
+// ---- ids as labels ----
+
+// Distinct labels for vertices 0 .. n - 1 in no order, spread over 0 .. 2^63 - 1 and
+// holding both ends of it, so that results must come out sorted by label, not by vertex.
+std::vector<std::int64_t> scattered_labels(int n, std::uint64_t seed) {
+    std::vector<std::int64_t> labels;
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+    for (int v = 0; v < n; ++v) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        // The high bits random, the low ones v itself: distinct, in 0 .. 2^63 - 1.
+        labels.push_back(static_cast<std::int64_t>((state >> 1) & ~std::uint64_t{0xFFFFF}) | v);
+    }
+    if (n > 0) labels[0] = 0;
+    if (n > 1) labels[static_cast<std::size_t>(n - 1)] = INT64_MAX;
+    return labels;
+}
+
+struct relabel_case {
+    std::string family;
+    std::uint64_t seed = 0;
+    unsigned threads = 1;
+    bool component = false;
+};
+
+void PrintTo(const relabel_case& c, std::ostream* os) {
+    *os << c.family << " seed " << c.seed << ' ' << c.threads << " threads" << (c.component ? " largest component" : "");
+}
+
+std::vector<relabel_case> relabel_cases() {
+    std::vector<relabel_case> cases;
+    for (const auto& f : ecc::testing::all_families())
+        for (const std::uint64_t seed : {1, 2, 7})
+            for (const unsigned threads : {1u, 3u})
+                for (const bool component : {false, true}) cases.push_back({f.name, seed, threads, component});
+    return cases;
+}
+
+class library_relabel : public ::testing::TestWithParam<relabel_case> {};
+
+// The graph of a family with its ids replaced by scattered labels: only the ids named are
+// vertices, the results are theirs in ascending label order (the largest component's
+// ties going to the smallest label), and each is the naive eccentricity of its vertex.
+TEST_P(library_relabel, names_the_vertices_by_label_in_ascending_order) {
+    const relabel_case& c = GetParam();
+    const ecc::edge_list list = ecc::testing::family_named(c.family).make(c.seed);
+    const std::vector<int> naive = ecc::testing::naive_eccentricities(list.vertex_num, list.edges);
+    const std::vector<std::int64_t> label = scattered_labels(list.vertex_num, c.seed);
+    std::vector<std::int64_t> first, second;
+    std::vector<std::pair<std::int64_t, int>> named;  // (label, vertex) of every id named
+    for (const auto& [u, v] : list.edges) {
+        first.push_back(label[static_cast<std::size_t>(u)]);
+        second.push_back(label[static_cast<std::size_t>(v)]);
+        named.emplace_back(first.back(), u);
+        named.emplace_back(second.back(), v);
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    // The oracle's own relabelling: rank in label order.
+    std::vector<int> rank(static_cast<std::size_t>(list.vertex_num), -1);
+    for (std::size_t i = 0; i < named.size(); ++i) rank[static_cast<std::size_t>(named[i].second)] = static_cast<int>(i);
+    pair_list ranked;
+    for (const auto& [u, v] : list.edges) ranked.emplace_back(rank[static_cast<std::size_t>(u)], rank[static_cast<std::size_t>(v)]);
+    std::vector<int> expected_ranks;
+    if (c.component) {
+        expected_ranks = naive_largest_component(static_cast<int>(named.size()), ranked);
+    } else {
+        for (std::size_t i = 0; i < named.size(); ++i) expected_ranks.push_back(static_cast<int>(i));
+    }
+
+    const ecc::input_graph graph = ecc::input_graph::from_labelled_ends(first, second);
+    EXPECT_TRUE(graph.relabelled());
+    ASSERT_EQ(graph.vertex_count(), static_cast<std::int64_t>(named.size()));
+    EXPECT_EQ(graph.edge_count(), joining_pairs(list.edges, {}));
+    ecc::compute_options options = options_with(ecc::method::automatic, c.threads, c.component);
+    options.center = options.periphery = true;
+    const ecc::result got = ecc::compute(graph, options);
+    ASSERT_EQ(got.vertex_ids.size(), expected_ranks.size());
+    ASSERT_EQ(got.eccentricity.size(), expected_ranks.size());
+    std::vector<std::int64_t> center, periphery;
+    for (std::size_t i = 0; i < expected_ranks.size(); ++i) {
+        const auto& [expected_label, vertex] = named[static_cast<std::size_t>(expected_ranks[i])];
+        ASSERT_EQ(got.vertex_ids[i], expected_label) << "place " << i;
+        ASSERT_EQ(got.eccentricity[i], naive[static_cast<std::size_t>(vertex)]) << "label " << expected_label;
+        if (got.eccentricity[i] == got.radius) center.push_back(expected_label);
+        if (got.eccentricity[i] == got.diameter) periphery.push_back(expected_label);
+    }
+    EXPECT_EQ(got.center, center);
+    EXPECT_EQ(got.periphery, periphery);
+    if (!got.eccentricity.empty()) {
+        EXPECT_EQ(got.radius, *std::min_element(got.eccentricity.begin(), got.eccentricity.end()));
+        EXPECT_EQ(got.diameter, *std::max_element(got.eccentricity.begin(), got.eccentricity.end()));
+    }
+
+    // A few vertices alone, by label, in any order and repeated.
+    if (!got.vertex_ids.empty()) {
+        const std::vector<std::int64_t> asked = {got.vertex_ids.back(), got.vertex_ids.front(), got.vertex_ids.back()};
+        const ecc::result few = ecc::compute(graph, asked, options);
+        EXPECT_EQ(few.eccentricity,
+                  (std::vector<int>{got.eccentricity.back(), got.eccentricity.front(), got.eccentricity.back()}));
+    }
+    // Given up, the same.
+    ecc::input_graph given_up = ecc::input_graph::from_labelled_ends(first, second);
+    const ecc::result taken = ecc::compute(std::move(given_up), options);
+    EXPECT_EQ(taken.vertex_ids, got.vertex_ids);
+    EXPECT_EQ(taken.eccentricity, got.eccentricity);
+}
+
+INSTANTIATE_TEST_SUITE_P(families, library_relabel, ::testing::ValuesIn(relabel_cases()), [](const auto& info) {
+    const relabel_case& c = info.param;
+    return c.family + "_" + std::to_string(c.seed) + "_" + std::to_string(c.threads) +
+           (c.threads == 1 ? "_thread" : "_threads") + (c.component ? "_largest_component" : "");
+});
+
+// A large graph is renumbered in search order as it is built: its labels still come
+// back in order, each with its own eccentricity (a path: |i - j| is known).
+TEST(library_relabel_renumbered, a_long_path_keeps_its_labels_in_order) {
+    constexpr int n = 200000;
+    std::vector<std::int64_t> first, second;
+    const auto label_of = [](int i) { return std::int64_t{1} << 40 | static_cast<std::int64_t>(n - 1 - i) * 1000003; };
+    for (int i = 0; i + 1 < n; ++i) {
+        first.push_back(label_of(i));
+        second.push_back(label_of(i + 1));
+    }
+    const ecc::result r = ecc::compute(ecc::input_graph::from_labelled_ends(first, second));
+    ASSERT_EQ(r.vertex_ids.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        // Ascending labels run the path backwards: place k holds vertex n - 1 - k.
+        const int i = n - 1 - k;
+        ASSERT_EQ(r.vertex_ids[static_cast<std::size_t>(k)], label_of(i));
+        ASSERT_EQ(r.eccentricity[static_cast<std::size_t>(k)], std::max(i, n - 1 - i));
+    }
+}
+
+TEST(library_relabel_refuses, an_id_that_is_no_label_named) {
+    const ecc::input_graph graph = ecc::input_graph::from_labelled_ends(longs({5, 1000000000000}), longs({1000000000000, 7}));
+    try {
+        (void)ecc::compute(graph, longs({6}));
+        ADD_FAILURE() << "no input_error";
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), "vertex 6 is not in the graph (no pair names it)");
+    }
+    EXPECT_EQ(ecc::compute(graph, longs({1000000000000, 5})).eccentricity, (std::vector<int>{1, 2}));
+}
+
+TEST(library_relabel_file, reads_the_files_ids_as_labels) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("ecc-relabel-" + std::to_string(::getpid()))).string();
+    std::ofstream(path) << "# ids beyond 2^31\n9223372036854775807 3000000000\n3000000000 12\n12 12\n";
+    ecc::read_options reading;
+    reading.relabel = true;
+    const ecc::input_graph graph = ecc::input_graph::read(path, reading);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(graph.relabelled());
+    EXPECT_EQ(graph.vertex_count(), 3);
+    EXPECT_EQ(graph.edge_count(), 2);
+    const ecc::result r = ecc::compute(graph);
+    EXPECT_EQ(r.vertex_ids, longs({12, 3000000000, 9223372036854775807}));
+    EXPECT_EQ(r.eccentricity, (std::vector<int>{2, 1, 2}));
+    // The labels name the vertices; the chart still shows the whole graph.
+    EXPECT_FALSE(r.largest_component);
+    EXPECT_EQ(ecc::plot_svg(r).find("largest connected component"), std::string::npos);
+    ecc::compute_options component;
+    component.largest_component = true;
+    EXPECT_TRUE(ecc::compute(graph, component).largest_component);
+    ecc::compute_options extremes;
+    extremes.answer = ecc::answer::extremes;
+    extremes.center = true;
+    const ecc::result just_r_d = ecc::compute(graph, extremes);
+    EXPECT_TRUE(just_r_d.vertex_ids.empty());
+    EXPECT_EQ(just_r_d.center, longs({3000000000}));
+    EXPECT_EQ(just_r_d.diameter, 2);
+}
+
 // ---- what the graph holds ----
 
 // A tie goes to the component holding the smallest of the caller's ids, whatever the
@@ -195,10 +426,22 @@ TEST(library_largest_component, a_tie_goes_to_the_smallest_id_of_a_renumbered_gr
     options.largest_component = true;
     const ecc::result r = ecc::compute(ecc::input_graph::from_pairs(pairs), options);
     ASSERT_EQ(r.vertex_ids.size(), static_cast<std::size_t>(half));
+    EXPECT_EQ(r.components.count, 1);
     EXPECT_EQ(r.vertex_ids.front(), 0);
     EXPECT_EQ(r.vertex_ids.back(), half - 1);
     EXPECT_EQ(r.radius, half / 2);
     EXPECT_EQ(r.diameter, half - 1);
+}
+
+// A graph renumbered in search order gives its pairs back in the caller's ids, and its
+// components are told in them.
+TEST(library_graph, a_renumbered_graph_gives_its_pairs_back_and_tells_its_components) {
+    constexpr int half = 60000;
+    const pair_list pairs = ecc::testing::tied_components(half, 5).edges;
+    const ecc::input_graph graph = ecc::input_graph::from_pairs(pairs);
+    EXPECT_EQ(graph.pairs(), naive_joining_pairs(pairs));
+    const ecc::result r = ecc::compute(graph);
+    expect_same_facts(r.components, {2, half, half, half});
 }
 
 TEST(library_graph, vertex_count_adds_isolated_vertices_after_the_largest_id) {
@@ -320,8 +563,6 @@ TEST_P(library_refuses, with_a_message_naming_the_pair) {
     }
 }
 
-std::vector<std::int64_t> longs(std::initializer_list<std::int64_t> v) { return v; }
-std::vector<std::int32_t> ints(std::initializer_list<std::int32_t> v) { return v; }
 
 INSTANTIATE_TEST_SUITE_P(
     bad_input, library_refuses,
@@ -342,6 +583,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "pair at index 0: vertex id -2 is out of range (0 to 2147483646)"},
         refusal{"lengths_differ", [] { (void)ecc::input_graph::from_ends(longs({0, 1, 2}), longs({1, 2})); },
                 "the arrays of ends differ in length: 3 and 2"},
+        refusal{"negative_label", [] { (void)ecc::input_graph::from_labelled_ends(longs({0, 1}), longs({INT64_MAX, -1})); },
+                "pair at index 1: vertex id -1 is out of range (0 to 9223372036854775807)"},
+        refusal{"label_lengths_differ", [] { (void)ecc::input_graph::from_labelled_ends(longs({0}), longs({1, 2})); },
+                "the arrays of ends differ in length: 1 and 2"},
         refusal{"vertex_count_at_the_largest_id", [] { (void)ecc::input_graph::from_pairs(pair_list{{0, 7}}, 7); },
                 "vertex_count 7 is not above the largest id, 7"},
         refusal{"vertex_count_negative", [] { (void)ecc::input_graph::from_pairs({}, -1); },
@@ -357,6 +602,31 @@ TEST(library_refuses_memory, a_vertex_count_too_large_for_memory_before_taking_i
     } catch (const ecc::memory_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("not enough memory: this graph needs about ", 0), 0u) << e.what();
     }
+}
+
+// Ids far apart: the refusal says where relabelling would help, and only there; the same
+// ids relabelled make two vertices.
+TEST(library_refuses_memory, sparse_ids_are_marked_for_a_relabel_hint) {
+    try {
+        (void)ecc::input_graph::from_ends(longs({1000000007}), longs({2000000011}));
+        ADD_FAILURE() << "no memory_error";
+    } catch (const ecc::memory_error& e) {
+        EXPECT_TRUE(e.ids_unnamed());
+        EXPECT_TRUE(std::string(e.what()).ends_with("(the largest id, 2000000011, makes 2000000012 vertices, one for each id from 0)"))
+            << e.what();
+        EXPECT_TRUE(e.with_relabel_hint("--relabel")
+                        .ends_with("makes 2000000012 vertices, one for each id from 0; --relabel counts only the ids named)"))
+            << e.with_relabel_hint("--relabel");
+    }
+    try {
+        (void)ecc::input_graph::from_pairs(pair_list{{0, 1}}, 2147483647);
+        ADD_FAILURE() << "no memory_error";
+    } catch (const ecc::memory_error& e) {
+        // Every id up to the largest named: nothing for relabelling to drop.
+        EXPECT_FALSE(e.ids_unnamed()) << e.what();
+        EXPECT_EQ(e.with_relabel_hint("--relabel"), std::string(e.what()));
+    }
+    EXPECT_EQ(ecc::input_graph::from_labelled_ends(longs({1000000007}), longs({2000000011})).vertex_count(), 2);
 }
 
 // ---- stopping and telling ----

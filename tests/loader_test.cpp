@@ -1,6 +1,7 @@
 // The edge-list loader: what it accepts, the message and line of what it refuses, the
 // same outcome however the text is cut into pieces, and the file reader's own failures
-// and block boundaries.
+// and block boundaries. The wide reading, for ids of up to 63 bits, against every case
+// of the plain one and a table of its own, and the relabelling of what it reads.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,13 +13,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "edge_list.h"
-#include "error.h"
 #include "gzip.h"
+#include "input/edge_list.h"
+#include "input/error.h"
+#include "input/relabel.h"
 
 namespace ecc {
 namespace {
@@ -61,6 +64,16 @@ edge_list parse_pieces(const std::vector<std::string>& pieces) {
     return parser.finish();
 }
 
+using wide_pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+wide_edge_list parse_wide_pieces(const std::vector<std::string>& pieces) {
+    wide_edge_list_parser parser(source);
+    for (const auto& piece : pieces) parser.feed(piece);
+    return parser.finish();
+}
+
+wide_pairs widened(const pairs& narrow) { return wide_pairs(narrow.begin(), narrow.end()); }
+
 // The message input_error carries, or "" when the parse succeeds.
 template <typename Parse>
 std::string failure_of(Parse parse) {
@@ -94,6 +107,19 @@ TEST_P(accepted, gives_the_pairs_whole_and_in_pieces) {
         const edge_list cut = parse_pieces(pieces);
         ASSERT_EQ(cut.edges, c.edges) << describe(pieces);
         ASSERT_EQ(cut.vertex_num, c.vertex_num) << describe(pieces);
+        ASSERT_EQ(cut.columns, c.columns) << describe(pieces);
+    }
+}
+
+// Where ids fit an int, the wide reading gives what the plain one gives.
+TEST_P(accepted, gives_the_same_pairs_when_read_wide) {
+    const accepted_case& c = GetParam();
+    const wide_edge_list whole = parse_wide_edge_list(c.text, source);
+    EXPECT_EQ(whole.edges, widened(c.edges));
+    EXPECT_EQ(whole.columns, c.columns);
+    for (const auto& pieces : ways_to_cut(c.text)) {
+        const wide_edge_list cut = parse_wide_pieces(pieces);
+        ASSERT_EQ(cut.edges, widened(c.edges)) << describe(pieces);
         ASSERT_EQ(cut.columns, c.columns) << describe(pieces);
     }
 }
@@ -214,6 +240,16 @@ TEST_P(refused, names_the_line_whole_and_in_pieces) {
         ASSERT_EQ(failure_of([&] { parse_pieces(pieces); }), c.message) << describe(pieces);
 }
 
+// The same refusals from the wide reading, but for ids out of an int's range, which
+// have a table of their own below.
+TEST_P(refused, names_the_same_line_when_read_wide) {
+    const refused_case& c = GetParam();
+    if (c.message.find("(0 to 2147483646)") != std::string::npos) return;  // the plain reading's range
+    EXPECT_EQ(failure_of([&] { parse_wide_edge_list(c.text, source); }), c.message);
+    for (const auto& pieces : ways_to_cut(c.text))
+        ASSERT_EQ(failure_of([&] { parse_wide_pieces(pieces); }), c.message) << describe(pieces);
+}
+
 const std::string forty_x(40, 'x');
 const std::string sixty_zeros(60, '0');
 
@@ -309,6 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "g.txt:2: a MatrixMarket matrix of 3 rows and 4 columns: only a square one is read as a graph"},
         refused_case{"too_many_rows", "%%MatrixMarket matrix coordinate pattern general\n2147483648 2147483648 0\n",
                      "g.txt:2: a MatrixMarket matrix of 2147483648 rows: at most 2147483647 vertices are read"},
+        // Sizes past any count are named as written, by either reading.
+        refused_case{"size_past_any_count", "%%MatrixMarket matrix coordinate pattern general\n3 99999999999999999999 1\n",
+                     "g.txt:2: a MatrixMarket matrix of 3 rows and 99999999999999999999 columns: only a square one is read as a graph"},
+        refused_case{"entries_past_any_count", "%%MatrixMarket matrix coordinate pattern general\n3 3 9223372036854775808\n1 2\n",
+                     "g.txt:2: the size line gives 9223372036854775808 entries, but the file holds 1"},
         refused_case{"more_entries_than_the_size_line_gives", "%%MatrixMarket matrix coordinate pattern general\n3 3 1\n1 2\n2 3\n",
                      "g.txt:4: more entries than the 1 the size line gives"},
         refused_case{"fewer_entries_than_the_size_line_gives", "%%MatrixMarket matrix coordinate pattern general\n% c\n3 3 3\n1 2\n2 3\n",
@@ -560,6 +601,147 @@ TEST_F(reader, reads_a_gzip_file_in_blocks_and_counts_its_compressed_bytes) {
     ::close(ends[1]);
     EXPECT_EQ(read_edge_list(ends[0], "standard input").edges, (pairs{{0, 1}}));
     ::close(ends[0]);
+}
+
+// ---- the wide reading ----
+
+struct wide_case {
+    const char* name;
+    std::string text;
+    wide_pairs edges;  // empty with a message
+    std::string message{};
+    int columns = 0;
+};
+
+void PrintTo(const wide_case& c, std::ostream* os) { *os << c.name; }
+
+class wide : public ::testing::TestWithParam<wide_case> {};
+
+TEST_P(wide, reads_ids_of_up_to_63_bits_whole_and_in_pieces) {
+    const wide_case& c = GetParam();
+    for (const auto& pieces : ways_to_cut(c.text)) {
+        if (!c.message.empty()) {
+            ASSERT_EQ(failure_of([&] { parse_wide_pieces(pieces); }), c.message) << describe(pieces);
+            continue;
+        }
+        const wide_edge_list got = parse_wide_pieces(pieces);
+        ASSERT_EQ(got.edges, c.edges) << describe(pieces);
+        ASSERT_EQ(got.columns, c.columns) << describe(pieces);
+    }
+}
+
+constexpr std::int64_t int64_max = 9223372036854775807;
+
+INSTANTIATE_TEST_SUITE_P(
+    loader, wide,
+    ::testing::Values(
+        wide_case{"past_an_int", "2147483647 2147483648\n4294967296 0\n", {{2147483647, 2147483648}, {4294967296, 0}}},
+        wide_case{"the_largest_and_signs", "9223372036854775807 +9223372036854775806\n-0 +0\n",
+                  {{int64_max, int64_max - 1}, {0, 0}}},
+        wide_case{"leading_zeros_before_the_largest", "0000000000009223372036854775807 1\n", {{int64_max, 1}}},
+        // Every width from eight digits to nineteen, with eight bytes after each and none.
+        wide_case{"every_long_width",
+                  "12345678 123456789\n1234567890 12345678901\n123456789012 1234567890123\n"
+                  "12345678901234 123456789012345\n1234567890123456 12345678901234567\n"
+                  "123456789012345678 1234567890123456789\n7 9223372036854775807",
+                  {{12345678, 123456789},
+                   {1234567890, 12345678901},
+                   {123456789012, 1234567890123},
+                   {12345678901234, 123456789012345},
+                   {1234567890123456, 12345678901234567},
+                   {123456789012345678, 1234567890123456789},
+                   {7, int64_max}}},
+        wide_case{"columns_of_wide_ids", "10000000000 20000000000 0.5\n20000000000 30000000000 1.5\n",
+                  {{10000000000, 20000000000}, {20000000000, 30000000000}}, "", 3},
+        wide_case{"a_wide_weight_past_the_ids", "1 2 99999999999999999999\n2 3 7\n", {{1, 2}, {2, 3}}, "", 3},
+        wide_case{"one_past_the_largest", "1 9223372036854775808\n", {},
+                  "g.txt:1: vertex id 9223372036854775808 is out of range (0 to 9223372036854775807)"},
+        wide_case{"twenty_digits", "1 2\n99999999999999999999 0\n", {},
+                  "g.txt:2: vertex id 99999999999999999999 is out of range (0 to 9223372036854775807)"},
+        wide_case{"far_past_the_largest", "1" + sixty_zeros + " 0\n", {},
+                  "g.txt:1: vertex id 1" + sixty_zeros.substr(0, 39) + "... is out of range (0 to 9223372036854775807)"},
+        wide_case{"negative", "1 2\n3 -4\n", {}, "g.txt:2: vertex id -4 is out of range (0 to 9223372036854775807)"},
+        wide_case{"the_smallest", "-9223372036854775808 1\n", {},
+                  "g.txt:1: vertex id -9223372036854775808 is out of range (0 to 9223372036854775807)"},
+        wide_case{"negative_weight_then_a_shorter_line", "1 2 -3\n4 5\n", {},
+                  "g.txt:1: vertex id -3 is out of range (0 to 9223372036854775807)"},
+        wide_case{"lone_wide_id", "1 2\n9223372036854775807\n", {}, "g.txt:2: vertex id 9223372036854775807 has no partner"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(reader, reads_a_wide_gzip_file_and_a_pipe) {
+    const std::string text = "# export\n9000000000000000000 3\n3 4294967296\n";
+    const std::string path = write("g.txt.gz", gzipped(text));
+    EXPECT_EQ(read_wide_edge_list(path).edges, (wide_pairs{{9000000000000000000, 3}, {3, 4294967296}}));
+    EXPECT_EQ(failure_of([&] { read_wide_edge_list(write("bad.txt", "1 2\n-3 4\n")); }),
+              dir_.string() + "/bad.txt:2: vertex id -3 is out of range (0 to 9223372036854775807)");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0) << std::strerror(errno);
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    EXPECT_EQ(read_wide_edge_list(ends[0], "standard input").edges.size(), 2u);
+    ::close(ends[0]);
+}
+
+// ---- relabelling ----
+
+TEST(relabel, numbers_the_ids_named_in_ascending_order) {
+    struct {
+        const char* name;
+        wide_pairs edges;
+        pairs relabelled;
+        std::vector<std::int64_t> labels;
+    } const cases[] = {
+        {"none", {}, {}, {}},
+        {"one_self_pair", {{int64_max, int64_max}}, {{0, 0}}, {int64_max}},
+        {"out_of_order_with_repeats",
+         {{9000000000, 5}, {5, 9000000000}, {0, int64_max}, {5, 5}},
+         {{2, 1}, {1, 2}, {0, 3}, {1, 1}},
+         {0, 5, 9000000000, int64_max}},
+        {"already_dense", {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        wide_edge_list list;
+        list.edges = c.edges;
+        list.columns = 3;
+        const relabelled_edges got = relabel(std::move(list));
+        EXPECT_EQ(got.list.edges, c.relabelled) << c.name;
+        EXPECT_EQ(got.labels, c.labels) << c.name;
+        EXPECT_EQ(got.list.vertex_num, static_cast<int>(c.labels.size())) << c.name;
+        EXPECT_EQ(got.list.columns, 3) << c.name;
+        EXPECT_TRUE(got.list.relabelled) << c.name;
+    }
+}
+
+// Labels spread every way the sort and the buckets meet them: over all 63 bits, in a few
+// tight clusters far apart (most buckets empty, a few full), and dense from 0, with
+// repeats; against a plain sort and bisection.
+TEST(relabel, agrees_with_a_plain_sort_on_labels_spread_every_way) {
+    std::uint64_t state = 99;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 1;
+    };
+    const std::function<std::int64_t()> spreads[] = {
+        [&] { return static_cast<std::int64_t>(next()); },
+        [&] { return static_cast<std::int64_t>((next() % 4) << 60 | (next() % 1000)); },
+        [&] { return static_cast<std::int64_t>(next() % 5000); },
+    };
+    for (std::size_t k = 0; k < std::size(spreads); ++k) {
+        wide_edge_list list;
+        for (int i = 0; i < 20000; ++i) list.edges.emplace_back(spreads[k](), spreads[k]());
+        std::vector<std::int64_t> expected;
+        for (const auto& [u, v] : list.edges) expected.insert(expected.end(), {u, v});
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        pairs ranked;
+        const auto rank = [&expected](std::int64_t label) {
+            return static_cast<int>(std::lower_bound(expected.begin(), expected.end(), label) - expected.begin());
+        };
+        for (const auto& [u, v] : list.edges) ranked.emplace_back(rank(u), rank(v));
+        const relabelled_edges got = relabel(std::move(list));
+        EXPECT_EQ(got.labels, expected) << "spread " << k;
+        EXPECT_EQ(got.list.edges, ranked) << "spread " << k;
+    }
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "error.h"
-#include "graph.h"
-#include "memory_budget.h"
+#include "graph/graph.h"
+#include "input/error.h"
+#include "input/memory_budget.h"
 #include "under_asan.h"
 
 

@@ -302,15 +302,16 @@ INSTANTIATE_TEST_SUITE_P(families, mpi_results,
                          });
 
 // A graph large enough to be renumbered in search order, as the plain program renumbers
-// it (tied_components): the tables come back in the file's ids, and the largest
-// component's tie goes to the one holding the smallest of them, as it does in the plain
-// program.
+// it (tied_components): the tables, the center and the periphery come back in the file's
+// ids, and the largest component's tie goes to the one holding the smallest of them, as
+// it does in the plain program.
 TEST(mpi_renumbered, gives_the_plain_programs_table_and_largest_component) {
     const ecc::edge_list list = ecc::testing::tied_components(60000, 3);
     scratch_dir dir;
     write_file(dir.path() / "data" / "g.txt", as_text(list));
     for (const bool component : {false, true}) {
-        std::vector<std::string> plain = {ECC_EXECUTABLE, "--output", "plain.tsv", "g.txt"};
+        std::vector<std::string> plain = {ECC_EXECUTABLE, "--output", "plain.tsv", "--center", "plain.center",
+                                          "--periphery", "plain.periphery", "g.txt"};
         if (component) plain.push_back("--largest-component");
         const job_result reference = job(dir.path(), plain).wait();
         ASSERT_EQ(reference.status, 0) << reference.err;
@@ -319,7 +320,42 @@ TEST(mpi_renumbered, gives_the_plain_programs_table_and_largest_component) {
         }
         for (const int ranks : {1, 2}) {
             const std::string context = std::to_string(ranks) + " processes" + (component ? ", largest component" : "");
-            std::vector<std::string> program = {ECC_MPI_EXECUTABLE, "--output", "mpi.tsv", "g.txt"};
+            std::vector<std::string> program = {ECC_MPI_EXECUTABLE, "--output", "mpi.tsv", "--center", "mpi.center",
+                                                "--periphery", "mpi.periphery", "g.txt"};
+            if (component) program.push_back("--largest-component");
+            const job_result got = job(dir.path(), mpirun(ranks, program)).wait();
+            ASSERT_FALSE(got.timed_out) << context;
+            ASSERT_EQ(got.status, 0) << context << "\n" << got.err;
+            EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+            EXPECT_EQ(read_file(dir.path() / "mpi.tsv"), read_file(dir.path() / "plain.tsv")) << context;
+            EXPECT_EQ(read_file(dir.path() / "mpi.center"), read_file(dir.path() / "plain.center")) << context;
+            EXPECT_EQ(read_file(dir.path() / "mpi.periphery"), read_file(dir.path() / "plain.periphery")) << context;
+        }
+    }
+}
+
+// The same graph with its ids as labels past 2^40, in reverse order, read with --relabel:
+// the tables name the labels, ascending, as the plain program's do, and the largest
+// component's tie goes to the smallest label.
+TEST(mpi_relabel, gives_the_plain_programs_table_in_labels) {
+    const ecc::edge_list list = ecc::testing::tied_components(60000, 3);
+    std::ostringstream text;
+    const auto label = [&list](int v) { return (std::int64_t{1} << 40) + std::int64_t{1000003} * (list.vertex_num - v); };
+    for (const auto& [u, v] : list.edges) text << label(u) << ' ' << label(v) << '\n';
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "g.txt", text.str());
+    for (const bool component : {false, true}) {
+        std::vector<std::string> plain = {ECC_EXECUTABLE, "--relabel", "--output", "plain.tsv", "g.txt"};
+        if (component) plain.push_back("--largest-component");
+        const job_result reference = job(dir.path(), plain).wait();
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        // The smallest label heads the table.
+        const std::string table = read_file(dir.path() / "plain.tsv");
+        const std::size_t row = table.find('\n') + 1;
+        EXPECT_EQ(table.substr(row, table.find('\t', row) - row), std::to_string(label(list.vertex_num - 1)));
+        for (const int ranks : {1, 2}) {
+            const std::string context = std::to_string(ranks) + " processes" + (component ? ", largest component" : "");
+            std::vector<std::string> program = {ECC_MPI_EXECUTABLE, "--relabel", "--output", "mpi.tsv", "g.txt"};
             if (component) program.push_back("--largest-component");
             const job_result got = job(dir.path(), mpirun(ranks, program)).wait();
             ASSERT_FALSE(got.timed_out) << context;
@@ -471,6 +507,20 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     ASSERT_FALSE(usage.timed_out);
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(std::count(usage.err.begin(), usage.err.end(), '\n'), 1) << usage.err;
+    // Options for settling fewer vertices than every one, which every process does.
+    write_file(dir.path() / "v.txt", "0\n");
+    for (const auto& [option, args] : {std::pair{"--extremes", std::vector<std::string>{"--extremes"}},
+                                       std::pair{"--vertices", std::vector<std::string>{"--vertices", "v.txt", "-o", "-"}}}) {
+        std::vector<std::string> program = {ECC_MPI_EXECUTABLE, "g.txt"};
+        program.insert(program.end(), args.begin(), args.end());
+        const job_result fewer = job(dir.path(), mpirun(2, program)).wait();
+        ASSERT_FALSE(fewer.timed_out);
+        EXPECT_EQ(fewer.status, 2) << option;
+        EXPECT_EQ(fewer.out, "") << option;
+        EXPECT_EQ(fewer.err, std::string("ecc-mpi: ") + option + ": every process of ecc-mpi settles every vertex; ecc " +
+                                 option + " settles fewer\n");
+    }
+    fs::remove(dir.path() / "v.txt");
     for (const std::string computing : {"many", "0", "-2", "3x"}) {
         const job_result asked = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "g.txt"}, false, computing)).wait();
         ASSERT_FALSE(asked.timed_out);
@@ -481,6 +531,21 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"data"}));
+}
+
+// What the command line ignored or overrode is said once, by the first process.
+TEST(mpi_command_line, notes_come_from_the_first_process_alone) {
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "g.txt", "0 1\n1 2\n2 3\n");
+    const job_result got =
+        job(dir.path(), mpirun(3, {ECC_MPI_EXECUTABLE, "-o", "a.tsv", "--output", "b.tsv", "g.txt", "c.tsv"}, false, "all"))
+            .wait();
+    ASSERT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "ecc-mpi: --output given twice; writing b.tsv\necc-mpi: ignoring 'c.tsv' after the name\n");
+    EXPECT_EQ(read_file(dir.path() / "b.tsv"), "vertex\teccentricity\n0\t3\n1\t2\n2\t2\n3\t3\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "a.tsv"));
+    EXPECT_FALSE(fs::exists(dir.path() / "c.tsv"));
 }
 
 TEST(mpi_faults, a_process_killed_mid_run_ends_the_job_without_results) {

@@ -53,6 +53,12 @@ TEST_P(option_table, sets_what_the_command_line_says) {
     EXPECT_EQ(got.method, c.wanted.method);
     EXPECT_EQ(got.threads, c.wanted.threads);
     EXPECT_EQ(got.time, c.wanted.time);
+    EXPECT_EQ(got.relabel, c.wanted.relabel);
+    EXPECT_EQ(got.extremes, c.wanted.extremes);
+    EXPECT_EQ(got.center, c.wanted.center);
+    EXPECT_EQ(got.periphery, c.wanted.periphery);
+    EXPECT_EQ(got.vertices, c.wanted.vertices);
+    EXPECT_EQ(got.notes, c.wanted.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,20 +66,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         parsed_case{"name_alone", {"g.txt"}, with([](options& o) { o.name = "g.txt"; })},
         parsed_case{"every_option_long", {"--input", "in.txt", "--output", "o.tsv", "--plot", "p.svg", "--largest-component",
-                                          "--method", "bounds", "--threads", "0"},
+                                          "--method", "bounds", "--threads", "0", "--relabel"},
                     with([](options& o) {
                         o.input = "in.txt";
                         o.output = "o.tsv";
                         o.plot = "p.svg";
                         o.largest_component = true;
+                        o.relabel = true;
                         o.method = method::bounds;
                         o.threads = 0;
+                    })},
+        parsed_case{"extremes_center_and_periphery", {"g", "--extremes", "--center=c.txt", "--periphery", "p.txt"},
+                    with([](options& o) {
+                        o.name = "g";
+                        o.extremes = true;
+                        o.center = "c.txt";
+                        o.periphery = "p.txt";
+                    })},
+        parsed_case{"vertices_for_the_output", {"--vertices", "v.txt", "-o", "o.tsv", "g"}, with([](options& o) {
+                        o.vertices = "v.txt";
+                        o.output = "o.tsv";
+                        o.name = "g";
                     })},
         parsed_case{"short_forms", {"-i", "-", "-o", "-", "-t", "8", "g"}, with([](options& o) {
                         o.input = "-";
                         o.output = "-";
                         o.threads = 8;
                         o.name = "g";
+                        o.notes = {"--input - given, so the name 'g' is not read"};
                     })},
         parsed_case{"values_after_equals", {"--output=a=b.tsv", "--method=groups", "--threads=007", "g"}, with([](options& o) {
                         o.output = "a=b.tsv";
@@ -85,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         parsed_case{"last_of_a_repeated_option_wins", {"-o", "a", "-o", "b", "g"}, with([](options& o) {
                         o.output = "b";
                         o.name = "g";
+                        o.notes = {"--output given twice; writing b"};
                     })},
         parsed_case{"value_that_looks_like_an_option", {"-o", "--help", "g"}, with([](options& o) {
                         o.output = "--help";
@@ -95,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                         o.name = "g";
                         o.output = "a.tsv";
                         o.threads = 3;
+                        o.notes = {"ignoring 'extra' and 'more' after the name"};
                     })},
         parsed_case{"short_options_with_attached_values", {"-t4", "-ofile", "-i-"}, with([](options& o) {
                         o.threads = 4;
@@ -107,13 +129,22 @@ INSTANTIATE_TEST_SUITE_P(
                         o.name = "--plot";
                     })},
         parsed_case{"after_double_dash_the_first_is_the_name_the_rest_ignored", {"--", "-x", "-o", "--bogus"},
-                    with([](options& o) { o.name = "-x"; })},
-        parsed_case{"double_dash_after_the_name", {"g", "--", "-t", "x"}, with([](options& o) { o.name = "g"; })},
+                    with([](options& o) {
+                        o.name = "-x";
+                        o.notes = {"ignoring '-o' and '--bogus' after the name"};
+                    })},
+        parsed_case{"double_dash_after_the_name", {"g", "--", "-t", "x"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"ignoring '-t' and 'x' after the name"};
+                    })},
         parsed_case{"time_wall", {"--time", "wall", "g"}, with([](options& o) {
                         o.time = options::timing::wall;
                         o.name = "g";
                     })},
-        parsed_case{"time_cpu_after_wall", {"--time=wall", "g", "--time", "cpu"}, with([](options& o) { o.name = "g"; })},
+        parsed_case{"time_cpu_after_wall", {"--time=wall", "g", "--time", "cpu"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"--time given twice; using cpu"};
+                    })},
         parsed_case{"time_processor", {"--time", "processor", "g"}, with([](options& o) { o.name = "g"; })},
         parsed_case{"plot_name_in_capitals", {"--plot", "P.SVG", "g"}, with([](options& o) {
                         o.plot = "P.SVG";
@@ -128,7 +159,65 @@ INSTANTIATE_TEST_SUITE_P(
                         o.threads = 2;
                         o.what = options::action::help;
                     })},
-        parsed_case{"version", {"--version", "g"}, with([](options& o) { o.what = options::action::version; })}),
+        parsed_case{"version", {"--version", "g"}, with([](options& o) { o.what = options::action::version; })},
+        // what was ignored or overridden is said, once per kind, in a note each
+        parsed_case{"a_repeat_of_the_same_value_overrides_nothing", {"-t", "2", "--threads=2", "-o", "a", "g", "-o", "a"},
+                    with([](options& o) {
+                        o.threads = 2;
+                        o.output = "a";
+                        o.name = "g";
+                    })},
+        parsed_case{"repeats_of_several_options", {"-i", "a", "--method", "bounds", "-i", "b", "--plot", "-", "--plot", "p.svg",
+                                                   "--method=groups", "-t1", "-t", "0", "--method", "auto"},
+                    with([](options& o) {
+                        o.input = "b";
+                        o.plot = "p.svg";
+                        o.threads = 0;
+                        o.notes = {"--input given twice; reading b", "--plot given twice; writing p.svg",
+                                   "--method given 3 times; using auto", "--threads given twice; using 0"};
+                    })},
+        parsed_case{"input_with_a_name", {"g.txt", "--input", "other.txt"}, with([](options& o) {
+                        o.name = "g.txt";
+                        o.input = "other.txt";
+                        o.notes = {"--input other.txt given, so the name 'g.txt' is not read"};
+                    })},
+        parsed_case{"input_with_a_name_and_more", {"-i", "-", "g", "h", "-o", "x", "-o", "y"}, with([](options& o) {
+                        o.name = "g";
+                        o.input = "-";
+                        o.output = "y";
+                        o.notes = {"--output given twice; writing y", "--input - given, so the name 'g' is not read",
+                                   "ignoring 'h' after the name"};
+                    })},
+        parsed_case{"a_table_after_the_name", {"g", "out.tsv"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"ignoring 'out.tsv' after the name (did you mean --output out.tsv?)"};
+                    })},
+        parsed_case{"a_name_for_the_shell_after_the_name", {"g", "my ecc.tsv"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"ignoring 'my ecc.tsv' after the name (did you mean --output 'my ecc.tsv'?)"};
+                    })},
+        parsed_case{"a_picture_after_the_name", {"g", "E.SVG"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"ignoring 'E.SVG' after the name (did you mean --plot E.SVG?)"};
+                    })},
+        parsed_case{"a_number_after_the_name", {"g", "8"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"ignoring '8' after the name (did you mean --threads 8?)"};
+                    })},
+        parsed_case{"no_suggestion_of_an_option_already_given", {"-o", "a.tsv", "g", "b.tsv"}, with([](options& o) {
+                        o.name = "g";
+                        o.output = "a.tsv";
+                        o.notes = {"ignoring 'b.tsv' after the name"};
+                    })},
+        parsed_case{"no_suggestion_for_standard_output", {"g", "-"}, with([](options& o) {
+                        o.name = "g";
+                        o.notes = {"ignoring '-' after the name"};
+                    })},
+        parsed_case{"no_notes_for_help", {"g", "x", "-o", "a", "-o", "b", "--help"}, with([](options& o) {
+                        o.name = "g";
+                        o.output = "b";
+                        o.what = options::action::help;
+                    })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct refused_case {
@@ -153,12 +242,33 @@ TEST_P(refused_command_line, says_why) {
 
 INSTANTIATE_TEST_SUITE_P(
     options, refused_command_line,
-    ::testing::Values(refused_case{"unknown_long_option", {"--out", "x.tsv", "g"}, "unknown option '--out'"},
+    ::testing::Values(refused_case{"unknown_long_option", {"--out", "x.tsv", "g"}, "unknown option '--out' (did you mean --output?)"},
                       refused_case{"unknown_long_option_with_a_value", {"--colour=red", "g"}, "unknown option '--colour'"},
                       refused_case{"unknown_short_option", {"-x", "g"}, "unknown option '-x'"},
                       refused_case{"short_flag_with_letters_after_it", {"-hv", "g"}, "unknown option '-hv'"},
                       refused_case{"unknown_option_after_the_name", {"g", "--fast"}, "unknown option '--fast'"},
                       refused_case{"unknown_option_before_help", {"--fast", "--help"}, "unknown option '--fast'"},
+                      // an option that begins a long one, or is a slip or two from one, names it
+                      refused_case{"prefix_of_a_long_option", {"--largest", "g"},
+                                   "unknown option '--largest' (did you mean --largest-component?)"},
+                      refused_case{"prefix_of_two_long_options", {"--t", "2", "g"},
+                                   "unknown option '--t' (did you mean --threads or --time?)"},
+                      refused_case{"letter_left_out", {"--ouput=x", "g"}, "unknown option '--ouput' (did you mean --output?)"},
+                      refused_case{"letter_added", {"g", "--plots", "p.svg"}, "unknown option '--plots' (did you mean --plot?)"},
+                      refused_case{"letters_swapped", {"--mehtod", "auto", "g"}, "unknown option '--mehtod' (did you mean --method?)"},
+                      refused_case{"two_slips", {"--thrads", "2", "g"}, "unknown option '--thrads' (did you mean --threads?)"},
+                      refused_case{"capital_letter", {"--Input", "g"}, "unknown option '--Input' (did you mean --input?)"},
+                      refused_case{"a_long_name_after_one_dash", {"-output", "x.tsv", "g"},
+                                   "unknown option '-output' (did you mean --output?)"},
+                      refused_case{"a_long_flag_after_one_dash_with_a_value", {"-help=x", "g"},
+                                   "unknown option '-help' (did you mean --help?)"},
+                      refused_case{"far_from_every_option", {"--input-file", "g"}, "unknown option '--input-file'"},
+                      refused_case{"one_slip_in_a_short_word", {"--tame", "g"}, "unknown option '--tame' (did you mean --time?)"},
+                      refused_case{"too_many_slips_for_a_short_word", {"--pxat", "g"}, "unknown option '--pxat'"},
+                      refused_case{"threads_negative", {"-t", "-1", "g"}, "--threads must not be negative"},
+                      refused_case{"threads_negative_attached", {"-t-12", "g"}, "--threads must not be negative"},
+                      refused_case{"threads_a_dash_alone", {"--threads=-", "g"}, "--threads needs a whole number"},
+                      refused_case{"threads_negative_fraction", {"-t", "-1.5", "g"}, "--threads needs a whole number"},
                       refused_case{"option_after_the_name_without_its_value", {"g", "-o"}, "--output needs a file name"},
                       refused_case{"time_unknown", {"--time", "user", "g"}, "unknown clock 'user' (cpu, wall)"},
                       refused_case{"time_without_its_value", {"g", "--time"}, "--time needs a clock (cpu, wall)"},

@@ -3,8 +3,9 @@
 // counts as data and heights in the counts' order on one baseline, the axis the counts'
 // span calls for, r and d marked and their bars seen however few vertices they hold
 // (raised by a pale top, and a note saying so, only where they would not be), the data
-// set in the title, and the note of isolated vertices when there are any. The XML
-// checker is checked first on what it must refuse.
+// set in the title, and the note of isolated vertices when there are any; on a graph of
+// several components, the lines saying so and where small r and d come from, within the
+// canvas. The XML checker is checked first on what it must refuse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,11 @@ std::vector<plot_case> plot_cases() {
     component.component_only = true;
     component.file_vertices = 12;
     component.file_edges = 11;
+    eccentricity_distribution huge_component = distribution("huge.txt", {0, 0, 40'000'000, 60'000'000}, 2, 3);
+    huge_component.component_only = true;
+    huge_component.edges = 987'654'321;
+    huge_component.file_vertices = 123'456'789;
+    huge_component.file_edges = 1'987'654'321;
     return {
         {"path_of_four", distribution("p.txt", {0, 0, 2, 2}, 2, 3), false, ""},
         {"gaps_and_isolated_vertices", distribution("g.txt", {0, 3, 0, 5, 1}, 0, 4, 2), false, ""},
@@ -104,6 +110,7 @@ std::vector<plot_case> plot_cases() {
         {"span_past_a_thousand", distribution("s.txt", {0, 1, 1001}, 1, 2), true, ""},
         {"large_counts", distribution("big.txt", {0, 0, 7, 2'500'000, 40'000'000, 90}, 2, 5), true, ""},
         {"component_only", component, false, ""},
+        {"component_of_a_huge_graph", huge_component, false, ""},
         {"markup_in_the_name", distribution("a<b>&\"c'.txt", {0, 2}, 1, 1), false, ""},
         {"name_not_utf8", distribution("g\xff\x01.txt", {0, 2}, 1, 1), false, ".txt"},
         {"long_name_keeps_its_end", distribution(std::string(150, 'd') + "/graph.txt", {0, 2}, 1, 1), false, "/graph.txt"},
@@ -272,6 +279,15 @@ TEST_P(plot, is_well_formed_and_shows_the_distribution) {
     EXPECT_TRUE(any_text_holds(root, with_commas(d.vertices) + (d.vertices == 1 ? " vertex" : " vertices")));
     EXPECT_EQ(any_text_holds(root, "largest connected component"), d.component_only);
 
+    // Every line from the left margin ends before the right one, its letters taken as
+    // 0.6 of its size wide (DejaVu Sans: 0.56 on lines of counts).
+    for (const xml_element* t : elements(root, "text")) {
+        if (*t->attribute("x") != "24") continue;
+        std::size_t characters = 0;
+        for (const char ch : t->text) characters += (static_cast<unsigned char>(ch) & 0xc0) != 0x80 ? 1 : 0;
+        EXPECT_LE(static_cast<double>(characters) * 0.6 * number_attribute(*t, "font-size"), 800 - 2 * 24 + 0.5) << t->text;
+    }
+
     const bool noted = any_text_holds(root, "left out of the bars");
     EXPECT_EQ(noted, d.isolated > 0);
     if (d.isolated > 0) {
@@ -280,6 +296,80 @@ TEST_P(plot, is_well_formed_and_shows_the_distribution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(svg, plot, ::testing::ValuesIn(plot_cases()), [](const auto& info) { return std::string(info.param.name); });
+
+// What an element's vertical extent is on the canvas, its groups' translations added.
+void collect_text_bottoms(const xml_element& e, double shift, std::vector<std::pair<std::string, double>>& found) {
+    if (const std::string* t = e.attribute("transform")) {
+        const std::size_t open = t->find('(');
+        const std::size_t space = t->find(' ', open);
+        shift += std::stod(t->substr(space + 1));
+    }
+    if (e.name == "text" && e.attribute("y") != nullptr && e.attribute("transform") == nullptr)
+        found.emplace_back(e.text, number_attribute(e, "y") + shift);
+    for (const xml_element& child : e.children) collect_text_bottoms(child, shift, found);
+}
+
+TEST(plot_components, say_how_many_and_where_small_r_and_d_come_from) {
+    struct {
+        const char* name;
+        std::vector<std::int64_t> counts;
+        int radius, diameter;
+        std::int64_t isolated;
+        component_facts components;
+        std::vector<std::string> lines;  // of class components, in order
+    } const cases[] = {
+        {"connected", {0, 0, 4, 6}, 2, 3, 0, {1, 10, 10, 10}, {}},
+        {"not_told", {0, 0, 4, 6}, 2, 3, 0, {}, {}},
+        {"r_from_a_pair",  // minnesota's shape
+         {0, 2, 0, 0, 30, 40, 3}, 1, 6, 0, {2, 73, 2, 73},
+         {"2 connected components: each vertex is measured within its own",
+          "r = 1 comes from a component of 2 vertices; the largest has 73 vertices"}},
+        {"d_from_a_path_beside_a_star", {0, 3, 40, 0, 0, 2, 2, 2, 2, 2}, 1, 9, 0, {3, 40, 40, 10},
+         {"3 connected components: each vertex is measured within its own",
+          "d = 9 comes from a component of 10 vertices; the largest has 40 vertices"}},
+        {"both_from_small_ones", {0, 2, 0, 500, 0, 0, 0, 0, 4}, 1, 8, 0, {1'234'567, 12'345'678, 2, 1'234'567},
+         {"1,234,567 connected components: each vertex is measured within its own",
+          "r = 1 comes from a component of 2 vertices and d = 8 from one of 1,234,567 vertices"}},
+        {"extremes_in_the_largest", {0, 0, 5, 5}, 2, 3, 0, {4, 8, 8, 8},
+         {"4 connected components: each vertex is measured within its own"}},
+        {"r_of_isolated_vertices", {0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 0, 9, 150, {153, 40, 1, 10},
+         {"153 connected components: each vertex is measured within its own",
+          "d = 9 comes from a component of 10 vertices; the largest has 40 vertices"}},
+    };
+    for (const auto& c : cases) {
+        eccentricity_distribution d = distribution("c.txt", c.counts, c.radius, c.diameter, c.isolated);
+        d.components = c.components;
+        const std::string svg = distribution_svg(d);
+        xml_element root;
+        ASSERT_NO_THROW(root = parse_xml(svg)) << c.name << "\n" << svg;
+        std::vector<std::string> lines;
+        for (const xml_element* t : elements(root, "text", "components")) lines.push_back(t->text);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(elements(root, "text", "isolated").size(), c.isolated > 0 ? 1u : 0u) << c.name;
+        // Every line under the title fits its width; every text stands on the canvas,
+        // below the lines under the title, which stand apart from each other.
+        for (const std::string& line : lines) EXPECT_LE(line.size() * 0.64 * 12, 800 - 24) << c.name << ": " << line;
+        const double height = number_attribute(root, "height");
+        std::vector<std::pair<std::string, double>> bottoms;
+        collect_text_bottoms(root, 0, bottoms);
+        const std::size_t under_title = lines.size() + (c.isolated > 0 ? 1 : 0);
+        double last_note = 54;
+        for (const xml_element* t : elements(root, "text")) {
+            const std::string* cls = t->attribute("class");
+            if (cls == nullptr || (*cls != "components" && *cls != "isolated")) continue;
+            EXPECT_GE(number_attribute(*t, "y"), last_note + 14) << c.name << ": " << t->text;
+            last_note = number_attribute(*t, "y");
+        }
+        for (const auto& [text, y] : bottoms) {
+            EXPECT_LE(y, height) << c.name << ": " << text;
+            const bool header = y <= last_note;
+            if (!header) {
+                EXPECT_GE(y, last_note + 14) << c.name << ": " << text << " runs into the lines under the title";
+            }
+        }
+        EXPECT_EQ(height, 480 + 17 * static_cast<double>(under_title > 1 ? under_title - 1 : 0)) << c.name;
+    }
+}
 
 }  // namespace
 }  // namespace ecc

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "thread_pool.h"
+#include "parallel/thread_pool.h"
 #include "under_asan.h"
 
 namespace ecc {

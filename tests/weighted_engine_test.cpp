@@ -14,12 +14,12 @@
 
 #include <ecc/error.h>
 
-#include "distance_search.h"
+#include "weighted/distance_search.h"
 #include "families.h"
-#include "weighted_csr.h"
-#include "weighted_eccentricities.h"
+#include "weighted/weighted_csr.h"
+#include "weighted/weighted_eccentricities.h"
 #include "weighted_oracle.h"
-#include "weights.h"
+#include "weighted/weights.h"
 
 namespace ecc {
 namespace {

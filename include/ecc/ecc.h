@@ -6,7 +6,10 @@
 //     // r.eccentricity[v] for every vertex v, r.radius, r.diameter
 //
 // A graph's vertices are 0 .. vertex_count() - 1: a vertex for every id up to the
-// largest named, whether or not a pair names it. A pair joins its two ends; a repeated
+// largest named, whether or not a pair names it. Relabelled (read_options::relabel,
+// from_labelled_ends), ids are labels instead, any of 0 .. 2^63 - 1: only the ids named
+// are vertices, numbered in ascending label order, and results name them by their
+// labels (result::vertex_ids). A pair joins its two ends; a repeated
 // pair changes nothing and a self-pair joins nothing, but both name their ids. The
 // eccentricity of a vertex is its largest hop distance to a vertex it reaches: on a
 // graph of several components every vertex is measured within its own, and a vertex
@@ -42,13 +45,19 @@
 
 namespace ecc {
 
+class process_group;  // distributed.h
+struct edge_pairs;    // distributed.h
+
 // How the vertices the landmarks leave open are settled; every method gives the same
-// results, and automatic is the fastest on the graphs measured. A weighted graph has one
+// results, in its own time (docs/methods.md has the figures). A weighted graph has one
 // method of its own (bound-chosen searches by distance) and does not use this.
 enum class method {
-    automatic,  // bound-driven searches, measuring passes and the groups, by their yield
-    groups,     // the nearest-landmark groups one after another, farthest source first
-    bounds,     // bound-driven searches to the end
+    automatic,  // bound-driven searches, measuring passes and the groups, by their yield:
+                // the fastest or near it on every graph measured
+    groups,     // the nearest-landmark groups one after another, farthest source first:
+                // for small worlds, slow (minutes) on roads and lattices
+    bounds,     // bound-driven searches to the end: for roads, lattices and trees, slow
+                // on small worlds (dblp 156 s where automatic takes 3.1 s)
 };
 
 // What the engine did, for users and benchmarks.
@@ -96,9 +105,21 @@ struct compute_options {
     progress_callback on_progress;   // called on the thread that called compute()
     std::stop_token stop;            // a stop requested from any thread ends compute() with
                                      // ecc::cancelled within about a tenth of a second
+    // Processes that share this computation (distributed.h), each calling compute() with
+    // the same graph and options; threads 0 then means the fewest cores any of them may
+    // run on. Null: this process alone.
+    process_group* group = nullptr;
 };
 
 struct result;
+
+// How read() takes a file.
+struct read_options {
+    // Ids are labels, any of 0 .. 2^63 - 1: only those named are vertices (see above).
+    // For ids in the billions or beyond 2^31, as SNAP, Twitter and database exports have.
+    bool relabel = false;
+    progress_callback on_progress;  // told the bytes read
+};
 
 // A graph ready to compute on. Movable, not copyable; a default-made or moved-from graph
 // has no vertices.
@@ -115,6 +136,9 @@ public:
                                  std::optional<std::int64_t> vertex_count = std::nullopt);
     static input_graph from_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
                                  std::optional<std::int64_t> vertex_count = std::nullopt);
+    // The same with the ends as labels, relabelled: any of 0 .. 2^63 - 1, only those
+    // named being vertices. Throws input_error for a negative id or lengths that differ.
+    static input_graph from_labelled_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second);
     // A weighted graph: pair i joins first[i] and second[i] at weights[i]. The same checks
     // as from_ends, and input_error when the weights' length differs, for a negative, nan
     // or infinite weight, for a weight that in units of 10^-k does not fit in int64 (or
@@ -141,6 +165,13 @@ public:
     // standard input, named "standard input" in messages. on_progress is told the bytes
     // read.
     static input_graph read(const std::string& path, const progress_callback& on_progress = {});
+    // The same, relabelled when options.relabel: ids are then any of 0 .. 2^63 - 1, and
+    // only those named are vertices. A MatrixMarket file's ids are its indices less 1,
+    // as without it.
+    static input_graph read(const std::string& path, const read_options& options);
+    // Pairs read apart from the graph (distributed.h), given up: not copied. The same
+    // checks as from_pairs, the vertex count the one they carry; columns() as read.
+    static input_graph from_edge_pairs(edge_pairs&& read);
 
     input_graph();
     input_graph(input_graph&&) noexcept;
@@ -157,6 +188,16 @@ public:
     // 10^-k (0 for integer weights).
     bool weighted() const;
     int decimals() const;
+    // Whether the ids are labels (read_options::relabel, from_labelled_ends).
+    bool relabelled() const;
+    // Relabelled: the label of each vertex, ascending (pairs() names vertices, not
+    // labels); empty otherwise.
+    std::vector<std::int64_t> labels() const;
+    // The pairs joining two different vertices, in the caller's ids, each once as
+    // (smaller, larger) and in ascending order, repeats kept: from_pairs(pairs(),
+    // vertex_count()) builds the same graph. Self-pairs are not kept; they join nothing.
+    // A weighted graph's are those its distances count: of repeats the lightest, once.
+    std::vector<std::pair<int, int>> pairs() const;
 
 private:
     struct impl;
@@ -167,18 +208,33 @@ private:
     friend result compute(const input_graph&, std::span<const std::int64_t>, const compute_options&);
 };
 
+// The connected components of what was computed, a vertex without neighbours being one
+// of its own: where r and d are found when the graph falls apart.
+struct component_facts {
+    std::int64_t count = 0;          // 1 with largest_component
+    std::int64_t largest = 0;        // vertices of the largest
+    std::int64_t radius_within = 0;  // vertices of the largest component holding a vertex
+                                     // whose eccentricity is the radius
+    std::int64_t diameter_within = 0;  // the same for the diameter
+};
+
 struct result {
     std::vector<int> eccentricity;  // of every vertex computed, in id order; empty when weighted
-    std::vector<int> vertex_ids;    // with largest_component: the ids of its vertices, ascending
-                                    // (eccentricity[i] is vertex_ids[i]'s); empty otherwise
+    // The ids of the vertices computed, ascending (eccentricity[i] is vertex_ids[i]'s):
+    // the labels on a relabelled graph, the component's with largest_component (in the
+    // file's ids or labels); empty otherwise, vertex i being id i.
+    std::vector<std::int64_t> vertex_ids;
     int radius = 0;                 // 0 for a graph without vertices; -1 when weighted
     int diameter = 0;
     std::int64_t vertex_count = 0;  // of what was computed
     std::int64_t edge_count = 0;
     // With options.center (periphery): the ids whose eccentricity is the radius (the
-    // diameter), ascending; with largest_component, the component's, in the file's ids.
+    // diameter), ascending; with largest_component, the component's; in the file's ids
+    // (labels when relabelled).
     std::vector<std::int64_t> center;
     std::vector<std::int64_t> periphery;
+    ecc::component_facts components;
+    bool largest_component = false;  // what was computed is the largest component alone
     work_counts work;
 
     // A weighted graph's results, by distance, in units of 10^-decimals (12.5 with
@@ -214,12 +270,27 @@ result compute(const input_graph& graph, const compute_options& options = {});
 result compute(input_graph&& graph, const compute_options& options = {});
 // The eccentricities of the given vertices alone, settled without the rest:
 // result.eccentricity[i] is vertices[i]'s (a vertex named twice appears twice), and
-// radius and diameter are -1, not computed. With largest_component the ids are the
-// file's and must be in the component. Throws input_error for an id that is no vertex
+// radius and diameter are -1, not computed. On a relabelled graph the ids are labels;
+// with largest_component the ids are the file's and must be in the component. Throws input_error for an id that is no vertex
 // (or not in the component); otherwise as compute(). options.answer, center and
-// periphery are not used. On a weighted graph result.distance_eccentricity[i] is
-// vertices[i]'s and only what those vertices need is settled.
+// periphery are not used, and result.components is not filled. On a weighted graph
+// result.distance_eccentricity[i] is vertices[i]'s and only what those vertices need is
+// settled.
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options = {});
+
+// What a chart of a result names besides the result itself.
+struct plot_labels {
+    std::string data_set;            // in the title
+    std::int64_t whole_vertices = 0;  // with largest_component: the graph the component was
+    std::int64_t whole_edges = 0;     // taken from, shown beside it (0: not shown)
+};
+// The program's --plot: the distribution of computed's eccentricities as a plain SVG bar
+// chart (no scripts or styles), a bar per value from r to d, r and d marked, isolated
+// vertices counted in a note, and, when the graph has several components, a subtitle
+// saying so and which small components the bars of r and d come from. computed must
+// hold every vertex's eccentricity: input_error for a result of answer::extremes or of
+// chosen vertices.
+std::string plot_svg(const result& computed, const plot_labels& labels = {});
 
 // The cores this process may run on (its affinity mask), at least 1: what threads 0 means.
 unsigned available_cores();

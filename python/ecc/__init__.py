@@ -14,15 +14,20 @@ largest. Every result is exact, whatever the method or the number of threads.
 
 Graphs come as edge arrays or sequences of pairs, NetworkX or igraph graphs, or an
 ecc.Graph (from ecc.read_edge_list or ecc.Graph.from_edges). Functions: eccentricity,
-compute, read_edge_list; see help() on each.
+compute, read_edge_list, and radius, diameter, center, periphery (which settle only the
+vertices that can change r and d, as eccentricity(G, v=...) settles only v's); see
+help() on each. An ecc.Result gives a pandas Series (to_pandas) and the ecc program's
+chart (to_svg), and shows both in a notebook.
 """
 
 from ._ecc import version as __version__
-from ._api import Graph, Result, compute, eccentricity, read_edge_list
+from ._api import (Graph, Progress, Result, center, compute, diameter, eccentricity, periphery, radius,
+                   read_edge_list)
 
-__all__ = ["Graph", "Result", "compute", "eccentricity", "read_edge_list"]
+__all__ = ["Graph", "Progress", "Result", "center", "compute", "diameter", "eccentricity", "periphery", "radius",
+           "read_edge_list"]
 
 # help() and tracebacks name them as the user reaches them.
-for _public in (Graph, Result, compute, eccentricity, read_edge_list):
+for _public in (Graph, Progress, Result, center, compute, diameter, eccentricity, periphery, radius, read_edge_list):
     _public.__module__ = __name__
 del _public

@@ -1,7 +1,12 @@
 """The package's functions: what a user calls, with the documentation help() shows."""
 
+import collections
+import html
 import operator
 import os
+import sys
+
+import numpy as np
 
 from . import _ecc, _edges, _graphs
 
@@ -10,7 +15,7 @@ Graph = _ecc.Graph
 _METHODS = ("auto", "groups", "bounds")
 
 
-def from_edges(edges, n=None):
+def from_edges(edges, n=None, *, relabel=False):
     """A Graph from edges, to compute on more than once.
 
     edges: an (m, 2) integer array of pairs, a flat integer array of ends taken in pairs,
@@ -18,12 +23,16 @@ def from_edges(edges, n=None):
     0 .. 2147483646; vertex i exists for every i up to the largest id.
     n: the number of vertices, when ids above the largest named should be vertices too
     (isolated, eccentricity 0); it must exceed every id.
+    relabel: ids are labels, any of 0 .. 2**63 - 1, and only those named are vertices;
+    results are then keyed by them. Not with n.
 
         >>> g = ecc.Graph.from_edges([(0, 1), (1, 2)], n=5)
         >>> g
         <ecc.Graph with 5 vertices and 2 edges>
+        >>> ecc.Graph.from_edges([(10**12, 7)], relabel=True)
+        <ecc.Graph with 2 vertices and 1 edges>
     """
-    return _edges.graph_from_edges(edges, n)
+    return _edges.graph_from_edges(edges, n, relabel)
 
 
 from_edges.__qualname__ = "Graph.from_edges"
@@ -31,15 +40,79 @@ Graph.from_edges = staticmethod(from_edges)
 del from_edges
 
 
-def read_edge_list(path):
+Progress = collections.namedtuple("Progress", "stage done total group groups searches")
+Progress.__doc__ = """How far a reading or a computation got, as progress= is told it.
+
+stage     "loading" (done: bytes read of total, 0 for a pipe), "landmarks" (landmark
+          searches done of total) or "settling" (vertices settled of total)
+group, groups   while settling by groups: the group being settled, and how many (0: none)
+searches  breadth-first searches so far
+"""
+
+
+class _TextBar:
+    """progress=True: one line on standard error, drawn over as it goes and ended after."""
+
+    _UNITS = {"loading": "bytes", "landmarks": "searches", "settling": "vertices"}
+
+    def __init__(self):
+        self.last = None
+
+    def __call__(self, p):
+        of = f" of {p.total:,}" if p.total else ""
+        line = f"ecc: {p.stage}: {p.done:,}{of} {self._UNITS.get(p.stage, '')}"
+        if p.stage == "settling":
+            line += f", {p.searches:,} searches"
+        sys.stderr.write("\r" + line.ljust(79))
+        sys.stderr.flush()
+        self.last = p
+
+    def end(self, finished):
+        """The line ended; once the work has finished, drawn at its end first (the
+        reports are throttled, so the last one told may be short of it)."""
+        if self.last is None:
+            return
+        if finished and self.last.total and self.last.done < self.last.total:
+            self(self.last._replace(done=self.last.total))
+        sys.stderr.write("\n")
+        sys.stderr.flush()
+
+
+def _progress_relay(progress):
+    """(what the core calls, the text bar or None) for a progress= argument."""
+    if progress is None or progress is False:
+        return None, None
+    bar = None
+    if progress is True:
+        progress = bar = _TextBar()
+    elif not callable(progress):
+        raise TypeError(f"progress must be a callable, True or None, not {type(progress).__name__}")
+    return (lambda *fields: progress(Progress(*fields))), bar
+
+
+def _with_progress(progress, work):
+    """work(relay), the text bar ended however it ends."""
+    relay, bar = _progress_relay(progress)
+    finished = False
+    try:
+        done = work(relay)
+        finished = True
+        return done
+    finally:
+        if bar is not None:
+            bar.end(finished)
+
+
+def read_edge_list(path, *, progress=None, relabel=False):
     """Reads an edge-list file into a Graph, without passing it through Python.
 
     The file is what the ecc program reads: decimal vertex ids taken in pairs, separated
     by any white space, one undirected edge per pair; lines starting with '#' or '%' are
-    comments. Errors are the program's: ValueError("web.txt:3: expected a vertex id,
-    found 'x'"), MemoryError when the graph would not fit in memory. A file that cannot
+    comments. relabel=True reads the ids as labels, as the program's --relabel does: any
+    of 0 .. 2**63 - 1, only those named being vertices. Errors are the program's:
+    ValueError("web.txt:3: expected a vertex id, found 'x'"), MemoryError when the graph would not fit in memory. A file that cannot
     be opened raises OSError (FileNotFoundError, PermissionError, ...). Ctrl-C stops the
-    reading.
+    reading. progress: as for ecc.compute (stage "loading", done: the bytes read).
 
         >>> g = ecc.read_edge_list("data/facebook_combined.txt")  # in the checkout
         >>> ecc.compute(g).diameter
@@ -50,7 +123,13 @@ def read_edge_list(path):
         # Python's own error for a file that cannot be opened, as every Python reader gives.
         with open(path, "rb"):
             pass
-    return _ecc.read_edge_list(path)
+    try:
+        return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay, bool(relabel)))
+    except ValueError as e:
+        hinted = str(e) if relabel else _edges.with_relabel_hint(str(e))
+        if hinted == str(e):
+            raise
+        raise ValueError(hinted) from None
 
 
 class Result:
@@ -59,21 +138,32 @@ class Result:
     Attributes:
       eccentricity  every vertex's eccentricity, shaped as the graph was given:
                     a NumPy int32 array indexed by vertex id for edges or an ecc.Graph,
+                    a dict {id: eccentricity} with relabel=True, ids ascending,
                     a dict {node: eccentricity} for a NetworkX graph,
                     a list for an igraph graph (index: vertex id).
-      vertex_ids    None, or with largest_component the vertices computed, in the order
-                    of eccentricity: an int32 array of ids (a list of nodes for NetworkX).
+      vertex_ids    None, or with largest_component or relabel=True the ids of the
+                    vertices computed, ascending, in the order of eccentricity: an int64
+                    array (a list of nodes for NetworkX).
       radius, diameter   the smallest and the largest eccentricity (0 without vertices).
       vertex_count, edge_count   of what was computed (the component with
                     largest_component); edges joining two different vertices.
+      components    dict of the connected components of what was computed, a vertex
+                    without neighbours being one of its own: count, largest (its
+                    vertices), radius_within and diameter_within (the vertices of the
+                    largest component holding a vertex of eccentricity r, d).
       work          dict of the engine's work counts: searches (breadth-first searches
                     in all), landmark_searches, bound_searches, measured_sources,
                     unreached_searches, refinement_iterations.
+
+    to_pandas() gives the eccentricities as a pandas Series; to_svg() the ecc program's
+    --plot chart. In a notebook a Result shows its figures and that chart.
     """
 
-    __slots__ = ("eccentricity", "vertex_ids", "radius", "diameter", "vertex_count", "edge_count", "work")
+    __slots__ = ("eccentricity", "vertex_ids", "radius", "diameter", "vertex_count", "edge_count", "work",
+                 "components", "_values", "_name", "_whole", "_component_only")
 
-    def __init__(self, eccentricity, vertex_ids, radius, diameter, vertex_count, edge_count, work):
+    def __init__(self, eccentricity, vertex_ids, radius, diameter, vertex_count, edge_count, work,
+                 components=None, values=None, name="", whole=(0, 0), component_only=False):
         self.eccentricity = eccentricity
         self.vertex_ids = vertex_ids
         self.radius = radius
@@ -81,10 +171,77 @@ class Result:
         self.vertex_count = vertex_count
         self.edge_count = edge_count
         self.work = work
+        self.components = components
+        # The int32 eccentricities in vertex order as computed, whatever the shape given
+        # back; the name for the chart's title; the whole graph's counts beside a component.
+        self._values = values
+        self._name = name
+        self._whole = whole
+        self._component_only = component_only
 
     def __repr__(self):
-        return (f"<ecc.Result radius={self.radius} diameter={self.diameter} vertices={self.vertex_count} "
-                f"edges={self.edge_count} searches={self.work['searches']}>")
+        parts = f"radius={self.radius} diameter={self.diameter} vertices={self.vertex_count} edges={self.edge_count}"
+        if self.components and self.components["count"] > 1:
+            parts += f" components={self.components['count']}"
+        return f"<ecc.Result {parts} searches={self.work['searches']}>"
+
+    def _ids(self):
+        """The vertices in the order of the eccentricities: ids, nodes, or None for 0 .. n-1."""
+        if isinstance(self.eccentricity, dict):
+            return list(self.eccentricity)
+        if self.vertex_ids is not None:
+            return np.asarray(self.vertex_ids)
+        return None
+
+    def to_pandas(self):
+        """The eccentricities as a pandas Series named "eccentricity", int32, indexed by
+        vertex (named "vertex"): the ids, the nodes of a NetworkX graph, the component's
+        with largest_component.
+
+            >>> ecc.compute([(0, 1), (1, 2)]).to_pandas().to_dict()
+            {0: 2, 1: 1, 2: 2}
+        """
+        import pandas as pd
+
+        values = self._values if self._values is not None else np.asarray(
+            list(self.eccentricity.values()) if isinstance(self.eccentricity, dict) else self.eccentricity,
+            dtype=np.int32)
+        ids = self._ids()
+        index = pd.RangeIndex(len(values), name="vertex") if ids is None else pd.Index(ids, name="vertex")
+        return pd.Series(values, index=index, name="eccentricity")
+
+    def to_svg(self, name=None):
+        """The distribution of eccentricities as the ecc program's --plot draws it: SVG
+        text, drawn by the same code. name goes in the title (default: the file read, or
+        the kind of graph given).
+
+            >>> open("ecc.svg", "w").write(r.to_svg("web"))   # doctest: +SKIP
+        """
+        if self._values is None or self.components is None:
+            raise ValueError("this result holds no chart: it was not made by ecc.compute")
+        return _ecc.plot_svg(self._values, self._component_only, self.radius, self.diameter, self.vertex_count, self.edge_count, self.components,
+                             self._name if name is None else str(name), self._whole[0], self._whole[1])
+
+    def _repr_svg_(self):
+        return self.to_svg()
+
+    def _repr_html_(self):
+        rows = [("radius", self.radius), ("diameter", self.diameter),
+                ("vertices", f"{self.vertex_count:,}"), ("edges", f"{self.edge_count:,}")]
+        if self.components:
+            count = self.components["count"]
+            rows.append(("components", f"{count:,}" + (
+                f" (the largest: {self.components['largest']:,} vertices)" if count > 1 else "")))
+        rows.append(("searches", f"{self.work['searches']:,}"))
+        rows.append(("work", ", ".join(f"{k.replace('_', ' ')} {v:,}" for k, v in self.work.items()
+                                       if k != "searches")))
+        table = "".join(f"<tr><th style=\"text-align:left\">{html.escape(k)}</th><td style=\"text-align:left\">"
+                        f"{html.escape(str(v))}</td></tr>" for k, v in rows)
+        shown = f"<table>{table}</table>"
+        if self._values is not None and self.components is not None:
+            svg = self.to_svg()
+            shown += "<div>" + svg[svg.index("<svg"):] + "</div>"
+        return f"<div class=\"ecc-result\">{shown}</div>"
 
 
 def _options(method, threads, largest_component):
@@ -100,14 +257,55 @@ def _options(method, threads, largest_component):
         raise TypeError(f"threads must be an int (0: every core), not {type(threads).__name__}") from None
     if not 0 <= threads < 2**32:
         raise ValueError(f"threads must be at least 0 (0: every core), not {threads}")
+    if not isinstance(largest_component, (bool, np.bool_)):
+        raise TypeError(f"largest_component must be True or False, not {type(largest_component).__name__}")
     return method, threads, bool(largest_component)
 
 
-def compute(edges, n=None, *, method="auto", threads=1, largest_component=False):
+def _name_of(graph, edges, library):
+    """What the chart's title calls the graph."""
+    if isinstance(edges, Graph):
+        return _ecc.graph_name(edges) or "an ecc.Graph"
+    if library == "networkx":
+        return str(getattr(edges, "name", "") or "a NetworkX graph")
+    if library == "igraph":
+        return "an igraph graph"
+    return "an edge list"
+
+
+def _graph_of(edges, n, relabel=False):
+    """(graph, temporary, library, nodes): the library's graph of edges, whether it is made
+    here (and so may be given up), the package of a graph object, and NetworkX's nodes."""
+    library = _graphs.library_of(edges)
+    if isinstance(edges, Graph) or library is not None:
+        if n is not None:
+            raise TypeError("n is for edge arrays only: a graph knows its own vertices")
+        if relabel:
+            raise TypeError("relabel is for edge arrays only: a graph knows its own vertices "
+                            "(ecc.read_edge_list and ecc.Graph.from_edges take relabel=True)")
+    nodes = None
+    if isinstance(edges, Graph):
+        return edges, False, None, None
+    if library == "networkx":
+        graph, nodes = _graphs.networkx_graph(edges)
+    elif library == "igraph":
+        graph = _graphs.igraph_graph(edges)
+    else:
+        graph = _edges.graph_from_edges(edges, n, relabel)
+    return graph, True, library, nodes
+
+
+def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
     """Every vertex's eccentricity, with the radius, the diameter and the work counts.
 
     Takes the same arguments as ecc.eccentricity and returns an ecc.Result; its
     .eccentricity is what ecc.eccentricity returns.
+
+    progress: a callable, called on the computing thread a few times a second at most
+    (and at each new stage) with an ecc.Progress named tuple (stage, done, total, group,
+    groups, searches): stage "landmarks" (searches done of total) then "settling"
+    (vertices settled of total). True draws a line on standard error instead. Whatever
+    the callable raises ends the computation and is raised from here.
 
         >>> r = ecc.compute(np.array([[0, 1], [1, 2], [3, 4]]))
         >>> r.eccentricity, r.radius, r.diameter
@@ -116,30 +314,166 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False)
         True
     """
     method, threads, largest_component = _options(method, threads, largest_component)
-    library = _graphs.library_of(edges)
-    temporary = True
-    if isinstance(edges, Graph) or library is not None:
-        if n is not None:
-            raise TypeError("n is for edge arrays only: a graph knows its own vertices")
-    if isinstance(edges, Graph):
-        graph, temporary = edges, False
-    elif library == "networkx":
-        graph, nodes = _graphs.networkx_graph(edges)
-    elif library == "igraph":
-        graph = _graphs.igraph_graph(edges)
-    else:
-        graph = _edges.graph_from_edges(edges, n)
-    found = _ecc.compute(graph, method, threads, largest_component, temporary)
-    values, ids = found["eccentricity"], found["vertex_ids"]
+    graph, temporary, library, nodes = _graph_of(edges, n, relabel)
+    relabelled = graph.relabelled
+    name = _name_of(graph, edges, library)
+    whole = (graph.vertex_count, graph.edge_count) if largest_component else (0, 0)
+    found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component,
+                                                                temporary, relay))
+    computed = values = found["eccentricity"]
+    ids = found["vertex_ids"]
     if library == "networkx":
         values, ids = _graphs.networkx_result(values, ids, nodes)
     elif library == "igraph":
         values = values.tolist()
+    elif relabelled:
+        values = dict(zip(ids.tolist(), values.tolist()))
     return Result(values, ids, found["radius"], found["diameter"], found["vertex_count"], found["edge_count"],
-                  found["work"])
+                  found["work"], found["components"], computed, name, whole, largest_component)
 
 
-def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=False):
+def _extremes(edges, n, method, threads, largest_component, progress, relabel, center=False, periphery=False):
+    """r and d alone, with the center's or the periphery's vertices as the graph names them."""
+    method, threads, largest_component = _options(method, threads, largest_component)
+    graph, temporary, library, nodes = _graph_of(edges, n, relabel)
+    found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component, temporary,
+                                                                relay, extremes=True, center=center,
+                                                                periphery=periphery))
+    for part in ("center", "periphery"):
+        ids = found[part].tolist()
+        found[part] = [nodes[i] for i in ids] if library == "networkx" else ids
+    return found
+
+
+_FEW_VERTICES = """
+
+    Takes every graph ecc.eccentricity takes, with its n, method, threads,
+    largest_component, progress and relabel (the center and periphery then in labels); only the vertices that can still change r and d are settled, not
+    every one. On a connected graph it is what NetworkX gives; on a disconnected one each
+    vertex is measured within its own component, so a vertex without neighbours makes the
+    radius 0 (the ecc program's r and d), where NetworkX raises. A graph without vertices
+    gives 0 (an empty list)."""
+
+
+def radius(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+    """The radius: the smallest eccentricity, as nx.radius(G) (an int).{}
+
+        >>> ecc.radius(nx.path_graph(5))
+        2
+    """
+    return _extremes(G, n, method, threads, largest_component, progress, relabel)["radius"]
+
+
+def diameter(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+    """The diameter: the largest eccentricity, as nx.diameter(G) (an int).{}
+
+        >>> ecc.diameter(np.array([[0, 1], [1, 2], [5, 6]]))
+        2
+    """
+    return _extremes(G, n, method, threads, largest_component, progress, relabel)["diameter"]
+
+
+def center(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+    """The vertices whose eccentricity is the radius, as nx.center(G): a list of G's nodes
+    (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
+
+        >>> ecc.center(nx.path_graph(5))
+        [2]
+        >>> ecc.center([(0, 1), (1, 2), (4, 5)])      # 3 is isolated: r = 0
+        [3]
+    """
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, center=True)["center"]
+
+
+def periphery(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+    """The vertices whose eccentricity is the diameter, as nx.periphery(G): a list of G's
+    nodes (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
+
+        >>> ecc.periphery(nx.path_graph(5))
+        [0, 4]
+    """
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, periphery=True)["periphery"]
+
+
+for _asked in (radius, diameter, center, periphery):
+    _asked.__doc__ = _asked.__doc__.format(_FEW_VERTICES)
+del _asked
+
+
+def _missing_node(node):
+    """NetworkX's own error for a node G does not hold, as nx.eccentricity raises it."""
+    error = getattr(sys.modules.get("networkx"), "NetworkXError", KeyError)
+    return error(f"node {node!r} is not in the graph")
+
+
+def _asked_ids(v):
+    """v as an int64 array of ids, and whether it was a single id."""
+    if isinstance(v, (bool, np.bool_)):
+        raise TypeError("v must be a vertex id or an iterable of them, not a bool")
+    try:
+        return np.array([operator.index(v)], dtype=np.int64), True
+    except TypeError:
+        pass
+    except OverflowError:
+        raise ValueError(f"vertex {v} is not in the graph") from None
+    if isinstance(v, (str, bytes)) or not hasattr(v, "__iter__"):
+        raise TypeError(f"v must be a vertex id or an iterable of them, not {type(v).__name__}")
+    listed = v if isinstance(v, np.ndarray) else list(v)
+    if len(listed) == 0:
+        return np.empty(0, dtype=np.int64), False
+    ids = np.asarray(listed)
+    if ids.dtype.kind not in "iu" or ids.ndim != 1:
+        raise TypeError("v must hold integer vertex ids, one after another: nothing is cast")
+    if ids.dtype.kind == "u" and len(ids) and int(ids.max()) > np.iinfo(np.int64).max:
+        raise ValueError(f"vertex {int(ids.max())} is not in the graph")
+    return np.ascontiguousarray(ids, dtype=np.int64), False
+
+
+def _few(edges, n, v, method, threads, largest_component, progress, relabel):
+    """ecc.eccentricity(edges, v=v): only v's vertices settled."""
+    method, threads, largest_component = _options(method, threads, largest_component)
+    graph, _, library, nodes = _graph_of(edges, n, relabel)
+    if library == "networkx":
+        if v in edges:
+            asked, single = [v], True
+        elif isinstance(v, (str, bytes)) or not hasattr(v, "__iter__"):
+            raise _missing_node(v)
+        else:
+            asked, single = list(v), False
+        index = dict(zip(nodes, range(len(nodes))))
+        ids = np.empty(len(asked), dtype=np.int64)
+        for at, node in enumerate(asked):
+            try:
+                ids[at] = index[node]
+            except (KeyError, TypeError):  # an unhashable one is no node either
+                raise _missing_node(node) from None
+    else:
+        ids, single = _asked_ids(v)
+    try:
+        values = _with_progress(progress, lambda relay: _ecc.compute_vertices(graph, ids, method, threads,
+                                                                              largest_component, relay))
+    except ValueError as e:
+        if library != "networkx":
+            raise
+        # The library names the vertex by its index; the user knows it by its node.
+        message = str(e)
+        for node, i in zip(asked, ids.tolist()):
+            if message.startswith(f"vertex {i} "):
+                raise ValueError(f"node {node!r}" + message[len(f"vertex {i}"):]) from None
+        raise
+    if single:
+        return int(values[0])
+    if library == "networkx":
+        return dict(zip(asked, values.tolist()))
+    if graph.relabelled:
+        return dict(zip(ids.tolist(), values.tolist()))
+    if library == "igraph":
+        return values.tolist()
+    return values
+
+
+def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_component=False, progress=None,
+                 relabel=False):
     """Every vertex's eccentricity: its largest hop distance to any vertex it reaches.
 
     edges   the graph, any of:
@@ -154,22 +488,42 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
             Repeated pairs change nothing; a self-pair (v, v) joins nothing.
     n       number of vertices, for edge arrays and sequences only: ids above the largest
             named up to n - 1 become isolated vertices. None: the largest id plus 1.
-    method  "auto" (the fastest on the graphs measured), "groups" or "bounds"; the
-            results are the same.
+    v       None (every vertex), or the vertices wanted, as in nx.eccentricity(G, v=...):
+            a node (an id, an igraph vertex index) gives its eccentricity as an int; an
+            iterable of them gives a dict {node: eccentricity} for a NetworkX graph, a
+            list in the order given for an igraph graph, an int32 array in the order given
+            (repeats kept) otherwise. Only those vertices are settled, not every one. A
+            node the graph does not hold raises networkx.NetworkXError for a NetworkX
+            graph (as nx.eccentricity does for a single node; it skips missing ones in a
+            list, which here raise too), ValueError naming the id otherwise. With
+            relabel=True the ids are labels and an iterable gives a dict {id: eccentricity}.
+    relabel for edge arrays and sequences: ids are labels, any of 0 .. 2**63 - 1 (SNAP,
+            Twitter or database ids), and only those named are vertices. Not with n.
+    method  how vertices are settled; the results are the same, only the time differs.
+            "auto" (the default): the fastest or near it on every graph measured.
+            "groups": for small worlds (social, co-authorship graphs); slow on
+            long-distance graphs (roads, lattices: minutes where "auto" takes seconds).
+            "bounds": for roads, lattices and trees; slow on small worlds (the dblp
+            co-authorship graph: 156 s where "auto" takes 3.1 s).
     threads how many threads compute (0: every core); the results are the same.
     largest_component  compute only the largest connected component (ties: the one
             holding the smallest id); ecc.compute(...).vertex_ids then names its vertices.
+    progress a callable told how far the computation got, a few times a second at most,
+            or True for a line on standard error; see ecc.compute.
 
     Returns, by what edges is:
       - NumPy int32 array, entry i the eccentricity of vertex i (0 for a vertex without
         neighbours), for arrays, sequences and ecc.Graph;
+      - dict {id: eccentricity}, ids ascending, with relabel=True (or a relabelled Graph);
       - dict {node: eccentricity} for a NetworkX graph, like nx.eccentricity(G), except
         that a disconnected graph is measured component by component instead of raising;
       - list of ints for an igraph graph, like g.eccentricity() (which gives floats).
-    With largest_component, only the component's vertices, in id (node) order.
+    With largest_component, only the component's vertices, in id (node) order; with v,
+    v's vertices must be in the component (ValueError otherwise).
 
     Raises TypeError for a wrong type (float, bool or object ids: nothing is cast
-    silently; a directed graph; n with a graph object), ValueError for a wrong value with
+    silently; names, which a NetworkX graph takes; a directed graph; n with a graph object; largest_component not a bool;
+    progress neither callable, True nor None), ValueError for a wrong value with
     the ecc program's words (a negative id, an id too large, n not above every id, an odd
     number of ends, a wrong shape), MemoryError when the graph would not fit in memory
     (before it is taken), KeyboardInterrupt on Ctrl-C, which stops the computation within
@@ -182,6 +536,13 @@ def eccentricity(edges, n=None, *, method="auto", threads=1, largest_component=F
         array([2, 1, 2, 0], dtype=int32)
         >>> ecc.eccentricity(nx.Graph([("a", "b"), ("b", "c"), ("x", "y")]))
         {'a': 2, 'b': 1, 'c': 2, 'x': 1, 'y': 1}
+        >>> ecc.eccentricity(nx.path_graph(5), v=[4, 2])
+        {4: 4, 2: 2}
+        >>> ecc.eccentricity(np.array([[0, 1], [1, 2]]), v=0)
+        2
         >>> ecc.eccentricity(ecc.read_edge_list("web.txt"), threads=0)   # doctest: +SKIP
     """
-    return compute(edges, n, method=method, threads=threads, largest_component=largest_component).eccentricity
+    if v is not None:
+        return _few(edges, n, v, method, threads, largest_component, progress, relabel)
+    return compute(edges, n, method=method, threads=threads, largest_component=largest_component,
+                   progress=progress, relabel=relabel).eccentricity

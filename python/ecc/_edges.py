@@ -2,9 +2,14 @@
 
 Accepted: an (m, 2) array of pairs, a flat array of ends taken in pairs (as an edge-list
 file holds them), or anything NumPy turns into one of those (a list of pairs, a pandas
-frame of two integer columns). Ids must be integers of any NumPy integer dtype; floats,
-booleans and objects are refused rather than cast, so that 1.5 never becomes 1. The
-caller's objects are only read.
+frame of two integer columns, nullable Int64 ones included when no value is missing).
+Ids must be integers of any NumPy integer dtype; floats, booleans and objects are
+refused rather than cast, so that 1.5 never becomes 1. With relabel, ids are labels,
+any of 0 .. 2**63 - 1. The caller's objects are only read.
+
+Refusals say what to do instead, in the terms the caller used: names (strings) go to
+NetworkX, a frame of more than two columns gives its two id columns, and an id is
+shown as given, however wide its dtype.
 """
 
 import numbers
@@ -14,13 +19,51 @@ import numpy as np
 
 from . import _ecc
 
-# The largest vertex id an edge list may hold.
+# The largest vertex id an edge list may hold, and the largest label.
 LARGEST_ID = 2147483646
+LARGEST_LABEL = 2**63 - 1
+
+_FOR_NAMES = ("for names, pass a NetworkX graph built from them (nx.from_pandas_edgelist(df) for a pandas "
+              "frame); for integer ids far apart or beyond 2147483646, relabel=True")
 
 
-def _array_of(edges):
+def _largest(relabel):
+    return LARGEST_LABEL if relabel else LARGEST_ID
+
+
+def _is_frame(edges):
+    return type(edges).__module__.partition(".")[0] == "pandas" and hasattr(edges, "columns") and \
+        hasattr(edges, "dtypes")
+
+
+def _from_frame(frame):
+    """A pandas frame as an (m, 2) array: its two columns, nullable integer ones without a
+    missing value taken as their NumPy dtype."""
+    names = list(frame.columns)
+    if len(names) > 2:
+        shown = ", ".join(map(str, names))
+        raise ValueError(f"edges: a frame of {len(names)} columns ({shown}): pass its two id columns, "
+                         f"df[[{names[0]!r}, {names[1]!r}]]")
+    nullable = [getattr(dtype, "numpy_dtype", None) for dtype in frame.dtypes]
+    if not names or not all(d is not None and d.kind in "iu" for d in nullable):
+        return np.asarray(frame)
+    missing = frame.isna().to_numpy()
+    if missing.any():
+        row, column = map(int, np.argwhere(missing)[0])
+        raise ValueError(f"edges: row {row} (index {frame.index[row]!r}) has no value in column {names[column]!r}: "
+                         "drop such rows first (df.dropna())")
+    common = np.result_type(*nullable)
+    if common.kind == "f":  # signed and 64-bit unsigned
+        common = np.dtype(np.int64)
+    return np.column_stack([frame[name].to_numpy(dtype=common) for name in names]) if len(names) == 2 else \
+        frame.to_numpy(dtype=common)
+
+
+def _array_of(edges, relabel):
     if isinstance(edges, np.ndarray):
         return edges
+    if _is_frame(edges):
+        return _from_frame(edges)
     if isinstance(edges, (str, bytes)):
         raise TypeError("edges must be an (m, 2) array of vertex ids or a sequence of pairs, not a string; "
                         "read a file with ecc.read_edge_list(path)")
@@ -37,18 +80,32 @@ def _array_of(edges):
     if array.size == 0 and array.ndim == 1:
         return np.empty((0, 2), dtype=np.int64)
     if array.dtype.kind == "O":
-        _refuse_huge_ints(array)
+        _refuse_huge_ints(array, relabel)
+    elif array.dtype.kind == "f" and array.size:
+        # Python ints of int64 and of uint64 alone meet in float64: told as the ints they are.
+        exact = np.asarray(edges, dtype=object)
+        _refuse_huge_ints(exact, relabel)
     return array
 
 
-def _refuse_huge_ints(array):
+def _refuse_huge_ints(array, relabel):
     """A sequence holding Python ints beyond 64 bits becomes an object array: out of range,
     in the parser's words."""
     values = array.ravel()
     if values.size and all(isinstance(v, numbers.Integral) and not isinstance(v, bool) for v in values):
         worst = max(values, key=lambda v: -v if v < 0 else v)
-        if not 0 <= worst <= LARGEST_ID:
-            raise ValueError(f"edges: vertex id {worst} is out of range (0 to {LARGEST_ID})")
+        if not 0 <= worst <= _largest(relabel):
+            raise ValueError(f"edges: vertex id {worst} is out of range (0 to {_largest(relabel)})")
+
+
+def _first_string(array):
+    """The first str or bytes among the values, or None."""
+    if array.dtype.kind in "US":
+        return array.flat[0] if array.size else None
+    for value in array.flat:
+        if isinstance(value, (str, bytes)):
+            return value
+    return None
 
 
 def _check_dtype(array):
@@ -58,6 +115,10 @@ def _check_dtype(array):
     if kind in "fc":
         raise TypeError(f"edges must hold integer vertex ids, not {array.dtype}: no float is cast silently; "
                         "if the values are whole numbers, pass edges.astype(numpy.int64)")
+    if kind in "OUS":
+        name = _first_string(array)
+        if name is not None:
+            raise TypeError(f"edges must hold integer vertex ids, not names such as {str(name)!r}: {_FOR_NAMES}")
     if kind == "O":
         raise TypeError("edges must hold integer vertex ids, not Python objects: "
                         "pass an integer array, such as edges.astype(numpy.int64)")
@@ -92,15 +153,58 @@ def vertex_count(n):
     return min(n, np.iinfo(np.int64).max)
 
 
-def graph_from_edges(edges, n=None):
-    """The library's graph of edges, with n vertices when n is given (it must exceed every id)."""
-    array = _array_of(edges)
+def _refuse_wide_unsigned(first, second, relabel):
+    """Unsigned ids beyond int64 are out of range, told as given rather than as the
+    library would see them."""
+    if first.dtype.kind != "u" or first.dtype.itemsize < 8 or first.size == 0:
+        return
+    largest = _largest(relabel)
+    beyond = (first > largest) | (second > largest)
+    if beyond.any():
+        index = int(np.argmax(beyond))
+        value = first[index] if first[index] > largest else second[index]
+        raise ValueError(f"pair at index {index}: vertex id {int(value)} is out of range (0 to {largest})")
+
+
+_PLAIN_RANGE = f" is out of range (0 to {LARGEST_ID})"
+_RELABEL_HINT = "; relabel=True reads ids up to 9223372036854775807"
+
+
+def with_relabel_hint(message):
+    """message, saying that relabel=True reads it when it refuses an id past the plain
+    range but of 63 bits at most."""
+    at = message.rfind("vertex id ")
+    if at < 0 or not message.endswith(_PLAIN_RANGE):
+        return message
+    id_ = message[at + len("vertex id "):len(message) - len(_PLAIN_RANGE)].lstrip("+")
+    if id_.isdigit() and int(id_) <= LARGEST_LABEL:
+        return message + _RELABEL_HINT
+    return message
+
+
+def graph_from_edges(edges, n=None, relabel=False):
+    """The library's graph of edges, with n vertices when n is given (it must exceed every id);
+    with relabel, ids are labels and only those named are vertices."""
+    if relabel and n is not None:
+        raise TypeError("n is not taken with relabel=True: only the ids named are vertices")
+    try:
+        return _graph_of_array(edges, n, relabel)
+    except ValueError as e:
+        hinted = str(e) if relabel else with_relabel_hint(str(e))
+        if hinted == str(e):
+            raise
+        raise ValueError(hinted) from None
+
+
+def _graph_of_array(edges, n, relabel):
+    array = _array_of(edges, relabel)
     _check_dtype(array)
     if not array.dtype.isnative:
         array = array.astype(array.dtype.newbyteorder("="))
     first, second = _columns(array)
+    _refuse_wide_unsigned(first, second, relabel)
     try:
-        return _ecc.graph_from_columns(first, second, vertex_count(n))
+        return _ecc.graph_from_columns(first, second, vertex_count(n), bool(relabel))
     except ValueError as e:
         # The library names the vertex count by its C++ parameter; here it is n.
         message = str(e)

@@ -66,9 +66,15 @@ void check_native(const py::array& column) {
 }  // namespace
 
 ecc::input_graph graph_from_columns(const py::array& first, const py::array& second,
-                                    std::optional<std::int64_t> vertex_count) {
+                                    std::optional<std::int64_t> vertex_count, bool relabel) {
     check_native(first);
     check_native(second);
+    if (relabel) {
+        if (holds<std::int64_t>(first) && holds<std::int64_t>(second) && is_contiguous_column(first, 8) &&
+            is_contiguous_column(second, 8))
+            return ecc::input_graph::from_labelled_ends(view<std::int64_t>(first), view<std::int64_t>(second));
+        return ecc::input_graph::from_labelled_ends(widen(first), widen(second));
+    }
     if (holds<std::int64_t>(first) && holds<std::int64_t>(second) && is_contiguous_column(first, 8) &&
         is_contiguous_column(second, 8))
         return ecc::input_graph::from_ends(view<std::int64_t>(first), view<std::int64_t>(second), vertex_count);

@@ -6,7 +6,8 @@
 // columns laid out contiguously go to the library as they are; others are widened to
 // int64 first, unsigned values beyond int64 saturating so that the library still reports
 // them as out of range. The ids themselves (negative, too large, a vertex count below an
-// id) are checked by the library, with its messages. The arrays are only read.
+// id) are checked by the library, with its messages. With relabel the ends are labels
+// (ecc::input_graph::from_labelled_ends), vertex_count unused. The arrays are only read.
 #pragma once
 
 #include <pybind11/numpy.h>
@@ -19,6 +20,6 @@
 namespace ecc::python {
 
 ecc::input_graph graph_from_columns(const pybind11::array& first, const pybind11::array& second,
-                                    std::optional<std::int64_t> vertex_count);
+                                    std::optional<std::int64_t> vertex_count, bool relabel = false);
 
 }  // namespace ecc::python

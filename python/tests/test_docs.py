@@ -12,7 +12,8 @@ import pytest
 
 import ecc
 
-PUBLIC = [ecc, ecc.eccentricity, ecc.compute, ecc.read_edge_list, ecc.Graph.from_edges]
+PUBLIC = [ecc, ecc.eccentricity, ecc.compute, ecc.read_edge_list, ecc.Graph.from_edges, ecc.Result.to_pandas,
+          ecc.radius, ecc.diameter, ecc.center, ecc.periphery]
 
 
 @pytest.mark.parametrize("documented", PUBLIC, ids=lambda f: getattr(f, "__qualname__", f.__name__))
@@ -20,6 +21,8 @@ def test_examples_hold(documented, monkeypatch):
     checkout = pathlib.Path(__file__).resolve().parents[2]
     if documented is ecc.read_edge_list and not (checkout / "data" / "facebook_combined.txt").exists():
         pytest.skip("the example reads data/facebook_combined.txt of the checkout")
+    if documented is ecc.Result.to_pandas:
+        pytest.importorskip("pandas")
     monkeypatch.chdir(checkout)
     finder = doctest.DocTestFinder(recurse=False)
     runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)

@@ -73,6 +73,79 @@ def test_bad_options(options, error, words):
     assert words in str(raised.value)
 
 
+# What a pandas user meets first, and what each message sends them to do.
+FRAMES = {
+    "names": (lambda pd: pd.DataFrame({"source": ["alice", "bob"], "target": ["bob", "carol"]}), TypeError,
+              "not names such as 'alice': for names, pass a NetworkX graph built from them "
+              "(nx.from_pandas_edgelist(df) for a pandas frame); for integer ids far apart or beyond 2147483646, "
+              "relabel=True"),
+    "string_dtype_names": (lambda pd: pd.DataFrame({"a": ["x", "y"], "b": ["y", "z"]}, dtype="string"), TypeError,
+                           "nx.from_pandas_edgelist(df)"),
+    "weighted_floats": (lambda pd: pd.DataFrame({"source": [0.0, 1.0], "target": [1.0, 2.0], "weight": [0.5, 2.5]}),
+                        ValueError, "edges: a frame of 3 columns (source, target, weight): pass its two id columns, "
+                        "df[['source', 'target']]"),
+    "weighted_ints": (lambda pd: pd.DataFrame({"u": [0, 1], "v": [1, 2], "w": [5, 6]}), ValueError,
+                      "pass its two id columns, df[['u', 'v']]"),
+    "nullable_with_a_missing_value": (
+        lambda pd: pd.DataFrame({"source": pd.array([0, 1, 2], dtype="Int64"),
+                                 "target": pd.array([1, None, 3], dtype="Int64")}, index=[10, 20, 30]),
+        ValueError, "edges: row 1 (index 20) has no value in column 'target': drop such rows first (df.dropna())"),
+}
+
+
+@pytest.mark.parametrize("kind", FRAMES)
+def test_frames_are_told_what_to_do(kind):
+    pd = pytest.importorskip("pandas")
+    make, error, words = FRAMES[kind]
+    with pytest.raises(error) as raised:
+        ecc.eccentricity(make(pd))
+    assert words in str(raised.value)
+    assert "astype" not in str(raised.value)
+
+
+def test_nullable_integer_frames_without_missing_values_are_read():
+    pd = pytest.importorskip("pandas")
+    for dtype in ("Int64", "Int32", "UInt8"):
+        frame = pd.DataFrame({"source": pd.array([0, 1, 2], dtype=dtype), "target": pd.array([1, 2, 3], dtype=dtype)})
+        assert ecc.eccentricity(frame).tolist() == [3, 2, 2, 3], dtype
+    mixed = pd.DataFrame({"source": pd.array([0, 1], dtype="Int64"), "target": pd.array([1, 2], dtype="UInt64")})
+    assert ecc.eccentricity(mixed).tolist() == [2, 1, 2]
+
+
+RELABEL_HINT = "; relabel=True reads ids up to 9223372036854775807"
+
+
+@pytest.mark.parametrize("dtype,hint", [(np.uint64, ""), (np.uint32, RELABEL_HINT)])
+def test_an_unsigned_id_out_of_range_is_shown_as_given(dtype, hint):
+    largest = int(np.iinfo(dtype).max)
+    with pytest.raises(ValueError) as raised:
+        ecc.eccentricity(np.array([[0, 1], [largest, 2]], dtype=dtype))
+    assert str(raised.value) == f"pair at index 1: vertex id {largest} is out of range (0 to 2147483646){hint}"
+
+
+# An id past the plain range that relabel=True reads says so; a negative one, or one past
+# 63 bits, does not.
+@pytest.mark.parametrize("edges,hinted", [
+    ([(0, 3_000_000_000)], True),
+    (np.array([[0, 2**63 - 1]], dtype=np.int64), True),
+    ([(0, -5)], False),
+    ([(0, 2**63)], False),
+])
+def test_ids_past_the_plain_range_name_relabel(edges, hinted):
+    with pytest.raises(ValueError) as raised:
+        ecc.eccentricity(edges)
+    assert str(raised.value).endswith(RELABEL_HINT) == hinted, str(raised.value)
+
+
+def test_a_file_of_ids_past_the_plain_range_names_relabel(tmp_path):
+    path = tmp_path / "export.txt"
+    path.write_text("1 2\n3 3000000000\n")
+    with pytest.raises(ValueError) as raised:
+        ecc.read_edge_list(path)
+    assert str(raised.value) == f"{path}:2: vertex id 3000000000 is out of range (0 to 2147483646){RELABEL_HINT}"
+    assert ecc.read_edge_list(path, relabel=True).vertex_count == 4
+
+
 def test_graph_objects_take_no_n():
     for graph in (nx.path_graph(3), ecc.Graph.from_edges([(0, 1)])):
         with pytest.raises(TypeError, match="n is for edge arrays only"):

@@ -1,8 +1,8 @@
 // Program entry: reads the command line (options.h), runs, and turns every failure into
 // one line on standard error, "ecc: " and the message: exit status 2 for a command line
 // that cannot run (no argument at all gets the short usage instead), 1 for the rest.
-// Notes on how the command line was taken (threads capped) go to standard error the
-// same way, before the run.
+// Notes on how the command line was taken (arguments ignored or overridden, threads
+// capped) go to standard error the same way, before the run.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     }
     if (chosen.what == ecc::options::action::help) return print_or_fail(ecc::help_text());
     if (chosen.what == ecc::options::action::version) return print_or_fail(std::string("ecc ") + ECC_VERSION + "\n");
+    for (const std::string& note : chosen.notes) write_line(note);
     if (const std::string note = ecc::cap_threads(chosen, ecc::available_cores()); !note.empty()) write_line(note);
     try {
         ecc::run(chosen);

@@ -2,14 +2,19 @@
 // table of options in options.cpp (which also makes the --help text), checked there,
 // and handed to the run as this struct. Options may stand before or after the name;
 // "--" ends them. An argument that starts with '-' (but "-" alone) is an option, and
-// one the table does not know is an error; the first other argument is the name, and
-// any later one is ignored. A command line that cannot run throws usage_error, and so
-// does one whose --output or --plot would replace the input file: that is checked
-// here, by the files' identity, before anything is read or written.
+// one the table does not know is an error that names the option it is close to. The
+// first other argument is the name, and any later one is ignored; of an option given
+// more than once, the last counts. What is ignored or overridden is kept as a note for
+// the user, since an argument that vanishes without a word (a forgotten -o) looks like
+// a run that did what was asked. A command line that cannot run throws usage_error, and
+// so does one whose result files (--output, --plot, --center, --periphery) would
+// replace the input file or the --vertices list: that is checked here, by the files'
+// identity, before anything is read or written.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <ecc/ecc.h>
 
@@ -22,11 +27,19 @@ struct options {
     std::string input;   // --input as given, "" when absent; "-" is standard input
     std::string output;  // --output as given, "" when absent; "-" is standard output
     std::string plot;    // --plot, likewise
+    bool extremes = false;  // r and d alone: only what the six lines need is settled
+    std::string center;     // --center, as --output: the ids whose eccentricity is r
+    std::string periphery;  // --periphery, likewise: those whose eccentricity is d
+    std::string vertices;   // --vertices as given, "" when absent: the ids --output is for
     bool largest_component = false;
+    bool relabel = false;  // ids are labels: only those named are vertices
     ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
     enum class timing { processor, wall };
     timing time = timing::processor;  // what the two time lines measure
+    // How the command line was taken, where that may not be what was meant: finished
+    // messages ("--output given twice; writing b.tsv"), said before the run.
+    std::vector<std::string> notes;
 
     // The first output line: the file read, as given.
     std::string input_path() const { return input.empty() ? "data/" + name : input; }

@@ -22,7 +22,7 @@ namespace {
 // Temporary files to remove when a signal ends the program. The handler may only call
 // async-signal-safe functions, so the paths live in fixed storage, written before
 // their slot is marked in use.
-constexpr int cleanup_slots = 4;
+constexpr int cleanup_slots = 4;  // one for each result file a run may write
 char cleanup_paths[cleanup_slots][PATH_MAX];
 volatile sig_atomic_t cleanup_in_use[cleanup_slots];
 constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};

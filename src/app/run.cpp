@@ -1,29 +1,28 @@
-// The run: outputs opened, the path line, the timed loading with its counts line (and a
-// note on standard error when each line was read as one edge from its columns), the
-// largest component taken out when asked, the timed landmark phase and refinement, the
-// radius and diameter, a note on isolated vertices, and then the eccentricity table and
-// the picture. Times are processor time, or wall-clock time with --time wall; taking out
-// the component counts as computing, since it is done only so that less is computed.
-// The engine is reached through the public interface alone.
+// The run: outputs opened and the --vertices list read, the path line, the timed loading
+// with its counts line (and a note on standard error when each line was read as one
+// edge from its columns), the largest component taken out when asked, the timed
+// computation, the radius and diameter, a note on isolated vertices, and then the
+// eccentricity table, the picture, the center and the periphery. The computation settles
+// every vertex, or with --extremes or --vertices only what r and d need (and then the
+// listed vertices): its time counts all of that. Times are processor time, or
+// wall-clock time with --time wall; taking out the component counts as computing,
+// since it is done only so that less is computed. The engine is reached through the
+// public interface alone.
 #include "run.h"
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
-#include <vector>
 
 #include <ecc/ecc.h>
 
-#include "output_file.h"
-#include "plot.h"
 #include "progress.h"
-#include "result_target.h"
 #include "run_notes.h"
+#include "run_parts.h"
 #include "stopwatch.h"
+#include "vertex_list.h"
 
 namespace ecc {
 
@@ -41,20 +40,31 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
     check_output();
 }
 
-// Only a vertex without neighbours has eccentricity 0.
-std::int64_t isolated_vertices(const result& computed) {
-    return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
+// The listed vertices' eccentricities. The library names a listed id outside the
+// largest component by its id alone; the message gets the list's line of it.
+result compute_listed(const input_graph& graph, const vertex_list& listed, const compute_options& asked) {
+    try {
+        return compute(graph, listed.ids, asked);
+    } catch (const memory_error&) {
+        throw;
+    } catch (const input_error& e) {
+        const std::string message = e.what();
+        for (std::size_t i = 0; i < listed.ids.size(); ++i)
+            if (message.starts_with("vertex " + std::to_string(listed.ids[i]) + " "))
+                throw input_error(listed.where(i) + ": " + message);
+        throw input_error(listed.source + ": " + message);
+    }
 }
 
-// ids[i] is the file's id of vertex i, ascending; empty when they are the same.
-void write_table(buffered_writer& out, const result& computed) {
-    const std::vector<int>& ids = computed.vertex_ids;
-    out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
-        out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
-        out.put('\t');
-        out.put_number(computed.eccentricity[v]);
-        out.put('\n');
+// A graph refused for the vertices its unnamed ids make, or for an id past the plain
+// range, is told how to do without them.
+input_graph read_refusing_with_hint(const std::string& path, const read_options& reading) {
+    try {
+        return input_graph::read(path, reading);
+    } catch (const memory_error& refusal) {
+        throw memory_error(with_relabel_hints(refusal, reading.relabel));
+    } catch (const input_error& refusal) {
+        throw input_error(with_relabel_hints(refusal, reading.relabel));
     }
 }
 
@@ -62,8 +72,10 @@ void write_table(buffered_writer& out, const result& computed) {
 
 void run(const options& chosen) {
     progress_display progress;
-    result_target table(chosen.output);
-    result_target picture(chosen.plot);
+    run_targets targets(chosen);
+    const std::optional<vertex_list> listed =
+        chosen.vertices.empty() ? std::nullopt
+                                : std::optional<vertex_list>(read_vertex_list(chosen.vertices, chosen.relabel));
     const std::string path = chosen.input_path();
     const std::string source = chosen.source_name();
     progress.clear();
@@ -72,11 +84,13 @@ void run(const options& chosen) {
 
     const stopwatch load_start(chosen.time);
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-    input_graph graph = input_graph::read(path, progress.listener());
+    read_options reading;
+    reading.relabel = chosen.relabel;
+    reading.on_progress = progress.listener();
+    input_graph graph = read_refusing_with_hint(path, reading);
     progress.clear();
     if (graph.columns() != 0) write_to_stderr(columns_note("ecc", source, graph.columns()));
-    std::cout << "The number of vertices is " << graph.vertex_count() << " and the number of edges is "
-              << graph.edge_count() << std::endl;
+    std::cout << counts_line(graph.vertex_count(), graph.edge_count()) << std::endl;
     check_output();
     progress.clear();
     write_elapsed("loading graph time = ", load_start);
@@ -84,18 +98,23 @@ void run(const options& chosen) {
     const std::int64_t file_vertices = graph.vertex_count();
     const std::int64_t file_edges = graph.edge_count();
 
+    if (listed && !graph.relabelled()) check_in_graph(*listed, graph.vertex_count());
+
     const stopwatch compute_start(chosen.time);
-    compute_options asked;
-    asked.method = chosen.method;
-    asked.threads = chosen.threads;
-    asked.largest_component = chosen.largest_component;
+    compute_options asked = compute_options_for(chosen);
     asked.on_progress = progress.listener();
-    // Given up: the whole graph and its largest component are never held together.
-    const result computed = compute(std::move(graph), asked);
-    if (chosen.largest_component) {
+    const bool every_vertex = asked.answer == answer::every_vertex;
+    // Kept where it is asked about again (the listed vertices, the isolated ones);
+    // otherwise given up, so that the whole graph and its largest component are never
+    // held together.
+    const bool keep_graph = !every_vertex && (listed || !chosen.largest_component);
+    // The list first: an id outside the largest component ends the run before r and d
+    // are sought.
+    const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
+    const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
+    if (const std::string note = component_note("ecc", computed, chosen); !note.empty()) {
         progress.clear();
-        write_to_stderr("ecc: largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
-                        std::to_string(computed.edge_count) + " edges\n");
+        write_to_stderr(note);
     }
     const int r = computed.radius;
     const int d = computed.diameter;
@@ -103,32 +122,26 @@ void run(const options& chosen) {
     std::cout << "r = " << r << ", d = " << d << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
-    if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc", isolated_vertices(computed), computed.vertex_count); !note.empty()) {
-        progress.clear();
-        write_to_stderr(note);
+    if (!chosen.largest_component) {
+        // Only a vertex without neighbours has eccentricity 0, so when r is 0 they are
+        // the center, which r and d alone leave unknown: found after the time line.
+        std::int64_t isolated = 0;
+        if (every_vertex) {
+            isolated = isolated_vertices(computed);
+        } else if (r == 0 && d > 0) {
+            compute_options centre_only = asked;
+            centre_only.center = true;
+            centre_only.periphery = false;
+            isolated = static_cast<std::int64_t>(
+                asked.center ? computed.center.size() : compute(graph, centre_only).center.size());
+        }
+        if (const std::string note = isolated_note("ecc", isolated, computed.vertex_count); !note.empty()) {
+            progress.clear();
+            write_to_stderr(note);
+        }
     }
 
-    table.write([&](buffered_writer& out) { write_table(out, computed); });
-    picture.write([&](buffered_writer& out) {
-        eccentricity_distribution shown;
-        shown.data_set = chosen.data_set_name();
-        shown.vertices = computed.vertex_count;
-        shown.edges = computed.edge_count;
-        shown.component_only = chosen.largest_component;
-        shown.file_vertices = file_vertices;
-        shown.file_edges = file_edges;
-        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        // Only a vertex without neighbours has eccentricity 0.
-        for (const int e : computed.eccentricity) {
-            if (e == 0)
-                ++shown.isolated;
-            else
-                ++shown.counts[static_cast<std::size_t>(e)];
-        }
-        shown.radius = r;
-        shown.diameter = d;
-        out.put(distribution_svg(shown));
-    });
+    write_results(targets, computed, chosen, file_vertices, file_edges, listed ? &*listed : nullptr, &listed_found);
 }
 
 }  // namespace ecc

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <ecc/error.h>
+
 namespace ecc {
 
 // One write, so that the line arrives whole even beside another writer.
@@ -19,5 +21,10 @@ std::string columns_note(const std::string& program, const std::string& source, 
 // whoever did not know that their file leaves ids unused: the note says how many there
 // are, and how to leave them out. "" when none or all are (then the counts line says it).
 std::string isolated_note(const std::string& program, std::int64_t isolated, std::int64_t vertices);
+
+// A refusal's message with what --relabel would do about it, where it would: leave out
+// the vertices of ids no pair names (a memory_error that says so), or read an id past
+// 2147483646 of 63 bits at most. The message itself otherwise, and always with relabel on.
+std::string with_relabel_hints(const input_error& refusal, bool relabel);
 
 }  // namespace ecc

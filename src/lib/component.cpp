@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace ecc {
 
@@ -66,6 +67,61 @@ component_graph largest_component(const Graph& graph, const std::function<void()
             if (u < w) result.list.edges.emplace_back(label[static_cast<std::size_t>(u)], label[static_cast<std::size_t>(w)]);
     result.edges = static_cast<std::int64_t>(result.list.edges.size());
     return result;
+}
+
+component_facts components_of(const Graph& settled) {
+    component_facts facts;
+    const auto n = static_cast<std::size_t>(settled.vertex_num);
+    if (n == 0) return facts;
+    int radius = std::numeric_limits<int>::max();
+    int diameter = 0;
+    for (const Vertex& v : settled.vertices) {
+        radius = std::min(radius, v.ecc_lower);
+        diameter = std::max(diameter, v.ecc_lower);
+    }
+    auto add = [&](std::int64_t size, int lowest, int highest) {
+        ++facts.count;
+        facts.largest = std::max(facts.largest, size);
+        if (lowest == radius) facts.radius_within = std::max(facts.radius_within, size);
+        if (highest == diameter) facts.diameter_within = std::max(facts.diameter_within, size);
+    };
+    auto eccentricity = [&settled](std::size_t v) { return settled.vertices[v].ecc_lower; };
+
+    std::vector<bool> counted(n, false);
+    const std::size_t rows = std::min(settled.landmark_dist.size(), settled.landmarks.size());
+    for (std::size_t j = 0; j < rows; ++j) {
+        const std::vector<int>& row = settled.landmark_dist[j];
+        if (row.size() != n || counted[static_cast<std::size_t>(settled.landmarks[j])]) continue;
+        std::int64_t size = 0;
+        int lowest = std::numeric_limits<int>::max();
+        int highest = 0;
+        for (std::size_t v = 0; v < n; ++v)
+            if (row[v] != not_reached) {
+                counted[v] = true;
+                ++size;
+                lowest = std::min(lowest, eccentricity(v));
+                highest = std::max(highest, eccentricity(v));
+            }
+        add(size, lowest, highest);
+    }
+    std::vector<int> queue;
+    for (std::size_t first = 0; first < n; ++first) {
+        if (counted[first]) continue;
+        queue.assign(1, static_cast<int>(first));
+        counted[first] = true;
+        int lowest = eccentricity(first);
+        int highest = lowest;
+        for (std::size_t head = 0; head < queue.size(); ++head)
+            for (const int w : settled.vertices[static_cast<std::size_t>(queue[head])].adj)
+                if (!counted[static_cast<std::size_t>(w)]) {
+                    counted[static_cast<std::size_t>(w)] = true;
+                    queue.push_back(w);
+                    lowest = std::min(lowest, eccentricity(static_cast<std::size_t>(w)));
+                    highest = std::max(highest, eccentricity(static_cast<std::size_t>(w)));
+                }
+        add(static_cast<std::int64_t>(queue.size()), lowest, highest);
+    }
+    return facts;
 }
 
 }  // namespace ecc

@@ -5,7 +5,9 @@
 //
 // A large graph is renumbered in search order as it is built, where that pays, so that
 // its searches read memory in order; results are put back in the caller's ids before
-// they are returned, so nothing outside this file sees the engine's numbering.
+// they are returned, so nothing outside this file sees the engine's numbering. A
+// relabelled graph is built on the ranks of its labels (relabel.h) and keeps the labels,
+// which results then carry as their vertex ids.
 //
 // A weighted graph is held in weighted.h's form and computed there.
 //
@@ -16,21 +18,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
+#include <ecc/distributed.h>
 #include <ecc/ecc.h>
 
 #include "component.h"
-#include "edge_list.h"
 #include "engine_method.h"
-#include "graph.h"
-#include "memory_budget.h"
-#include "renumber.h"
+#include "graph/graph.h"
+#include "input/edge_list.h"
+#include "input/memory_budget.h"
+#include "input/relabel.h"
+#include "input/renumber.h"
+#include "weighted/weights.h"
 #include "weighted.h"
-#include "weights.h"
 
 namespace ecc {
 
@@ -39,15 +44,19 @@ Graph build(edge_list list);
 }
 
 struct input_graph::impl {
-    impl(Graph built, std::vector<int> renumbered_from, int columns_read)
+    impl(Graph built, std::vector<int> renumbered_from, std::vector<std::int64_t> labels_read, bool relabelled_read,
+         int columns_read)
         : graph(std::move(built)),
           old_id(std::move(renumbered_from)),
+          labels(std::move(labels_read)),
+          relabelled(relabelled_read),
           vertices(graph.vertex_num),
           edges(graph.edge_count()),
           columns(columns_read) {}
     // A weighted graph, held beside an empty hop graph.
     explicit impl(std::unique_ptr<weighted_input> made)
         : graph(build(edge_list{})),
+          relabelled(false),
           vertices(made->graph.vertex_num),
           edges(made->edges),
           columns(0),
@@ -55,6 +64,8 @@ struct input_graph::impl {
     std::mutex computing;  // one computation at a time on the graph
     Graph graph;
     std::vector<int> old_id;  // the caller's id of each engine vertex; empty: the same
+    std::vector<std::int64_t> labels;  // of each caller's id, ascending, when relabelled
+    const bool relabelled;
     // Read without the lock while another thread may be computing on the graph.
     const std::int64_t vertices;
     const std::int64_t edges;
@@ -62,12 +73,17 @@ struct input_graph::impl {
     std::unique_ptr<weighted_input> weighted;
 
     // Builds the graph, renumbered where that pays.
-    static std::unique_ptr<impl> from(edge_list list);
+    static std::unique_ptr<impl> from(edge_list list, std::vector<std::int64_t> labels = {}, bool relabelled = false);
+    static std::unique_ptr<impl> from(relabelled_edges relabelled);
+    // Pairs in memory. When the caller gave the vertex count, the vertices no pair names
+    // were asked for: a refusal then says nothing of relabelling.
+    static std::unique_ptr<impl> from_memory(edge_list list, bool counted);
 };
 
 namespace {
 
 constexpr int landmarks_wanted = 10;
+static_assert(smallest_shared_graph == default_min_parallel_size);
 constexpr std::int64_t largest_id = 2147483646;
 
 // The engine writes the program's counts line; here nobody prints.
@@ -83,15 +99,14 @@ Graph build(edge_list list) {
     return Graph::from_edges(std::move(list), counts);
 }
 
-// Back in the caller's ids: the whole graph's eccentricities in id order, or a
-// component's vertex ids mapped and the two put in ascending id order.
-void in_callers_ids(result& r, const std::vector<int>& old_id) {
-    if (old_id.empty()) return;
+// A component's ids, from the engine's numbering back to the caller's, put in ascending
+// order with their eccentricities; the whole graph's eccentricities put in id order.
+void in_unrenumbered_ids(result& r, const std::vector<int>& old_id) {
     if (r.vertex_ids.empty()) {
         r.eccentricity = in_old_numbering(r.eccentricity, old_id);
         return;
     }
-    std::vector<std::pair<int, int>> rows;  // (id, eccentricity)
+    std::vector<std::pair<std::int64_t, int>> rows;  // (id, eccentricity)
     rows.reserve(r.vertex_ids.size());
     for (std::size_t i = 0; i < r.vertex_ids.size(); ++i)
         rows.emplace_back(old_id[static_cast<std::size_t>(r.vertex_ids[i])], r.eccentricity[i]);
@@ -100,6 +115,18 @@ void in_callers_ids(result& r, const std::vector<int>& old_id) {
         r.vertex_ids[i] = rows[i].first;
         r.eccentricity[i] = rows[i].second;
     }
+}
+
+// Back in the caller's ids, and then, on a relabelled graph, in its labels, which keeps
+// their order.
+void in_callers_ids(result& r, const std::vector<int>& old_id, const std::vector<std::int64_t>& labels) {
+    if (!old_id.empty()) in_unrenumbered_ids(r, old_id);
+    if (labels.empty()) return;
+    if (r.vertex_ids.empty()) {
+        r.vertex_ids = labels;
+        return;
+    }
+    for (std::int64_t& id : r.vertex_ids) id = labels[static_cast<std::size_t>(id)];
 }
 
 progress public_progress(const progress_event& e) {
@@ -142,9 +169,9 @@ progress_listener engine_listener(const compute_options& options) {
     };
 }
 
-[[noreturn]] void id_out_of_range(std::size_t index, std::int64_t id) {
+[[noreturn]] void id_out_of_range(std::size_t index, std::int64_t id, std::int64_t largest = largest_id) {
     throw input_error("pair at index " + std::to_string(index) + ": vertex id " + std::to_string(id) +
-                      " is out of range (0 to " + std::to_string(largest_id) + ")");
+                      " is out of range (0 to " + std::to_string(largest) + ")");
 }
 
 // The vertex count of a graph whose largest id is largest (-1: no pair), as asked.
@@ -167,11 +194,15 @@ std::vector<std::pair<int, int>> room_for_pairs(std::size_t count) {
     return pairs;
 }
 
+void check_lengths(std::size_t first, std::size_t second) {
+    if (first != second)
+        throw input_error("the arrays of ends differ in length: " + std::to_string(first) + " and " +
+                          std::to_string(second));
+}
+
 template <typename End>
 edge_list pairs_of_ends(std::span<const End> first, std::span<const End> second, std::optional<std::int64_t> vertex_count) {
-    if (first.size() != second.size())
-        throw input_error("the arrays of ends differ in length: " + std::to_string(first.size()) + " and " +
-                          std::to_string(second.size()));
+    check_lengths(first.size(), second.size());
     edge_list list;
     list.edges = room_for_pairs(first.size());
     std::int64_t largest = -1;
@@ -187,17 +218,59 @@ edge_list pairs_of_ends(std::span<const End> first, std::span<const End> second,
     return list;
 }
 
+wide_edge_list labelled_pairs(std::span<const std::int64_t> first, std::span<const std::int64_t> second) {
+    check_lengths(first.size(), second.size());
+    require_memory(bytes_for(first.size(), sizeof(std::pair<std::int64_t, std::int64_t>)));
+    wide_edge_list list;
+    list.edges.reserve(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const std::int64_t u = first[i];
+        const std::int64_t v = second[i];
+        if (u < 0) id_out_of_range(i, u, std::numeric_limits<std::int64_t>::max());
+        if (v < 0) id_out_of_range(i, v, std::numeric_limits<std::int64_t>::max());
+        list.edges.emplace_back(u, v);
+    }
+    return list;
+}
+
+// The threads every process of a group runs on alike, as the engine's choices depend on
+// them: the fewest any of them asked for or may run on.
+unsigned threads_for(const compute_options& options) {
+    const unsigned asked = options.threads == 0 ? available_cores() : options.threads;
+    if (options.group == nullptr) return asked;
+    int fewest = -static_cast<int>(std::min<unsigned>(asked, 1U << 30));
+    options.group->max_each(std::span<int>(&fewest, 1));
+    return static_cast<unsigned>(-fewest);
+}
+
+// Processes that would not compute on the same graph would not make the same choices:
+// caught before the first step, at every process alike.
+void require_the_same_graph(const Graph& graph, process_group& group) {
+    const bool same = group.same_everywhere(graph.vertex_num) && group.same_everywhere(graph.edge_count());
+    if (!same) throw input_error("the processes of the group hold different graphs");
+}
+
 // Settles every vertex of graph and reads the results; ids maps them back when graph is
 // a component.
-result settle(Graph& graph, const compute_options& options, std::vector<int> ids) {
+result settle(Graph& graph, const compute_options& options, const std::vector<int>& ids) {
     graph.set_method(engine_method(options.method));
-    graph.set_threads(options.threads == 0 ? available_cores() : options.threads);
+    graph.set_threads(threads_for(options));
     graph.set_progress_listener(engine_listener(options));
+    // One process of a group runs exactly as alone: no exchange is made.
+    process_group* const shared = options.group != nullptr && options.group->size() > 1 ? options.group : nullptr;
+    if (shared != nullptr) require_the_same_graph(graph, *shared);
+    struct alone_afterwards {
+        Graph& graph;
+        ~alone_afterwards() { graph.set_distribution(nullptr); }
+    } afterwards{graph};
+    graph.set_distribution(shared);
     if (graph.vertex_num > 0) {
         graph.create_landmark(std::min(landmarks_wanted, graph.vertex_num));
         graph.compute_ecc();
     }
+    graph.set_distribution(nullptr);
     graph.set_progress_listener({});
+    const component_facts components = components_of(graph);
     // The landmark tables go before the result is taken, so that it adds nothing to the peak.
     std::vector<std::vector<int>>().swap(graph.landmark_dist);
     std::vector<std::vector<Val>>().swap(graph.landmark_order);
@@ -214,9 +287,10 @@ result settle(Graph& graph, const compute_options& options, std::vector<int> ids
     }
     r.radius = graph.vertex_num > 0 ? radius : 0;
     r.diameter = diameter;
-    r.vertex_ids = std::move(ids);
+    r.vertex_ids.assign(ids.begin(), ids.end());
     r.vertex_count = graph.vertex_num;
     r.edge_count = graph.edge_count();
+    r.components = components;
     const engine_stats& s = graph.stats();
     r.work.searches = s.searches;
     r.work.landmark_searches = s.landmark_searches;
@@ -239,16 +313,24 @@ std::vector<std::int64_t> ids_at(const result& r, int value) {
 
 // Narrows a computation of every vertex to what options ask for.
 void answer_as_asked(result& r, const compute_options& options) {
+    r.largest_component = options.largest_component;
     if (options.center) r.center = ids_at(r, r.radius);
     if (options.periphery) r.periphery = ids_at(r, r.diameter);
     if (options.answer == answer::extremes) {
         std::vector<int>().swap(r.eccentricity);
-        std::vector<int>().swap(r.vertex_ids);
+        std::vector<std::int64_t>().swap(r.vertex_ids);
     }
 }
 
 // Where vertex id's eccentricity stands in r.
 std::size_t place_of(const result& r, std::int64_t id, bool component_only) {
+    if (!component_only && !r.vertex_ids.empty()) {
+        // Labels: only those named are vertices.
+        const auto at = std::lower_bound(r.vertex_ids.begin(), r.vertex_ids.end(), id);
+        if (at == r.vertex_ids.end() || *at != id)
+            throw input_error("vertex " + std::to_string(id) + " is not in the graph (no pair names it)");
+        return static_cast<std::size_t>(at - r.vertex_ids.begin());
+    }
     if (!component_only) {
         if (id < 0 || id >= r.vertex_count)
             throw input_error("vertex " + std::to_string(id) + " is not in the graph (ids 0 to " +
@@ -266,19 +348,34 @@ result settle_largest_component(const Graph& whole, const std::vector<int>& old_
     component_graph part = largest_component(whole, [&options] { stop_if_asked(options); }, old_id);
     if (free_whole) free_whole();
     Graph component = build(std::move(part.list));
-    return settle(component, options, std::move(part.ids));
+    return settle(component, options, part.ids);
 }
 
 }  // namespace
 
-std::unique_ptr<input_graph::impl> input_graph::impl::from(edge_list list) {
+std::unique_ptr<input_graph::impl> input_graph::impl::from(edge_list list, std::vector<std::int64_t> labels,
+                                                          bool relabelled) {
     const int columns = list.columns;
     // Checked before renumbering takes anything, as the build itself would check.
-    Graph::require_room_for(list.vertex_num, list.edges.size());
+    Graph::require_room_for(list.vertex_num, list.edges.size(), list.relabelled);
     std::vector<int> old_id;
     if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
     Graph graph = build(std::move(list));
-    return std::make_unique<impl>(std::move(graph), std::move(old_id), columns);
+    return std::make_unique<impl>(std::move(graph), std::move(old_id), std::move(labels), relabelled, columns);
+}
+
+std::unique_ptr<input_graph::impl> input_graph::impl::from_memory(edge_list list, bool counted) {
+    if (!counted) return from(std::move(list));
+    try {
+        return from(std::move(list));
+    } catch (const memory_error& refusal) {
+        if (!refusal.ids_unnamed()) throw;
+        throw memory_error(refusal.what());
+    }
+}
+
+std::unique_ptr<input_graph::impl> input_graph::impl::from(relabelled_edges relabelled) {
+    return from(std::move(relabelled.list), std::move(relabelled.labels), true);
 }
 
 input_graph::input_graph() = default;
@@ -302,22 +399,94 @@ input_graph input_graph::from_pairs(std::span<const std::pair<int, int>> pairs, 
         list.edges.emplace_back(u, v);
     }
     list.vertex_num = vertex_count_for(largest, vertex_count);
-    return input_graph(impl::from(std::move(list)));
+    return input_graph(impl::from_memory(std::move(list), vertex_count.has_value()));
 }
 
 input_graph input_graph::from_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
                                    std::optional<std::int64_t> vertex_count) {
-    return input_graph(impl::from(pairs_of_ends(first, second, vertex_count)));
+    return input_graph(impl::from_memory(pairs_of_ends(first, second, vertex_count), vertex_count.has_value()));
 }
 
 input_graph input_graph::from_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
                                    std::optional<std::int64_t> vertex_count) {
-    return input_graph(impl::from(pairs_of_ends(first, second, vertex_count)));
+    return input_graph(impl::from_memory(pairs_of_ends(first, second, vertex_count), vertex_count.has_value()));
 }
 
-input_graph input_graph::read(const std::string& path, const progress_callback& on_progress) {
+input_graph input_graph::from_labelled_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second) {
+    return input_graph(impl::from(relabel(labelled_pairs(first, second))));
+}
+
+namespace {
+
+edge_list read_list(const std::string& path, const progress_callback& on_progress) {
     const read_progress on_read = bytes_listener(on_progress);
-    edge_list list = path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
+    return path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
+}
+
+relabelled_edges read_relabelled(const std::string& path, const progress_callback& on_progress) {
+    const read_progress on_read = bytes_listener(on_progress);
+    return relabel(path == "-" ? read_wide_edge_list(STDIN_FILENO, "standard input", on_read)
+                               : read_wide_edge_list(path, on_read));
+}
+
+}  // namespace
+
+input_graph input_graph::read(const std::string& path, const progress_callback& on_progress) {
+    return input_graph(impl::from(read_list(path, on_progress)));
+}
+
+input_graph input_graph::read(const std::string& path, const read_options& options) {
+    if (options.relabel) return input_graph(impl::from(read_relabelled(path, options.on_progress)));
+    return read(path, options.on_progress);
+}
+
+edge_pairs edge_pairs::read(const std::string& path, const progress_callback& on_progress) {
+    read_options options;
+    options.on_progress = on_progress;
+    return read(path, options);
+}
+
+edge_pairs edge_pairs::read(const std::string& path, const read_options& options) {
+    edge_pairs read;
+    edge_list list;
+    if (options.relabel) {
+        relabelled_edges relabelled = read_relabelled(path, options.on_progress);
+        list = std::move(relabelled.list);
+        read.labels = std::move(relabelled.labels);
+        read.relabelled = true;
+    } else {
+        list = read_list(path, options.on_progress);
+    }
+    read.pairs = std::move(list.edges);
+    read.vertex_count = list.vertex_num;
+    read.columns = list.columns;
+    return read;
+}
+
+input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
+    edge_pairs taken = std::move(read);
+    edge_list list;
+    std::int64_t largest = -1;
+    for (std::size_t i = 0; i < taken.pairs.size(); ++i) {
+        const auto [u, v] = taken.pairs[i];
+        if (u < 0 || u > largest_id) id_out_of_range(i, u);
+        if (v < 0 || v > largest_id) id_out_of_range(i, v);
+        largest = std::max<std::int64_t>({largest, u, v});
+    }
+    list.columns = taken.columns;
+    if (taken.relabelled) {
+        // The pairs name the labels by rank: each label is a vertex, and no pair names more.
+        const auto labelled = static_cast<std::int64_t>(taken.labels.size());
+        if (taken.vertex_count != labelled || largest >= labelled)
+            throw input_error("the pairs name " + std::to_string(std::max(largest + 1, taken.vertex_count)) +
+                              " vertices but carry " + std::to_string(labelled) + " labels");
+        list.vertex_num = static_cast<int>(labelled);
+        list.edges = std::move(taken.pairs);
+        list.relabelled = true;
+        return input_graph(impl::from(std::move(list), std::move(taken.labels), true));
+    }
+    list.vertex_num = vertex_count_for(largest, taken.vertex_count);
+    list.edges = std::move(taken.pairs);
     return input_graph(impl::from(std::move(list)));
 }
 
@@ -359,6 +528,33 @@ std::vector<double> result::eccentricity_values() const {
 double result::radius_value() const { return distance_value(distance_radius, decimals); }
 double result::diameter_value() const { return distance_value(distance_diameter, decimals); }
 
+bool input_graph::relabelled() const { return impl_ && impl_->relabelled; }
+std::vector<std::int64_t> input_graph::labels() const { return impl_ ? impl_->labels : std::vector<std::int64_t>(); }
+
+std::vector<std::pair<int, int>> input_graph::pairs() const {
+    std::vector<std::pair<int, int>> listed;
+    if (!impl_) return listed;
+    if (impl_->weighted) return weighted_pairs(*impl_->weighted);
+    std::lock_guard<std::mutex> one_at_a_time(impl_->computing);
+    const Graph& graph = impl_->graph;
+    const std::vector<int>& old_id = impl_->old_id;
+    listed.reserve(static_cast<std::size_t>(impl_->edges));
+    // Each pair is in the neighbour lists of both its ends, as often as it was given.
+    for (std::size_t u = 0; u < graph.vertices.size(); ++u)
+        for (const int w : graph.vertices[u].adj) {
+            if (static_cast<std::size_t>(w) <= u) continue;
+            if (old_id.empty()) {
+                listed.emplace_back(static_cast<int>(u), w);
+            } else {
+                const int a = old_id[u];
+                const int b = old_id[static_cast<std::size_t>(w)];
+                listed.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    if (!old_id.empty()) std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
 result compute(const input_graph& graph, const compute_options& options) {
     stop_if_asked(options);
     if (!graph.impl_) return {};
@@ -376,7 +572,7 @@ result compute(const input_graph& graph, const compute_options& options) {
         } afterwards{held};
         computed = settle(held, options, {});
     }
-    in_callers_ids(computed, graph.impl_->old_id);
+    in_callers_ids(computed, graph.impl_->old_id, graph.impl_->labels);
     answer_as_asked(computed, options);
     return computed;
 }
@@ -387,11 +583,12 @@ result compute(input_graph&& graph, const compute_options& options) {
     if (!taken.impl_) return {};
     if (taken.impl_->weighted) return compute_weighted(*taken.impl_->weighted, options);
     const std::vector<int> old_id = std::move(taken.impl_->old_id);
+    const std::vector<std::int64_t> labels = std::move(taken.impl_->labels);
     result computed = options.largest_component
                           ? settle_largest_component(taken.impl_->graph, old_id, options,
                                                      [&taken] { taken = input_graph(); })
                           : settle(taken.impl_->graph, options, {});
-    in_callers_ids(computed, old_id);
+    in_callers_ids(computed, old_id, labels);
     answer_as_asked(computed, options);
     return computed;
 }

@@ -4,7 +4,7 @@
 
 #include <ecc/ecc.h>
 
-#include "graph.h"
+#include "graph/graph.h"
 
 namespace ecc {
 

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "memory_budget.h"
-#include "renumber.h"
-#include "weighted_eccentricities.h"
-#include "weights.h"
+#include "input/memory_budget.h"
+#include "input/renumber.h"
+#include "weighted/weighted_eccentricities.h"
+#include "weighted/weights.h"
 
 namespace ecc {
 
@@ -138,6 +138,36 @@ weighted_outcome settled(const computed_graph& c, weighted_request request, cons
     return weighted_eccentricities(*c.graph, request);
 }
 
+// The components of what was computed and where r and d lie in them, from the settled
+// vertices (every vertex whose eccentricity is r or d is settled when this is asked).
+component_facts facts_of(const weighted_csr& g, const weighted_outcome& out) {
+    component_facts facts;
+    std::vector<int> label(static_cast<std::size_t>(g.vertex_num), -1);
+    std::vector<int> queue;
+    for (int s = 0; s < g.vertex_num; ++s) {
+        if (label[static_cast<std::size_t>(s)] >= 0) continue;
+        queue.assign(1, s);
+        label[static_cast<std::size_t>(s)] = 0;
+        bool radius_here = false, diameter_here = false;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const auto v = static_cast<std::size_t>(queue[head]);
+            radius_here = radius_here || (out.settled[v] && out.eccentricity[v] == out.radius);
+            diameter_here = diameter_here || (out.settled[v] && out.eccentricity[v] == out.diameter);
+            for (const int t : g.neighbours(queue[head]))
+                if (label[static_cast<std::size_t>(t)] < 0) {
+                    label[static_cast<std::size_t>(t)] = 0;
+                    queue.push_back(t);
+                }
+        }
+        const auto size = static_cast<std::int64_t>(queue.size());
+        ++facts.count;
+        facts.largest = std::max(facts.largest, size);
+        if (radius_here) facts.radius_within = std::max(facts.radius_within, size);
+        if (diameter_here) facts.diameter_within = std::max(facts.diameter_within, size);
+    }
+    return facts;
+}
+
 result weighted_result(const weighted_input& input, const computed_graph& c, const weighted_outcome& out) {
     result r;
     r.weighted = true;
@@ -145,7 +175,7 @@ result weighted_result(const weighted_input& input, const computed_graph& c, con
     r.radius = r.diameter = -1;
     r.vertex_count = c.graph->vertex_num;
     r.edge_count = c.edges;
-    r.vertex_ids = c.ids;
+    r.vertex_ids.assign(c.ids.begin(), c.ids.end());
     r.work.searches = out.searches;
     r.work.landmark_searches = out.landmark_searches;
     r.work.bound_searches = out.bound_searches;
@@ -167,6 +197,19 @@ std::vector<std::int64_t> ids_at(const weighted_input& input, const computed_gra
 
 }  // namespace
 
+std::vector<std::pair<int, int>> weighted_pairs(const weighted_input& input) {
+    std::vector<std::pair<int, int>> listed;
+    const weighted_csr& g = input.graph;
+    for (int u = 0; u < g.vertex_num; ++u)
+        for (const int w : g.neighbours(u)) {
+            if (w <= u) continue;
+            const int a = callers_id(input, u), b = callers_id(input, w);
+            listed.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
 std::unique_ptr<weighted_input> make_weighted_input(edge_list list, std::span<const std::int64_t> weights) {
     return made(std::move(list), weights);
 }
@@ -180,10 +223,12 @@ result compute_weighted(const weighted_input& input, const compute_options& opti
     weighted_request request;
     request.what = options.answer == answer::extremes ? weighted_request::kind::extremes
                                                       : weighted_request::kind::every_vertex;
-    request.center = options.center;
-    request.periphery = options.periphery;
+    // Every vertex whose eccentricity is r or d settled, for the components' facts.
+    request.center = request.periphery = true;
     const weighted_outcome out = settled(c, request, options);
     result r = weighted_result(input, c, out);
+    r.components = facts_of(*c.graph, out);
+    r.largest_component = options.largest_component;
     r.distance_radius = out.radius;
     r.distance_diameter = out.diameter;
     if (options.center) r.center = ids_at(input, c, out, out.radius);

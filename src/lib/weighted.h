@@ -10,8 +10,8 @@
 
 #include <ecc/ecc.h>
 
-#include "edge_list.h"
-#include "weighted_csr.h"
+#include "input/edge_list.h"
+#include "weighted/weighted_csr.h"
 
 namespace ecc {
 
@@ -27,6 +27,10 @@ struct weighted_input {
 // order where that pays.
 std::unique_ptr<weighted_input> make_weighted_input(edge_list list, std::span<const std::int64_t> weights);
 std::unique_ptr<weighted_input> make_weighted_input(edge_list list, std::span<const double> weights);
+
+// The pairs its distances count, in the caller's ids: each once as (smaller, larger),
+// ascending, the lightest of repeats alone.
+std::vector<std::pair<int, int>> weighted_pairs(const weighted_input& input);
 
 result compute_weighted(const weighted_input& input, const compute_options& options);
 result compute_weighted(const weighted_input& input, std::span<const std::int64_t> vertices,

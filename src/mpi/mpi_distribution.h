@@ -1,4 +1,4 @@
-// The engine's distribution (distribution.h) over an MPI communicator, and the few
+// The library's process group (ecc/distributed.h) over an MPI communicator, and the few
 // collective steps the distributed program needs beside it. MPI counts are ints, so
 // every array is sent in pieces of at most 2^30 bytes: a graph of a billion pairs is
 // 8 GB. Errors of MPI itself end the job through its default handler.
@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "distribution.h"
+#include <ecc/distributed.h>
 
 namespace ecc {
 
@@ -18,7 +18,7 @@ namespace ecc {
 // so as not to take a core from the processes that still work.
 void wait_for(MPI_Request& request, bool asleep = true);
 
-class mpi_distribution final : public distribution {
+class mpi_distribution final : public process_group {
 public:
     explicit mpi_distribution(MPI_Comm comm);
 

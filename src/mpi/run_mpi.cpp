@@ -1,41 +1,31 @@
-// The distributed run. The input is read once, by the first process, so that a cluster
-// needs no shared file system; the others receive the pairs as read (8 bytes a pair)
-// and build the graph themselves, which costs them what building it costs the first.
-// Every process that computes (computing_processes.h) computes every eccentricity, so
-// the largest component, the radius and the diameter are found alike everywhere, and
-// only the first writes anything.
+// The distributed run, on the library's public interface and its process group. The
+// input is read once, by the first process, so that a cluster needs no shared file
+// system; the others receive the pairs as read (8 bytes a pair) and each process builds
+// the graph itself, renumbering included, which costs it what it costs the first. Every
+// process that computes (computing_processes.h) computes every eccentricity, so the
+// largest component, the radius and the diameter are found alike everywhere, and only
+// the first writes anything: the same lines, notes and files as ecc (run_parts.h).
 #include "run_mpi.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "component.h"
+#include <ecc/distributed.h>
+#include <ecc/ecc.h>
+
 #include "computing_processes.h"
-#include "error.h"
-#include "engine_method.h"
-#include "graph.h"
-#include "output_file.h"
-#include "plot.h"
-#include "renumber.h"
-#include "result_target.h"
 #include "run.h"
 #include "run_notes.h"
+#include "run_parts.h"
 #include "stopwatch.h"
 
 namespace ecc {
 
 namespace {
-
-constexpr int landmarks_wanted = 10;
 
 void check_output() {
     if (!std::cout) throw output_error::from_errno();
@@ -55,32 +45,11 @@ std::string output_failure_message(const output_error& e) {
            std::strerror(e.error_number);
 }
 
-// The rows in the file's ids, ascending: ids maps the computed graph's vertices to the
-// loaded graph's (empty: the same), old_id the loaded graph's to the file's (empty: not
-// renumbered).
-void write_table(buffered_writer& out, const Graph& graph, const std::vector<int>& ids, const std::vector<int>& old_id) {
-    std::vector<std::pair<int, int>> rows;  // (id, eccentricity)
-    rows.reserve(graph.vertices.size());
-    for (std::size_t v = 0; v < graph.vertices.size(); ++v) {
-        const int loaded = ids.empty() ? static_cast<int>(v) : ids[v];
-        rows.emplace_back(old_id.empty() ? loaded : old_id[static_cast<std::size_t>(loaded)], graph.vertices[v].ecc_lower);
-    }
-    if (!old_id.empty()) std::sort(rows.begin(), rows.end());
-    out.put("vertex\teccentricity\n");
-    for (const auto& [id, eccentricity] : rows) {
-        out.put_number(id);
-        out.put('\t');
-        out.put_number(eccentricity);
-        out.put('\n');
-    }
-}
-
 // What the first process tells the others once it has read the input.
 struct input_header {
     std::int64_t failed = 0;
-    std::int64_t vertex_num = 0;
+    std::int64_t vertex_count = 0;
     std::int64_t pairs = 0;
-    std::int64_t renumbered = 0;
 };
 
 }  // namespace
@@ -88,33 +57,25 @@ struct input_header {
 int run_distributed(const options& chosen, const computing_policy& policy, mpi_distribution& job,
                     distributed_state& state) {
     const bool first = job.rank() == 0;
-    std::optional<result_target> table;
-    std::optional<result_target> picture;
-    std::optional<Graph> graph;
+    std::optional<run_targets> targets;
     std::string failure;
     input_header header;
-    std::vector<int> old_id;  // the file's id of each vertex, when renumbered
     const stopwatch load_start(chosen.time);
-    edge_list list;
+    edge_pairs read;
     if (first) {
         try {
-            table.emplace(chosen.output);
-            picture.emplace(chosen.plot);
+            targets.emplace(chosen);
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
-            list = chosen.input == "-" ? read_edge_list(STDIN_FILENO, chosen.source_name())
-                                       : read_edge_list(chosen.input_path());
-            if (list.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), list.columns));
-            // Renumbered in search order where that pays, as the plain program is; checked
-            // for room first, as the build itself would check.
-            Graph::require_room_for(list.vertex_num, list.edges.size());
-            if (renumbering_pays(list.vertex_num, list.edges)) old_id = renumber_by_search(list);
-            header.vertex_num = list.vertex_num;
-            header.pairs = static_cast<std::int64_t>(list.edges.size());
-            header.renumbered = old_id.empty() ? 0 : 1;
+            read_options reading;
+            reading.relabel = chosen.relabel;
+            read = edge_pairs::read(chosen.input_path(), reading);
+            if (read.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), read.columns));
+            header.vertex_count = read.vertex_count;
+            header.pairs = static_cast<std::int64_t>(read.pairs.size());
         } catch (const input_error& e) {
-            failure = e.what() + input_hint(chosen);
+            failure = with_relabel_hints(e, chosen.relabel) + input_hint(chosen);
         } catch (const output_error& e) {
             failure = output_failure_message(e);
         } catch (const std::bad_alloc&) {
@@ -131,7 +92,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     // A graph that runs on one thread in the plain program runs on one process here,
     // unless the user chose the processes.
     const bool alone = policy.what == computing_policy::kind::free_cores &&
-                       header.vertex_num + header.pairs < default_min_parallel_size;
+                       header.vertex_count + header.pairs < smallest_shared_graph;
     const computing_choice choice =
         choose_computing(job.comm(), alone ? computing_policy{computing_policy::kind::first, 1} : policy);
     std::optional<mpi_distribution> part;
@@ -145,25 +106,24 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     }
     mpi_distribution& world = part ? *part : job;
 
-    // The pairs go out before the first process builds its graph, so that every process
-    // builds at once; a process that cannot build it says why.
-    if (!first) {
-        list.vertex_num = static_cast<int>(header.vertex_num);
-        list.edges.resize(static_cast<std::size_t>(header.pairs));
-    }
-    world.broadcast(list.edges.data(), list.edges.size() * sizeof(list.edges[0]), 0);
-    // Every process needs the file's ids where it picks the largest component: ties go to
-    // the one holding the smallest of them.
-    if (header.renumbered != 0 && chosen.largest_component) {
-        old_id.resize(static_cast<std::size_t>(header.vertex_num));
-        world.broadcast(old_id.data(), old_id.size() * sizeof(int), 0);
-    }
+    // The pairs go out before any process builds its graph, so that every process builds
+    // at once. A process without room for them is named by every process alike; one that
+    // cannot build the graph says why itself.
     try {
-        std::ostringstream unused_counts;
-        graph.emplace(Graph::from_edges(std::move(list), first ? static_cast<std::ostream&>(std::cout) : unused_counts));
-        if (first) check_output();
+        share(read, world);
+    } catch (const memory_error& e) {
+        if (first) write_to_stderr("ecc-mpi: " + std::string(e.what()) + "\n");
+        return 1;
+    }
+    std::optional<input_graph> graph;
+    try {
+        graph.emplace(input_graph::from_edge_pairs(std::move(read)));
+        if (first) {
+            std::cout << counts_line(graph->vertex_count(), graph->edge_count()) << std::endl;
+            check_output();
+        }
     } catch (const input_error& e) {
-        failure = e.what();
+        failure = with_relabel_hints(e, chosen.relabel);
     } catch (const output_error& e) {
         failure = output_failure_message(e);
     } catch (const std::bad_alloc&) {
@@ -184,42 +144,21 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
         std::cout << load_seconds << " sec" << std::endl;
         check_output();
     }
-    if (graph->vertex_num == 0) {
+    if (graph->vertex_count() == 0) {
         if (first) write_to_stderr("ecc-mpi: " + chosen.source_name() + " holds no edges\n");
         return 1;
     }
-    const std::int64_t file_vertices = graph->vertex_num;
+    const std::int64_t file_vertices = graph->vertex_count();
     const std::int64_t file_edges = graph->edge_count();
 
     const stopwatch compute_start(chosen.time);
-    std::vector<int> ids;
-    if (chosen.largest_component) {
-        component_graph part = largest_component(*graph, {}, old_id);
-        graph.reset();
-        ids = std::move(part.ids);
-        std::ostringstream unused_counts;
-        graph.emplace(Graph::from_edges(std::move(part.list), unused_counts));
-        if (first)
-            write_to_stderr("ecc-mpi: largest component: " + std::to_string(ids.size()) + " vertices, " +
-                            std::to_string(part.edges) + " edges\n");
-    }
-    Graph& g = *graph;
-    g.set_method(engine_method(chosen.method));
-    // Every process must make the same choices, and some depend on the thread count:
-    // --threads 0 means the fewest cores any process may run on.
-    const int threads = static_cast<int>(chosen.threads == 0 ? available_cores() : chosen.threads);
-    g.set_threads(static_cast<unsigned>(world.min_of(threads)));
-    if (world.size() > 1) g.set_distribution(&world);
-    g.create_landmark(std::min(landmarks_wanted, g.vertex_num));
-    g.compute_ecc();
-    int r = unbounded;
-    int d = 0;
-    for (const Vertex& v : g.vertices) {
-        r = std::min(r, v.ecc_lower);
-        d = std::max(d, v.ecc_lower);
-    }
+    compute_options asked = compute_options_for(chosen);
+    asked.group = &world;
+    // Given up: the whole graph and its largest component are never held together.
+    const result computed = compute(std::move(*graph), asked);
     if (first) {
-        std::cout << "r = " << r << ", d = " << d << std::endl;
+        if (const std::string note = component_note("ecc-mpi", computed, chosen); !note.empty()) write_to_stderr(note);
+        std::cout << "r = " << computed.radius << ", d = " << computed.diameter << std::endl;
         check_output();
         std::cout << "The time to calculate the ecc is ";
     }
@@ -228,32 +167,11 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     if (!first) return 0;
     std::cout << compute_seconds << " sec" << std::endl;
     check_output();
-    const auto isolated = static_cast<std::int64_t>(
-        std::count_if(g.vertices.begin(), g.vertices.end(), [](const Vertex& v) { return v.adj.empty(); }));
-    if (const std::string note = chosen.largest_component ? "" : isolated_note("ecc-mpi", isolated, g.vertex_num);
-        !note.empty())
-        write_to_stderr(note);
-
-    table->write([&](buffered_writer& out) { write_table(out, g, ids, old_id); });
-    picture->write([&](buffered_writer& out) {
-        eccentricity_distribution shown;
-        shown.data_set = chosen.data_set_name();
-        shown.vertices = g.vertex_num;
-        shown.edges = g.edge_count();
-        shown.component_only = chosen.largest_component;
-        shown.file_vertices = file_vertices;
-        shown.file_edges = file_edges;
-        shown.counts.assign(static_cast<std::size_t>(d) + 1, 0);
-        for (const Vertex& v : g.vertices) {
-            if (v.adj.empty())
-                ++shown.isolated;
-            else
-                ++shown.counts[static_cast<std::size_t>(v.ecc_lower)];
-        }
-        shown.radius = r;
-        shown.diameter = d;
-        out.put(distribution_svg(shown));
-    });
+    if (!chosen.largest_component)
+        if (const std::string note = isolated_note("ecc-mpi", isolated_vertices(computed), computed.vertex_count);
+            !note.empty())
+            write_to_stderr(note);
+    write_results(*targets, computed, chosen, file_vertices, file_edges);
     return 0;
 }
 

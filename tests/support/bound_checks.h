@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "graph.h"
+#include "graph/graph.h"
 
 namespace ecc::testing {
 

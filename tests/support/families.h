@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "edge_list.h"
+#include "input/edge_list.h"
 
 namespace ecc::testing {
 

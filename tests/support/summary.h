@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graph.h"
+#include "graph/graph.h"
 
 namespace ecc::testing {
 

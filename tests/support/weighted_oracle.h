@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "edge_list.h"
+#include "input/edge_list.h"
 
 namespace ecc::testing {
 

@@ -1,4 +1,4 @@
-#include "distance_search.h"
+#include "weighted/distance_search.h"
 
 #include <algorithm>
 #include <functional>

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "weighted_csr.h"
+#include "weighted/weighted_csr.h"
 
 namespace ecc {
 

@@ -7,4 +7,3 @@ target_sources(ecc_graph PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/distance_search.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weighted_eccentricities.cpp
 )
-target_include_directories(ecc_graph PUBLIC ${CMAKE_CURRENT_LIST_DIR})

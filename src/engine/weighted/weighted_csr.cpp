@@ -1,8 +1,8 @@
-#include "weighted_csr.h"
+#include "weighted/weighted_csr.h"
 
 #include <algorithm>
 
-#include "memory_budget.h"
+#include "input/memory_budget.h"
 
 namespace ecc {
 

@@ -1,12 +1,12 @@
-#include "weighted_eccentricities.h"
+#include "weighted/weighted_eccentricities.h"
 
 #include <algorithm>
 #include <limits>
 #include <span>
 
-#include "distance_search.h"
-#include "memory_budget.h"
-#include "thread_pool.h"
+#include "weighted/distance_search.h"
+#include "input/memory_budget.h"
+#include "parallel/thread_pool.h"
 
 namespace ecc {
 
@@ -39,7 +39,10 @@ public:
     weighted_outcome run();
 
 private:
-    struct search_slot {
+    // A cache line or more each: the searches of a round, one a thread, move their
+    // vectors' ends with every vertex, and side by side they measured 3 times the
+    // processor time on 8 threads.
+    struct alignas(64) search_slot {
         std::vector<std::int64_t> dist;
         std::vector<int> reached;
         std::int64_t farthest = 0;
@@ -62,9 +65,14 @@ private:
     const std::size_t n_;
     const std::size_t per_round_;
     thread_pool pool_;
-    // One queue a worker: buckets where the largest weight is small, a radix heap otherwise.
-    std::vector<radix_heap> heaps_;
-    std::vector<bucket_queue> buckets_;
+    // One queue a worker: buckets where the largest weight is small, a radix heap otherwise;
+    // a cache line or more each, as the slots are.
+    template <typename Queue>
+    struct alignas(64) own {
+        Queue queue;
+    };
+    std::vector<own<radix_heap>> heaps_;
+    std::vector<own<bucket_queue>> buckets_;
     std::vector<search_slot> slots_;  // one a source of a round
     std::vector<search_slot> landmark_;
     std::vector<std::int64_t> lower_, upper_;
@@ -89,8 +97,8 @@ private:
 };
 
 void settler::search(search_slot& slot, int source, unsigned worker) {
-    slot.farthest = buckets_.empty() ? shortest_distances(g_, source, slot.dist, slot.reached, heaps_[worker])
-                                     : shortest_distances(g_, source, slot.dist, slot.reached, buckets_[worker]);
+    slot.farthest = buckets_.empty() ? shortest_distances(g_, source, slot.dist, slot.reached, heaps_[worker].queue)
+                                     : shortest_distances(g_, source, slot.dist, slot.reached, buckets_[worker].queue);
 }
 
 // Each search's bounds on every candidate, in the searches' order; slices of the
@@ -366,7 +374,7 @@ weighted_outcome settler::run() {
     // the flat array's int indices.
     const std::int64_t largest_weight = g_.weight.empty() ? 0 : *std::max_element(g_.weight.begin(), g_.weight.end());
     if (largest_weight < (std::int64_t{1} << 18) && g_.target.size() < static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        for (unsigned w = 0; w < pool_.size(); ++w) buckets_.emplace_back(largest_weight);
+        for (unsigned w = 0; w < pool_.size(); ++w) buckets_.push_back({bucket_queue(largest_weight)});
     } else {
         heaps_.resize(pool_.size());
     }

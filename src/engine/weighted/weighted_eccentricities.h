@@ -35,7 +35,7 @@
 #include <functional>
 #include <vector>
 
-#include "weighted_csr.h"
+#include "weighted/weighted_csr.h"
 
 namespace ecc {
 

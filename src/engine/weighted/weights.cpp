@@ -1,4 +1,4 @@
-#include "weights.h"
+#include "weighted/weights.h"
 
 #include <charconv>
 #include <cmath>
