@@ -1,5 +1,5 @@
-// ecc: the exact eccentricity of every vertex of an undirected, unweighted graph, with
-// its radius and diameter.
+// ecc: the exact eccentricity of every vertex of an undirected graph, by hops or, with
+// weights, by distance, with its radius and diameter.
 //
 //     ecc::input_graph graph = ecc::input_graph::read("web.txt");
 //     ecc::result r = ecc::compute(graph, {.threads = 4});
