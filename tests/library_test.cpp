@@ -641,6 +641,40 @@ TEST_F(library_file, reads_what_the_pairs_give_and_tells_the_bytes_read) {
     EXPECT_EQ(seen.back().total, text.size());
 }
 
+// A weighted file read through the door: exact distances in units of 10^-decimals, the
+// same as the same weights handed over in memory.
+TEST_F(library_file, reads_weights_exactly_as_the_file_writes_them) {
+    // A path 0-1-2-3 of 0.1, 0.2 and 1.25, a heavier repeat of 0-1, a self-pair, and 5 alone.
+    const std::string path = write("w.txt", "# weighted\n0 1 0.1\n1 2 .2\n2 3 1.25e0\n0 1 7\n2 2 0.5\n5 5 1\n");
+    ecc::read_options weighted;
+    weighted.weighted = true;
+    const ecc::input_graph graph = ecc::input_graph::read(path, weighted);
+    ASSERT_TRUE(graph.weighted());
+    EXPECT_EQ(graph.decimals(), 2);
+    EXPECT_EQ(graph.vertex_count(), 6);
+    const ecc::result r = ecc::compute(graph);
+    ASSERT_TRUE(r.weighted);
+    EXPECT_EQ(r.decimals, 2);
+    EXPECT_EQ(r.distance_eccentricity, (std::vector<std::int64_t>{155, 145, 125, 155, 0, 0}));
+    EXPECT_EQ(ecc::format_distance(r.distance_radius, r.decimals), "0");
+    EXPECT_EQ(ecc::format_distance(r.distance_diameter, r.decimals), "1.55");
+    const std::vector<std::int64_t> first{0, 1, 2, 0, 2, 5};
+    const std::vector<std::int64_t> second{1, 2, 3, 1, 2, 5};
+    const std::vector<double> weights{0.1, 0.2, 1.25, 7, 0.5, 1};
+    EXPECT_EQ(ecc::compute(ecc::input_graph::from_weighted_ends(first, second, weights)).distance_eccentricity,
+              r.distance_eccentricity);
+
+    const std::string bad = write("bad.txt", "0 1 0.5\n1 2\n");
+    try {
+        (void)ecc::input_graph::read(bad, weighted);
+        ADD_FAILURE() << "no input_error";
+    } catch (const ecc::input_error& e) {
+        EXPECT_EQ(std::string(e.what()), bad + ":2: expected a weight after the two vertex ids");
+    }
+    weighted.relabel = true;
+    EXPECT_THROW((void)ecc::input_graph::read(path, weighted), ecc::input_error);
+}
+
 TEST_F(library_file, refuses_with_the_programs_messages) {
     const std::string bad = write("bad.txt", "0 1\n2 x\n");
     try {

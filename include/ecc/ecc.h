@@ -128,6 +128,11 @@ struct read_options {
     // Ids are labels, any of 0 .. 2^63 - 1: only those named are vertices (see above).
     // For ids in the billions or beyond 2^31, as SNAP, Twitter and database exports have.
     bool relabel = false;
+    // Each line "u v w", w the edge's weight: a graph measured by distance (see above),
+    // its weights held exactly as the file writes them (docs/input-format.md); a
+    // MatrixMarket file's values and a DIMACS file's lengths are weights too. Not with
+    // relabel.
+    bool weighted = false;
     progress_callback on_progress;  // told the bytes read
 };
 
@@ -177,7 +182,8 @@ public:
     static input_graph read(const std::string& path, const progress_callback& on_progress = {});
     // The same, relabelled when options.relabel: ids are then any of 0 .. 2^63 - 1, and
     // only those named are vertices. A MatrixMarket file's ids are its indices less 1,
-    // as without it.
+    // as without it. Weighted when options.weighted: decimals() is then the most digits
+    // after the point that any weight needs.
     static input_graph read(const std::string& path, const read_options& options);
     // Pairs read apart from the graph (distributed.h), given up: not copied. The same
     // checks as from_pairs, the vertex count the one they carry; columns() as read.

@@ -528,6 +528,12 @@ edge_list read_list(const std::string& path, const progress_callback& on_progres
     return path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read) : read_edge_list(path, on_read);
 }
 
+edge_list read_weighted(const std::string& path, const progress_callback& on_progress) {
+    const read_progress on_read = bytes_listener(on_progress);
+    return path == "-" ? read_edge_list(STDIN_FILENO, "standard input", on_read, reading::weighted)
+                       : read_edge_list(path, on_read, reading::weighted);
+}
+
 relabelled_edges read_relabelled(const std::string& path, const progress_callback& on_progress) {
     const read_progress on_read = bytes_listener(on_progress);
     return relabel(path == "-" ? read_wide_edge_list(STDIN_FILENO, "standard input", on_read)
@@ -541,6 +547,10 @@ input_graph input_graph::read(const std::string& path, const progress_callback& 
 }
 
 input_graph input_graph::read(const std::string& path, const read_options& options) {
+    if (options.weighted) {
+        if (options.relabel) throw input_error("weights are not read with relabelling yet");
+        return input_graph(std::make_unique<impl>(make_weighted_input(read_weighted(path, options.on_progress))));
+    }
     if (options.relabel) return input_graph(impl::from(read_relabelled(path, options.on_progress)));
     return read(path, options.on_progress);
 }

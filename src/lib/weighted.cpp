@@ -218,6 +218,15 @@ std::unique_ptr<weighted_input> make_weighted_input(edge_list list, std::span<co
     return made(std::move(list), weights);
 }
 
+std::unique_ptr<weighted_input> make_weighted_input(edge_list list) {
+    // The weights are whole units already, 10^-decimals each, as the reading made them.
+    const std::vector<std::int64_t> units = std::move(list.weights);
+    const int decimals = list.decimals;
+    std::unique_ptr<weighted_input> input = made(std::move(list), std::span<const std::int64_t>(units));
+    input->decimals = decimals;
+    return input;
+}
+
 result compute_weighted(const weighted_input& input, const compute_options& options) {
     const computed_graph c = options.largest_component ? largest_component(input, options) : whole(input);
     weighted_request request;

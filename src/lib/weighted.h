@@ -27,6 +27,8 @@ struct weighted_input {
 // order where that pays.
 std::unique_ptr<weighted_input> make_weighted_input(edge_list list, std::span<const std::int64_t> weights);
 std::unique_ptr<weighted_input> make_weighted_input(edge_list list, std::span<const double> weights);
+// list's own weights, as the weighted reading holds them: units of 10^-list.decimals.
+std::unique_ptr<weighted_input> make_weighted_input(edge_list list);
 
 // The pairs its distances count, in the caller's ids: each once as (smaller, larger),
 // ascending, the lightest of repeats alone.
