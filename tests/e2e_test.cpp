@@ -160,6 +160,11 @@ std::string six_lines(const std::string& path, int vertices, int edges, int r, i
            "\nThe time to calculate the ecc is " + seconds + " sec\n";
 }
 
+// --weighted: r and d are distances, written as their decimals need.
+std::string weighted_six_lines(const std::string& path, int vertices, int edges, const std::string& r, const std::string& d) {
+    return loaded(path, vertices, edges) + "r = " + r + ", d = " + d + "\nThe time to calculate the ecc is " + seconds + " sec\n";
+}
+
 std::string error_line(const std::string& message) { return "ecc: " + message + "\n"; }
 
 // The refusal of a graph needing about needed_gib ("3.3"), whatever is available; when
@@ -447,6 +452,22 @@ std::vector<e2e_case> option_cases() {
         {.name = "output_of_isolated_ids", .args = {"-o", "-", "g.txt"}, .file = "g.txt", .content = "1 2\n4 5\n2 2\n",
          .out = matching(six_lines(g, 6, 2, 0, 1) + "vertex\teccentricity\n0\t0\n1\t1\n2\t1\n3\t0\n4\t1\n5\t1\n"),
          .err = exactly(isolated_note(2, 6))},
+        // --weighted: distances, the least sums of weights, exact in their decimals.
+        {.name = "weighted_distances_and_their_table", .args = {"-w", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "# u v w\n0 1 0.5\n1 2 1.25\n2 3 2\n0 1 9\n5 5 1\n",
+         .out = matching(weighted_six_lines(g, 6, 4, "0", "3.75") +
+                         "vertex\teccentricity\n0\t3.75\n1\t3.25\n2\t2\n3\t3.75\n4\t0\n5\t0\n"),
+         .err = exactly(isolated_note(2, 6))},
+        {.name = "weighted_largest_component_on_three_threads",
+         .args = {"--weighted", "--largest-component", "-t", "3", "-o", "-", "g.txt"}, .file = "g.txt",
+         .content = "0 1 0.5\n1 2 1.25\n2 3 2\n7 8 10\n",
+         .out = matching(weighted_six_lines(g, 9, 4, "2", "3.75") + "vertex\teccentricity\n0\t3.75\n1\t3.25\n2\t2\n3\t3.75\n"),
+         .err = exactly(error_line("largest component: 4 vertices, 3 edges"))},
+        {.name = "weighted_dimacs_lengths", .args = {"-w", "g.txt"}, .file = "g.txt",
+         .content = "c a road\np sp 3 4\na 1 2 7\na 2 1 7\na 2 3 5\na 3 2 5\n",
+         .out = matching(weighted_six_lines(g, 3, 4, "7", "12")), .err = exactly("")},
+        {.name = "weighted_line_without_its_weight", .args = {"-w", "g.txt"}, .file = "g.txt", .content = "0 1 5\n1 2\n",
+         .status = 1, .out = exactly(started(g)), .err = exactly(error_line(g + ":2: expected a weight after the two vertex ids"))},
         {.name = "output_replaces_a_file_whole", .args = {"-o", "out.tsv", "g.txt"}, .file = "g.txt", .content = path_graph,
          .out = matching(six), .err = exactly(""), .before = {{"out.tsv", "old text, longer than the new table is\n"}},
          .files = {{"out.tsv", exactly(path_table)}}},
@@ -575,6 +596,9 @@ std::vector<e2e_case> option_cases() {
         {.name = "threads_with_equals", .args = {"--threads=2", "g.txt"}, .file = "g.txt", .content = path_graph,
          .out = matching(six), .err = exactly(threads_note(2))},
         refused("method_unknown", {"--method", "fast", "g.txt"}, "unknown method 'fast' (auto, groups, bounds)"),
+        refused("weighted_with_plot", {"-w", "--plot", "p.svg", "g.txt"}, "--plot draws hop eccentricities: not with --weighted"),
+        refused("weighted_with_relabel", {"--relabel", "--weighted", "g.txt"},
+                "--weighted does not read ids as labels: not with --relabel"),
         refused("threads_not_a_number", {"-t", "many", "g.txt"}, "--threads needs a whole number"),
         refused("threads_negative", {"--threads=-1", "g.txt"}, "--threads must not be negative"),
         refused("threads_negative_as_the_next_argument", {"-t", "-1", "g.txt"}, "--threads must not be negative"),

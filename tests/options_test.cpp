@@ -54,6 +54,7 @@ TEST_P(option_table, sets_what_the_command_line_says) {
     EXPECT_EQ(got.threads, c.wanted.threads);
     EXPECT_EQ(got.time, c.wanted.time);
     EXPECT_EQ(got.relabel, c.wanted.relabel);
+    EXPECT_EQ(got.weighted, c.wanted.weighted);
     EXPECT_EQ(got.extremes, c.wanted.extremes);
     EXPECT_EQ(got.center, c.wanted.center);
     EXPECT_EQ(got.periphery, c.wanted.periphery);
@@ -102,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                         o.name = "g";
                     })},
         parsed_case{"method_auto", {"--method", "auto", "g"}, with([](options& o) { o.name = "g"; })},
+        parsed_case{"weighted_short_and_long", {"-w", "g", "--weighted"}, with([](options& o) {
+                        o.weighted = true;
+                        o.name = "g";
+                    })},
         parsed_case{"last_of_a_repeated_option_wins", {"-o", "a", "-o", "b", "g"}, with([](options& o) {
                         o.output = "b";
                         o.name = "g";

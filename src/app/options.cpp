@@ -73,6 +73,13 @@ const option_entry option_table[] = {
      "or database exports): only the ids named are vertices,\n"
      "and the counts line and --output name them as given",
      [](options& o, const std::string&) { o.relabel = true; }},
+    {"--weighted", "-w", nullptr, "",
+     "read \"u v w\" lines, w the edge's weight (a decimal,\n"
+     "0 or more, held exactly): r, d and --output are\n"
+     "distances, the least sums of weights; a DIMACS or\n"
+     "MatrixMarket file's lengths or values are the weights.\n"
+     "Not with --relabel or --plot",
+     [](options& o, const std::string&) { o.weighted = true; }},
     {"--extremes", nullptr, nullptr, "",
      "find r and d alone, settling only the vertices that\n"
      "can still change them: the same six lines, sooner;\n"
@@ -236,6 +243,8 @@ void check_combinations(const options& o) {
     if (o.extremes && !o.output.empty() && !listed)
         throw usage_error("--extremes finds r and d alone; --output needs every vertex (--vertices FILE names a few)");
     if (o.extremes && !o.plot.empty()) throw usage_error("--extremes finds r and d alone; --plot needs every vertex");
+    if (o.weighted && o.relabel) throw usage_error("--weighted does not read ids as labels: not with --relabel");
+    if (o.weighted && !o.plot.empty()) throw usage_error("--plot draws hop eccentricities: not with --weighted");
     if (listed && !o.plot.empty())
         throw usage_error("--vertices settles only the vertices it names; --plot needs every vertex");
     if (o.vertices == "-" && o.input == "-") throw usage_error("--vertices and --input cannot both read standard input");

@@ -33,6 +33,7 @@ struct options {
     std::string vertices;   // --vertices as given, "" when absent: the ids --output is for
     bool largest_component = false;
     bool relabel = false;  // ids are labels: only those named are vertices
+    bool weighted = false;  // "u v w" lines: eccentricities by distance
     ecc::method method = ecc::method::automatic;
     unsigned threads = 1;  // 0: every core this process may run on
     enum class timing { processor, wall };

@@ -86,6 +86,7 @@ void run(const options& chosen) {
     if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
     read_options reading;
     reading.relabel = chosen.relabel;
+    reading.weighted = chosen.weighted;
     reading.on_progress = progress.listener();
     input_graph graph = read_refusing_with_hint(path, reading);
     progress.clear();
@@ -111,22 +112,28 @@ void run(const options& chosen) {
     // The list first: an id outside the largest component ends the run before r and d
     // are sought.
     const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
+    // By distance a vertex with neighbours may be 0 from all it reaches (weights of 0), so
+    // the isolated ones are told by the pairs, before the graph is given up.
+    const std::int64_t isolated_by_pairs =
+        chosen.weighted && !chosen.largest_component ? vertices_without_pairs(graph) : 0;
     const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
     if (const std::string note = component_note("ecc", computed, chosen); !note.empty()) {
         progress.clear();
         write_to_stderr(note);
     }
-    const int r = computed.radius;
-    const int d = computed.diameter;
+    const std::int64_t r = computed.weighted ? computed.distance_radius : computed.radius;
+    const std::int64_t d = computed.weighted ? computed.distance_diameter : computed.diameter;
     progress.clear();
-    std::cout << "r = " << r << ", d = " << d << std::endl;
+    std::cout << "r = " << eccentricity_text(computed, r) << ", d = " << eccentricity_text(computed, d) << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
     if (!chosen.largest_component) {
         // Only a vertex without neighbours has eccentricity 0, so when r is 0 they are
         // the center, which r and d alone leave unknown: found after the time line.
         std::int64_t isolated = 0;
-        if (every_vertex) {
+        if (computed.weighted) {
+            isolated = isolated_by_pairs;
+        } else if (every_vertex) {
             isolated = isolated_vertices(computed);
         } else if (r == 0 && d > 0) {
             compute_options centre_only = asked;

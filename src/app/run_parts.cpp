@@ -13,13 +13,22 @@ namespace ecc {
 
 namespace {
 
+// The eccentricity of the i-th vertex computed, by hops or by distance.
+void put_eccentricity(buffered_writer& out, const result& computed, std::size_t i) {
+    if (computed.weighted)
+        out.put(format_distance(computed.distance_eccentricity[i], computed.decimals));
+    else
+        out.put_number(computed.eccentricity[i]);
+}
+
 void write_table(buffered_writer& out, const result& computed) {
     const std::vector<std::int64_t>& ids = computed.vertex_ids;
     out.put("vertex\teccentricity\n");
-    for (std::size_t v = 0; v < computed.eccentricity.size(); ++v) {
+    const std::size_t count = computed.weighted ? computed.distance_eccentricity.size() : computed.eccentricity.size();
+    for (std::size_t v = 0; v < count; ++v) {
         out.put_number(ids.empty() ? static_cast<std::int64_t>(v) : ids[v]);
         out.put('\t');
-        out.put_number(computed.eccentricity[v]);
+        put_eccentricity(out, computed, v);
         out.put('\n');
     }
 }
@@ -30,7 +39,7 @@ void write_listed_table(buffered_writer& out, const vertex_list& listed, const r
     for (std::size_t i = 0; i < listed.ids.size(); ++i) {
         out.put_number(listed.ids[i]);
         out.put('\t');
-        out.put_number(found.eccentricity[i]);
+        put_eccentricity(out, found, i);
         out.put('\n');
     }
 }
@@ -61,6 +70,16 @@ std::string component_note(const std::string& program, const result& computed, c
 
 std::int64_t isolated_vertices(const result& computed) {
     return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
+}
+
+std::int64_t vertices_without_pairs(const input_graph& graph) {
+    std::vector<char> joined(static_cast<std::size_t>(graph.vertex_count()), 0);
+    for (const auto& [u, v] : graph.pairs()) joined[static_cast<std::size_t>(u)] = joined[static_cast<std::size_t>(v)] = 1;
+    return static_cast<std::int64_t>(std::count(joined.begin(), joined.end(), 0));
+}
+
+std::string eccentricity_text(const result& computed, std::int64_t value) {
+    return computed.weighted ? format_distance(value, computed.decimals) : std::to_string(value);
 }
 
 void write_results(run_targets& targets, const result& computed, const options& chosen, std::int64_t file_vertices,

@@ -37,6 +37,11 @@ std::string component_note(const std::string& program, const result& computed, c
 // The vertices without neighbours of a result of every vertex: only they have
 // eccentricity 0.
 std::int64_t isolated_vertices(const result& computed);
+// The vertices no pair joins to another, of a graph still held.
+std::int64_t vertices_without_pairs(const input_graph& graph);
+// An eccentricity, r or d as the six lines and the tables show it: hops as they are, a
+// distance with the decimals it needs (format_distance).
+std::string eccentricity_text(const result& computed, std::int64_t value);
 
 // Every target the options named (the others are not written): the table of every
 // vertex of computed, or with listed the listed vertices of listed_found in the list's
