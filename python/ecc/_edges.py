@@ -243,11 +243,11 @@ def weights_array(weights, count=None):
 def _whole_ids(array):
     """The id columns of an array that holds weights too: float ones taken when every value is
     a whole number (NumPy makes floats of a list of (u, v, 0.5))."""
-    if array.dtype.kind == "f" and array.size:
+    if array.dtype.kind == "f":
         if not np.all(np.isfinite(array)) or not np.all(array == np.floor(array)):
             raise TypeError(f"edges must hold integer vertex ids, not {array.dtype} ones with fractions: "
                             "no float is cast to an id")
-        if np.abs(array).max() > 2**53:
+        if array.size and np.abs(array).max() > 2**53:
             raise TypeError("edges: float ids beyond 2**53 are not exact: pass integer ids")
         return array.astype(np.int64)
     return array
