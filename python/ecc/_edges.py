@@ -65,8 +65,9 @@ def _from_frame(frame, weight=None):
     names = list(frame.columns)
     if len(names) > 2:
         shown = ", ".join(map(str, names))
+        weighted = f", or weight={names[2]!r} for a weighted graph" if len(names) == 3 else ""
         raise ValueError(f"edges: a frame of {len(names)} columns ({shown}): pass its two id columns, "
-                         f"df[[{names[0]!r}, {names[1]!r}]]")
+                         f"df[[{names[0]!r}, {names[1]!r}]]{weighted}")
     nullable = [getattr(dtype, "numpy_dtype", None) for dtype in frame.dtypes]
     if not names or not all(d is not None and d.kind in "iu" for d in nullable):
         return np.asarray(frame)
