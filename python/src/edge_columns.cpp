@@ -97,6 +97,7 @@ ecc::input_graph graph_from_weighted_columns(const py::array& first, const py::a
         throw py::type_error("the weights must be int64 or float64, not " + std::string(py::str(weights.dtype())));
     // Copies where the layout is not the library's: the weights are one more column at most.
     const py::array flat = py::array::ensure(weights, py::array::c_style);
+    if (!flat) throw py::error_already_set();
     const auto weighted = [&](const auto& a, const auto& b) {
         if (exact) return ecc::input_graph::from_weighted_ends(a, b, view<std::int64_t>(flat), vertex_count);
         return ecc::input_graph::from_weighted_ends(a, b, view<double>(flat), vertex_count);
