@@ -138,6 +138,23 @@ def test_largest_component_and_threads(seed):
     assert ecc.compute(edges, n, weights=weights, threads=3).eccentricity.tolist() == as_list(found, len(G))
 
 
+def test_of_repeats_the_lightest_counts():
+    # 0-1 given three times, the lightest in the middle; 0-2 once, heavier than the path.
+    pairs, weights = [(0, 1), (1, 0), (0, 1), (1, 2), (0, 2)], [7, 2, 5, 3, 9]
+    expected = [5, 3, 5]
+    assert ecc.eccentricity(pairs, weights=weights).tolist() == expected
+    frame = pd.DataFrame({"u": [p[0] for p in pairs], "v": [p[1] for p in pairs], "w": weights})
+    assert ecc.eccentricity(frame, weight="w").tolist() == expected
+    assert ecc.eccentricity(igraph.Graph(edges=pairs), weights=weights) == expected
+    M = nx.MultiGraph()
+    M.add_weighted_edges_from([(u, v, w) for (u, v), w in zip(pairs, weights)])
+    assert ecc.eccentricity(M, weight="weight") == dict(enumerate(expected)) == weighted_oracle(M)
+    # nx.Graph keeps one edge, the last weight given to it: what it holds is what counts.
+    G = nx.Graph()
+    G.add_weighted_edges_from([(u, v, w) for (u, v), w in zip(pairs, weights)])
+    assert ecc.eccentricity(G, weight="weight") == weighted_oracle(G) == {0: 8, 1: 5, 2: 8}
+
+
 def test_an_edge_without_the_attribute_counts_one():
     G = nx.Graph([(0, 1, {"w": 5}), (1, 2), (2, 3, {"w": 0.5}), (3, 0, {"other": 9})])
     assert ecc.eccentricity(G, weight="w") == weighted_oracle(G, "w") == {0: 2.5, 1: 2.5, 2: 1.5, 3: 1.5}
