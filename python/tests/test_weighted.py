@@ -135,7 +135,10 @@ def test_largest_component_and_threads(seed):
     r = ecc.compute(edges, n, weights=weights, largest_component=True, threads=3)
     assert r.vertex_ids.tolist() == largest
     assert r.eccentricity.tolist() == [found[v] for v in largest]
-    assert ecc.compute(edges, n, weights=weights, threads=3).eccentricity.tolist() == as_list(found, len(G))
+    told = []
+    assert ecc.compute(edges, n, weights=weights, threads=3, progress=told.append).eccentricity.tolist() == \
+        as_list(found, len(G))
+    assert {p.stage for p in told} <= {"landmarks", "settling"} and told[0].stage == "landmarks"
 
 
 def test_of_repeats_the_lightest_counts():
