@@ -45,6 +45,7 @@ struct input_graph::impl {
           relabelled(relabelled_read),
           vertices(graph.vertex_num),
           edges(graph.edge_count()),
+          isolated(count_isolated(graph)),
           columns(columns_read) {}
     std::mutex computing;  // one computation at a time on the graph
     Graph graph;
@@ -54,7 +55,12 @@ struct input_graph::impl {
     // Read without the lock while another thread may be computing on the graph.
     const std::int64_t vertices;
     const std::int64_t edges;
+    const std::int64_t isolated;
     const int columns;
+
+    static std::int64_t count_isolated(const Graph& built) {
+        return std::count_if(built.vertices.begin(), built.vertices.end(), [](const Vertex& v) { return v.degree == 0; });
+    }
 
     // Builds the graph, renumbered where that pays.
     static std::unique_ptr<impl> from(edge_list list, std::vector<std::int64_t> labels = {}, bool relabelled = false);
@@ -474,6 +480,7 @@ input_graph::~input_graph() = default;
 
 std::int64_t input_graph::vertex_count() const { return impl_ ? impl_->vertices : 0; }
 std::int64_t input_graph::edge_count() const { return impl_ ? impl_->edges : 0; }
+std::int64_t input_graph::isolated_count() const { return impl_ ? impl_->isolated : 0; }
 
 input_graph input_graph::from_pairs(std::span<const std::pair<int, int>> pairs, std::optional<std::int64_t> vertex_count) {
     edge_list list;
