@@ -1,5 +1,5 @@
-// ecc: the exact eccentricity of every vertex of an undirected, unweighted graph, with
-// its radius and diameter.
+// ecc: the exact eccentricity of every vertex of an undirected graph, by hops or, with
+// weights, by distance, with its radius and diameter.
 //
 //     ecc::input_graph graph = ecc::input_graph::read("web.txt");
 //     ecc::result r = ecc::compute(graph, {.threads = 4});
@@ -15,6 +15,16 @@
 // graph of several components every vertex is measured within its own, and a vertex
 // without neighbours has eccentricity 0. The radius is the smallest eccentricity, the
 // diameter the largest.
+//
+// A weighted graph (input_graph::from_weighted_ends) measures by distance instead: the
+// eccentricity of a vertex is its largest distance (the least sum of weights along a path)
+// to a vertex it reaches. Weights are made exact integers before anything is computed:
+// integer weights as they are; doubles as fixed point, each written as its shortest
+// decimal text that reads back to the same double (std::to_chars), k the most digits
+// after the point of any of them, and every weight counted in units of 10^-k (0.5 and
+// 1.25 are 50 and 125 with k = 2). Every sum is then exact and no result depends on the
+// order of the additions. The results come as those integers with k (result.decimals),
+// as doubles, and as text (format_distance).
 //
 // The results are exact and never depend on the method or the number of threads.
 // Failures are exceptions (error.h) whose what() is a finished one-line message; the
@@ -39,7 +49,8 @@ class process_group;  // distributed.h
 struct edge_pairs;    // distributed.h
 
 // How the vertices the landmarks leave open are settled; every method gives the same
-// results, in its own time (docs/methods.md has the figures).
+// results, in its own time (docs/methods.md has the figures). A weighted graph has one
+// method of its own (bound-chosen searches by distance) and does not use this.
 enum class method {
     automatic,  // bound-driven searches, measuring passes and the groups, by their yield:
                 // the fastest or near it on every graph measured
@@ -58,6 +69,8 @@ struct work_counts {
     std::int64_t unreached_searches = 0;     // settling the components no landmark reaches
     std::int64_t refinement_iterations = 0;  // group sources whose updates were applied
 };
+// On a weighted graph the searches are by distance (Dijkstra's), from the landmarks and
+// then chosen by the bounds, and the other counts stay 0.
 
 // How far a reading or a computation got. Reported often (after every search): a
 // listener that draws throttles itself.
@@ -136,6 +149,25 @@ public:
     // The same with the ends as labels, relabelled: any of 0 .. 2^63 - 1, only those
     // named being vertices. Throws input_error for a negative id or lengths that differ.
     static input_graph from_labelled_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second);
+    // A weighted graph: pair i joins first[i] and second[i] at weights[i]. The same checks
+    // as from_ends, and input_error when the weights' length differs, for a negative, nan
+    // or infinite weight, for a weight that in units of 10^-k does not fit in int64 (or
+    // k above 18), or when a path could be longer than 2^63 - 2 (bounded by the smaller
+    // of the weights' sum and vertex_count - 1 times the largest). Of repeated pairs the
+    // lightest counts; a self-pair joins nothing, and its weight counts neither for k nor
+    // for that bound. Integer weights give k = 0; so do doubles that all hold whole numbers.
+    static input_graph from_weighted_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
+                                          std::span<const std::int64_t> weights,
+                                          std::optional<std::int64_t> vertex_count = std::nullopt);
+    static input_graph from_weighted_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
+                                          std::span<const double> weights,
+                                          std::optional<std::int64_t> vertex_count = std::nullopt);
+    static input_graph from_weighted_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
+                                          std::span<const std::int64_t> weights,
+                                          std::optional<std::int64_t> vertex_count = std::nullopt);
+    static input_graph from_weighted_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
+                                          std::span<const double> weights,
+                                          std::optional<std::int64_t> vertex_count = std::nullopt);
     // An edge-list file through the program's parser, with its messages ("PATH:LINE:
     // ..."): decimal id pairs separated by white space, '#' or '%' comments; a file whose
     // every line holds the same number of values, three or more, one edge a line from its
@@ -166,6 +198,10 @@ public:
     // From read(): the values on every line when each line was read as one edge from its
     // first two columns (a weighted or timestamped list); 0 when read as pairs.
     int columns() const;
+    // Whether the graph was made with weights, and then k: its distances count units of
+    // 10^-k (0 for integer weights).
+    bool weighted() const;
+    int decimals() const;
     // Whether the ids are labels (read_options::relabel, from_labelled_ends).
     bool relabelled() const;
     // Relabelled: the label of each vertex, ascending (pairs() names vertices, not
@@ -174,6 +210,7 @@ public:
     // The pairs joining two different vertices, in the caller's ids, each once as
     // (smaller, larger) and in ascending order, repeats kept: from_pairs(pairs(),
     // vertex_count()) builds the same graph. Self-pairs are not kept; they join nothing.
+    // A weighted graph's are those its distances count: of repeats the lightest, once.
     std::vector<std::pair<int, int>> pairs() const;
 
 private:
@@ -196,12 +233,12 @@ struct component_facts {
 };
 
 struct result {
-    std::vector<int> eccentricity;  // of every vertex computed, in id order
+    std::vector<int> eccentricity;  // of every vertex computed, in id order; empty when weighted
     // The ids of the vertices computed, ascending (eccentricity[i] is vertex_ids[i]'s):
     // the labels on a relabelled graph, the component's with largest_component (in the
     // file's ids or labels); empty otherwise, vertex i being id i.
     std::vector<std::int64_t> vertex_ids;
-    int radius = 0;                 // 0 for a graph without vertices
+    int radius = 0;                 // 0 for a graph without vertices; -1 when weighted
     int diameter = 0;
     std::int64_t vertex_count = 0;  // of what was computed
     std::int64_t edge_count = 0;
@@ -213,9 +250,30 @@ struct result {
     ecc::component_facts components;
     bool largest_component = false;  // what was computed is the largest component alone
     work_counts work;
+
+    // A weighted graph's results, by distance, in units of 10^-decimals (12.5 with
+    // decimals 1 is 125): exact, as the fields above are for hops, which are then left
+    // as said. The same rules: in id order, within each component, 0 without neighbours,
+    // distance_radius and distance_diameter 0 without vertices and -1 when not computed.
+    bool weighted = false;
+    int decimals = 0;
+    std::vector<std::int64_t> distance_eccentricity;
+    std::int64_t distance_radius = 0;
+    std::int64_t distance_diameter = 0;
+    // The same as doubles: the nearest to each exact distance.
+    std::vector<double> eccentricity_values() const;
+    double radius_value() const;
+    double diameter_value() const;
 };
 
-// Every eccentricity of graph. May be called more than once, with the same results each
+// A distance in units of 10^-decimals as the nearest double.
+double distance_value(std::int64_t distance, int decimals);
+// A distance as the program shows it: with no decimals the integer ("1234"); otherwise the
+// shortest text without exponent that reads back to the same double as distance_value
+// ("12.5", "0.1", and "3" for 3.0).
+std::string format_distance(std::int64_t distance, int decimals);
+
+// Every eccentricity of graph (or r and d alone, as options.answer asks). May be called more than once, with the same results each
 // time; calls on the same graph from several threads run one after another. Throws
 // cancelled when options.stop is requested, memory_error when the working arrays would
 // not fit; what the computation took is given back either way.
@@ -229,7 +287,9 @@ result compute(input_graph&& graph, const compute_options& options = {});
 // radius and diameter are -1, not computed. On a relabelled graph the ids are labels;
 // with largest_component the ids are the file's and must be in the component. Throws input_error for an id that is no vertex
 // (or not in the component); otherwise as compute(). options.answer, center and
-// periphery are not used, and result.components is not filled.
+// periphery are not used, and result.components is not filled. On a weighted graph
+// result.distance_eccentricity[i] is vertices[i]'s and only what those vertices need is
+// settled.
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options = {});
 
 // What a chart of a result names besides the result itself.

@@ -9,6 +9,8 @@
 // relabelled graph is built on the ranks of its labels (relabel.h) and keeps the labels,
 // which results then carry as their vertex ids.
 //
+// A weighted graph is held in weighted.h's form and computed there.
+//
 // A stop is checked at the engine's progress points, which come after every search or
 // pass on the calling thread and never inside a round of the thread pool: throwing
 // cancelled there unwinds the engine, whose working arrays and threads the Graph gives
@@ -33,8 +35,14 @@
 #include "input/memory_budget.h"
 #include "input/relabel.h"
 #include "input/renumber.h"
+#include "weighted/weights.h"
+#include "weighted.h"
 
 namespace ecc {
+
+namespace {
+Graph build(edge_list list);
+}
 
 struct input_graph::impl {
     impl(Graph built, std::vector<int> renumbered_from, std::vector<std::int64_t> labels_read, bool relabelled_read,
@@ -47,6 +55,14 @@ struct input_graph::impl {
           edges(graph.edge_count()),
           isolated(count_isolated(graph)),
           columns(columns_read) {}
+    // A weighted graph, held beside an empty hop graph.
+    explicit impl(std::unique_ptr<weighted_input> made)
+        : graph(build(edge_list{})),
+          relabelled(false),
+          vertices(made->graph.vertex_num),
+          edges(made->edges),
+          columns(0),
+          weighted(std::move(made)) {}
     std::mutex computing;  // one computation at a time on the graph
     Graph graph;
     std::vector<int> old_id;  // the caller's id of each engine vertex; empty: the same
@@ -57,6 +73,7 @@ struct input_graph::impl {
     const std::int64_t edges;
     const std::int64_t isolated;
     const int columns;
+    std::unique_ptr<weighted_input> weighted;
 
     static std::int64_t count_isolated(const Graph& built) {
         return std::count_if(built.vertices.begin(), built.vertices.end(), [](const Vertex& v) { return v.degree == 0; });
@@ -586,12 +603,50 @@ input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
 }
 
 int input_graph::columns() const { return impl_ ? impl_->columns : 0; }
+bool input_graph::weighted() const { return impl_ && impl_->weighted; }
+int input_graph::decimals() const { return impl_ && impl_->weighted ? impl_->weighted->decimals : 0; }
+
+input_graph input_graph::from_weighted_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
+                                            std::span<const std::int64_t> weights,
+                                            std::optional<std::int64_t> vertex_count) {
+    return input_graph(std::make_unique<impl>(make_weighted_input(pairs_of_ends(first, second, vertex_count), weights)));
+}
+
+input_graph input_graph::from_weighted_ends(std::span<const std::int64_t> first, std::span<const std::int64_t> second,
+                                            std::span<const double> weights, std::optional<std::int64_t> vertex_count) {
+    return input_graph(std::make_unique<impl>(make_weighted_input(pairs_of_ends(first, second, vertex_count), weights)));
+}
+
+input_graph input_graph::from_weighted_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
+                                            std::span<const std::int64_t> weights,
+                                            std::optional<std::int64_t> vertex_count) {
+    return input_graph(std::make_unique<impl>(make_weighted_input(pairs_of_ends(first, second, vertex_count), weights)));
+}
+
+input_graph input_graph::from_weighted_ends(std::span<const std::int32_t> first, std::span<const std::int32_t> second,
+                                            std::span<const double> weights, std::optional<std::int64_t> vertex_count) {
+    return input_graph(std::make_unique<impl>(make_weighted_input(pairs_of_ends(first, second, vertex_count), weights)));
+}
+
+double distance_value(std::int64_t distance, int decimals) { return distance_as_double(distance, decimals); }
+std::string format_distance(std::int64_t distance, int decimals) { return distance_text(distance, decimals); }
+
+std::vector<double> result::eccentricity_values() const {
+    std::vector<double> values;
+    values.reserve(distance_eccentricity.size());
+    for (const std::int64_t e : distance_eccentricity) values.push_back(distance_value(e, decimals));
+    return values;
+}
+double result::radius_value() const { return distance_value(distance_radius, decimals); }
+double result::diameter_value() const { return distance_value(distance_diameter, decimals); }
+
 bool input_graph::relabelled() const { return impl_ && impl_->relabelled; }
 std::vector<std::int64_t> input_graph::labels() const { return impl_ ? impl_->labels : std::vector<std::int64_t>(); }
 
 std::vector<std::pair<int, int>> input_graph::pairs() const {
     std::vector<std::pair<int, int>> listed;
     if (!impl_) return listed;
+    if (impl_->weighted) return weighted_pairs(*impl_->weighted);
     std::lock_guard<std::mutex> one_at_a_time(impl_->computing);
     const Graph& graph = impl_->graph;
     const std::vector<int>& old_id = impl_->old_id;
@@ -615,6 +670,7 @@ std::vector<std::pair<int, int>> input_graph::pairs() const {
 result compute(const input_graph& graph, const compute_options& options) {
     stop_if_asked(options);
     if (!graph.impl_) return {};
+    if (graph.impl_->weighted) return compute_weighted(*graph.impl_->weighted, options);
     std::lock_guard<std::mutex> one_at_a_time(graph.impl_->computing);
     Graph& held = graph.impl_->graph;
     result computed;
@@ -636,6 +692,7 @@ result compute(input_graph&& graph, const compute_options& options) {
     input_graph taken = std::move(graph);
     stop_if_asked(options);
     if (!taken.impl_) return {};
+    if (taken.impl_->weighted) return compute_weighted(*taken.impl_->weighted, options);
     const std::vector<int> old_id = std::move(taken.impl_->old_id);
     const std::vector<std::int64_t> labels = std::move(taken.impl_->labels);
     result computed = options.largest_component
@@ -648,6 +705,7 @@ result compute(input_graph&& graph, const compute_options& options) {
 
 result compute(const input_graph& graph, std::span<const std::int64_t> vertices, const compute_options& options) {
     stop_if_asked(options);
+    if (graph.impl_ && graph.impl_->weighted) return compute_weighted(*graph.impl_->weighted, vertices, options);
     result chosen;
     chosen.radius = chosen.diameter = -1;
     if (!graph.impl_) {
