@@ -602,6 +602,18 @@ TEST(library_graph, vertex_count_adds_isolated_vertices_after_the_largest_id) {
     }
 }
 
+// A zero weight makes a joined vertex's eccentricity 0 too: the count is of vertices
+// without neighbours, as on a graph without weights.
+TEST(library_graph, counts_the_vertices_without_neighbours_with_weights_too) {
+    const std::vector<std::int64_t> first = {0, 1, 4, 2};
+    const std::vector<std::int64_t> second = {1, 2, 4, 1};
+    const std::vector<std::int64_t> weights = {0, 0, 7, 0};
+    const ecc::input_graph graph = ecc::input_graph::from_weighted_ends(first, second, weights, 6);
+    EXPECT_EQ(graph.vertex_count(), 6);
+    EXPECT_EQ(graph.isolated_count(), 3);  // 3, the self-paired 4, and 5
+    EXPECT_EQ(ecc::input_graph::from_ends(first, second, 6).isolated_count(), 3);
+}
+
 TEST(library_graph, without_pairs_has_no_vertices_unless_counted) {
     const ecc::input_graph none = ecc::input_graph::from_pairs({});
     EXPECT_EQ(none.vertex_count(), 0);

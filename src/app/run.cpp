@@ -3,9 +3,8 @@
 // edge from its columns), the largest component taken out when asked, the timed
 // computation, the radius and diameter, a note on isolated vertices (counted as the graph
 // is built), and then the eccentricity table, the picture, the center and the
-// periphery. The computation settles
-// every vertex, or with --extremes or --vertices only what r and d need (and then the
-// listed vertices): its time counts all of that. Times are processor time, or
+// periphery. The computation settles every vertex, or with --extremes or --vertices only
+// what r and d need (and then the listed vertices): its time counts all of that. Times are processor time, or
 // wall-clock time with --time wall; taking out the component counts as computing,
 // since it is done only so that less is computed. The engine is reached through the
 // public interface alone.

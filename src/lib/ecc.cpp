@@ -61,6 +61,7 @@ struct input_graph::impl {
           relabelled(false),
           vertices(made->graph.vertex_num),
           edges(made->edges),
+          isolated(count_isolated(made->graph)),
           columns(0),
           weighted(std::move(made)) {}
     std::mutex computing;  // one computation at a time on the graph
@@ -77,6 +78,11 @@ struct input_graph::impl {
 
     static std::int64_t count_isolated(const Graph& built) {
         return std::count_if(built.vertices.begin(), built.vertices.end(), [](const Vertex& v) { return v.degree == 0; });
+    }
+    static std::int64_t count_isolated(const weighted_csr& built) {
+        std::int64_t none = 0;
+        for (int v = 0; v < built.vertex_num; ++v) none += built.degree(v) == 0 ? 1 : 0;
+        return none;
     }
 
     // Builds the graph, renumbered where that pays.
