@@ -192,8 +192,9 @@ class Result:
         self.components = components
         self.weighted = weighted
         self.decimals = decimals
-        # The eccentricities in vertex order as computed (int32; int64 or float64 weighted), whatever the shape given
-        # back; the name for the chart's title; the whole graph's counts beside a component.
+        # The eccentricities in vertex order as computed (int32; weighted, int64 or float64),
+        # whatever the shape given back; the name for the chart's title; the whole graph's
+        # counts beside a component.
         self._values = values
         self._name = name
         self._whole = whole
@@ -248,15 +249,15 @@ class Result:
                              self._name if name is None else str(name), self._whole[0], self._whole[1])
 
     def _repr_svg_(self):
-        return self.to_svg()
+        # None: a notebook shows the other views alone.
+        return None if self.weighted else self.to_svg()
 
     def _repr_html_(self):
         rows = [("radius", self.radius), ("diameter", self.diameter)]
         if self.weighted:
             rows.append(("weighted", f"distances summed in units of 10^-{self.decimals}" if self.decimals else
                          "integer distances"))
-        rows += [
-                ("vertices", f"{self.vertex_count:,}"), ("edges", f"{self.edge_count:,}")]
+        rows += [("vertices", f"{self.vertex_count:,}"), ("edges", f"{self.edge_count:,}")]
         if self.components:
             count = self.components["count"]
             rows.append(("components", f"{count:,}" + (

@@ -184,7 +184,7 @@ def test_result_types_and_views():
     assert (halves.radius, halves.diameter) == (1.5, 2.0) and type(halves.diameter) is float
     assert halves.to_pandas().tolist() == [2.0, 1.5, 2.0]
     assert "weighted" in repr(halves) and "weighted" in halves._repr_html_()
-    assert "<svg" not in halves._repr_html_()
+    assert "<svg" not in halves._repr_html_() and halves._repr_svg_() is None
     with pytest.raises(ValueError, match="weighted result has no chart"):
         halves.to_svg()
     hops = ecc.compute([(0, 1)])
