@@ -32,7 +32,7 @@ figures of one run.
               bench/run.sh makes it; build when that is missing)
 --data DIR    the edge lists (default ../shared/data beside the checkout)
 --quick       samples every peer run and skips the 1,000,000-edge conversion (a minute)
---weighted    the weighted comparison (4.) alone
+--weighted    the weighted comparison alone
 """
 
 import argparse
