@@ -17,6 +17,11 @@ markdown on stdout (progress on stderr):
    seconds (by a first timed sample) is timed on a fixed random sample of 200 sources,
    extrapolated to every vertex and marked as an estimate; the sampled vertices'
    eccentricities are compared.
+4. Weighted: ecc.eccentricity(G, weight="weight") against NetworkX's Dijkstra from every
+   vertex (nx.single_source_dijkstra_path_length, what nx.eccentricity(G, weight=) does
+   where NetworkX takes weight=; 2.8 does not) and igraph's g.distances(weights=), on
+   minnesota with random integer weights 1 .. 100 (seed 1), checking that the results
+   are identical.
 
 Times are wall-clock seconds (time.perf_counter) unless marked as processor time; the
 program reports processor time, so the module's is given beside it (time.process_time,
@@ -27,6 +32,7 @@ figures of one run.
               bench/run.sh makes it; build when that is missing)
 --data DIR    the edge lists (default ../shared/data beside the checkout)
 --quick       samples every peer run and skips the 1,000,000-edge conversion (a minute)
+--weighted    the weighted comparison alone
 """
 
 import argparse
@@ -57,6 +63,7 @@ def arguments():
     parser.add_argument("--full-limit", type=float, default=300.0,
                         help="longest full peer run, in estimated seconds, before sampling instead")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--weighted", action="store_true", help="the weighted comparison alone")
     return parser.parse_args()
 
 
@@ -267,6 +274,52 @@ def side_by_side(data, quick, full_limit):
     print()
 
 
+# ---- 4. weighted, side by side ----------------------------------------------------
+
+WEIGHTED_GRAPH = "minnesota.txt"
+
+
+def weighted_side_by_side(data):
+    print("### Weighted: every vertex's eccentricity by distance, one thread each\n")
+    path = data / WEIGHTED_GRAPH
+    if not path.exists():
+        say(f"{WEIGHTED_GRAPH} is missing: skipped")
+        return
+    edges = read_pairs(path)
+    weights = np.random.default_rng(1).integers(1, 101, size=len(edges))
+    count = int(edges.max()) + 1
+    G = nx.Graph()
+    G.add_nodes_from(range(count))
+    # Of repeated pairs the lightest, as the module takes them: the heaviest go in first.
+    for at in np.argsort(-weights, kind="stable").tolist():
+        G.add_edge(int(edges[at, 0]), int(edges[at, 1]), weight=int(weights[at]))
+    g = ig.Graph(n=count, edges=list(G.edges()))
+    g.es["weight"] = [w for _, _, w in G.edges(data="weight")]
+    print(f"`{WEIGHTED_GRAPH.removesuffix('.txt')}` ({count} vertices, {G.number_of_edges()} edges), integer weights "
+          "1 .. 100 (seed 1). ecc is `ecc.eccentricity(G, weight=\"weight\")` on the NetworkX graph (conversion "
+          "included) and `ecc.eccentricity(edges, weights=weights)` on the arrays; NetworkX is "
+          "`nx.single_source_dijkstra_path_length` from every vertex; igraph `g.distances(weights=\"weight\")`, "
+          "the largest finite distance of each row.\n")
+    say(f"{WEIGHTED_GRAPH}: weighted, ecc")
+    ours, t_ours = timed(lambda: ecc.eccentricity(G, weight="weight"))
+    by_arrays, t_arrays = timed(lambda: ecc.eccentricity(edges, count, weights=weights))
+    say(f"{WEIGHTED_GRAPH}: weighted, NetworkX")
+    theirs, t_nx = timed(lambda: {v: max(nx.single_source_dijkstra_path_length(G, v, weight="weight").values())
+                                  for v in G})
+    say(f"{WEIGHTED_GRAPH}: weighted, igraph")
+    rows, t_ig = timed(lambda: g.distances(weights="weight"))
+    ig_found = [max(d for d in row if d != float("inf")) for row in rows]
+    same = ours == theirs and by_arrays.tolist() == [theirs[v] for v in range(count)] and \
+        ig_found == [theirs[v] for v in range(count)]
+    print("| ecc (nx in) s | ecc (arrays) s | NetworkX s | igraph s | NetworkX / ecc | igraph / ecc | identical |")
+    print("|--:|--:|--:|--:|--:|--:|---|")
+    print(f"| {seconds(t_ours)} | {seconds(t_arrays)} | {seconds(t_nx)} | {seconds(t_ig)} | {t_nx / t_ours:.0f} | "
+          f"{t_ig / t_arrays:.0f} | {'yes' if same else 'NO'} |\n", flush=True)
+    if not same:
+        global disagreed
+        disagreed = True
+
+
 disagreed = False
 
 if __name__ == "__main__":
@@ -278,14 +331,17 @@ if __name__ == "__main__":
 
     import ecc
     import igraph
+    import igraph as ig
 
     print("## The Python module\n")
     print(f"Machine: {platform.node()}, {os.cpu_count()} cores, Python {platform.python_version()}, "
           f"NumPy {np.__version__}, NetworkX {nx.__version__}, igraph {igraph.__version__}, ecc {ecc.__version__} "
           f"from {build}.\n")
     print(f"Load before: `{load_average()}`\n")
-    module_against_program(build, options.data, options.rounds)
-    conversions(options.quick)
-    side_by_side(options.data, options.quick, options.full_limit)
+    if not options.weighted:
+        module_against_program(build, options.data, options.rounds)
+        conversions(options.quick)
+        side_by_side(options.data, options.quick, options.full_limit)
+    weighted_side_by_side(options.data)
     print(f"Load after: `{load_average()}`")
     sys.exit(1 if disagreed else 0)

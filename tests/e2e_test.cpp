@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1366,19 +1367,22 @@ INSTANTIATE_TEST_SUITE_P(families, results_against_oracle,
 
 class ended_by_signal : public work_directory {};
 
-// The run waits on a pipe that never ends; once its temporary files exist, the signal
-// comes. It must end the program as the signal does, and take the files with it: two of
-// them, or every result file a run may write.
+// The run waits on a pipe that never ends; once it says it is loading, its outputs are
+// made and checked. The signal then comes: it must end the program as the signal does,
+// and leave no file behind, of two results or of every result file a run may write. A
+// SIGKILL, which no handler sees, must find nothing named to leave: the temporaries have
+// no name until the results are written.
 TEST_F(ended_by_signal, leaves_no_temporary_file) {
     const std::vector<std::vector<std::string>> results = {
         {"-o", "out.tsv", "--plot", "p.svg"},
         {"-o", "out.tsv", "--plot", "p.svg", "--center", "c.txt", "--periphery", "p.txt"},
     };
     for (const std::vector<std::string>& written : results) {
-        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-            const std::size_t temporaries = written.size() / 2;
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
             int feed[2];
+            int said[2];
             ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0) << std::strerror(errno);
+            ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0) << std::strerror(errno);
             std::vector<std::string> env_text = child_environment(dir_);
             std::vector<char*> envp;
             for (auto& setting : env_text) envp.push_back(setting.data());
@@ -1392,24 +1396,37 @@ TEST_F(ended_by_signal, leaves_no_temporary_file) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 const int out = ::open("/dev/null", O_WRONLY);
-                if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(dir_text.c_str()) != 0)
+                if (out < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(said[1], 1) < 0 || ::dup2(out, 2) < 0 ||
+                    ::chdir(dir_text.c_str()) != 0)
                     ::_exit(126);
                 ::execve(argv[0], argv.data(), envp.data());
                 ::_exit(127);
             }
             ::close(feed[0]);
+            ::close(said[1]);
             ASSERT_GT(pid, 0) << std::strerror(errno);
             ASSERT_EQ(::write(feed[1], "0 1\n", 4), 4);
-            // Waits for a state, not for a time: every temporary file made.
+            // Waits for a state, not for a time: the loading line out, the outputs made
+            // before it.
+            std::string out;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (files_below(dir_).size() < temporaries && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+            while (out.find("loading graph ...\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                pollfd ready{said[0], POLLIN, 0};
+                if (::poll(&ready, 1, 100) <= 0) continue;
+                char chunk[256];
+                const ssize_t got = ::read(said[0], chunk, sizeof chunk);
+                if (got <= 0) break;
+                out.append(chunk, static_cast<std::size_t>(got));
+            }
             const std::set<std::string> during = files_below(dir_);
             ::kill(pid, signal_number);
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             ::close(feed[1]);
-            EXPECT_EQ(during.size(), temporaries) << "the temporary files never appeared";
+            ::close(said[0]);
+            EXPECT_NE(out.find("loading graph ...\n"), std::string::npos) << "the run never began loading: " << out;
+            EXPECT_EQ(during, std::set<std::string>{}) << "named while computing, signal " << signal_number;
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number << ", status " << status;
             EXPECT_EQ(files_below(dir_), std::set<std::string>{}) << "signal " << signal_number << sanitizer_log(dir_);
         }

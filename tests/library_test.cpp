@@ -189,6 +189,8 @@ TEST_P(library_oracle, gives_the_naive_eccentricities_and_the_same_again) {
     const ecc::input_graph graph = build(list.edges, how);
     ASSERT_EQ(graph.vertex_count(), n);
     ASSERT_EQ(graph.edge_count(), joining_pairs(list.edges, {}));
+    // Only a vertex without neighbours has eccentricity 0.
+    EXPECT_EQ(graph.isolated_count(), std::count(naive.begin(), naive.end(), 0));
 
     ecc::compute_options options;
     options.method = c.method;
@@ -394,6 +396,10 @@ TEST_P(library_relabel, names_the_vertices_by_label_in_ascending_order) {
     EXPECT_TRUE(graph.relabelled());
     ASSERT_EQ(graph.vertex_count(), static_cast<std::int64_t>(named.size()));
     EXPECT_EQ(graph.edge_count(), joining_pairs(list.edges, {}));
+    // Self-pairs name vertices that no pair joins to another.
+    EXPECT_EQ(graph.isolated_count(),
+              std::count_if(named.begin(), named.end(),
+                            [&naive](const auto& at) { return naive[static_cast<std::size_t>(at.second)] == 0; }));
     ecc::compute_options options = options_with(ecc::method::automatic, c.threads, c.component);
     options.center = options.periphery = true;
     const ecc::result got = ecc::compute(graph, options);
@@ -588,6 +594,7 @@ TEST(library_graph, vertex_count_adds_isolated_vertices_after_the_largest_id) {
         const ecc::input_graph graph = build({{0, 1}, {1, 1}, {1, 0}}, how, 5);
         EXPECT_EQ(graph.vertex_count(), 5);
         EXPECT_EQ(graph.edge_count(), 2);  // repeats counted, the self-pair not
+        EXPECT_EQ(graph.isolated_count(), 3);
         const ecc::result r = ecc::compute(graph);
         EXPECT_EQ(r.eccentricity, (std::vector<int>{1, 1, 0, 0, 0}));
         EXPECT_EQ(r.radius, 0);
@@ -595,9 +602,24 @@ TEST(library_graph, vertex_count_adds_isolated_vertices_after_the_largest_id) {
     }
 }
 
+// A zero weight makes a joined vertex's eccentricity 0 too: the count is of vertices
+// without neighbours, as on a graph without weights.
+TEST(library_graph, counts_the_vertices_without_neighbours_with_weights_too) {
+    const std::vector<std::int64_t> first = {0, 1, 4, 2};
+    const std::vector<std::int64_t> second = {1, 2, 4, 1};
+    const std::vector<std::int64_t> weights = {0, 0, 7, 0};
+    const ecc::input_graph graph = ecc::input_graph::from_weighted_ends(first, second, weights, 6);
+    EXPECT_EQ(graph.vertex_count(), 6);
+    EXPECT_EQ(graph.isolated_count(), 3);  // 3, the self-paired 4, and 5
+    EXPECT_EQ(ecc::input_graph::from_ends(first, second, 6).isolated_count(), 3);
+}
+
 TEST(library_graph, without_pairs_has_no_vertices_unless_counted) {
     const ecc::input_graph none = ecc::input_graph::from_pairs({});
     EXPECT_EQ(none.vertex_count(), 0);
+    EXPECT_EQ(none.isolated_count(), 0);
+    EXPECT_EQ(ecc::input_graph().isolated_count(), 0);
+    EXPECT_EQ(ecc::input_graph::from_pairs({}, 3).isolated_count(), 3);
     const ecc::result r = ecc::compute(none, options_with(ecc::method::automatic, 1, true));
     EXPECT_TRUE(r.eccentricity.empty());
     EXPECT_EQ(r.radius, 0);

@@ -2,7 +2,8 @@
 // small machine needs): on graphs of the random families, connected and not, with every
 // method and with threads beside the processes, every vertex's eccentricity (--output)
 // must be the one-process program's and the naive oracle's, and the six lines and the
-// picture (--plot) the same but for the times. A bad file ends every process with status
+// picture (--plot) the same but for the times; r and d alone and the listed vertices
+// (--extremes, --vertices) the plain program's too. A bad file ends every process with status
 // 1 and one line from the first; a process killed mid-run ends the whole job with a
 // non-zero status, leaving no result file and no temporary. Every run is bounded by a
 // timeout, so that a job that hangs fails the test instead of stopping it.
@@ -507,20 +508,6 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     ASSERT_FALSE(usage.timed_out);
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(std::count(usage.err.begin(), usage.err.end(), '\n'), 1) << usage.err;
-    // Options for settling fewer vertices than every one, which every process does.
-    write_file(dir.path() / "v.txt", "0\n");
-    for (const auto& [option, args] : {std::pair{"--extremes", std::vector<std::string>{"--extremes"}},
-                                       std::pair{"--vertices", std::vector<std::string>{"--vertices", "v.txt", "-o", "-"}}}) {
-        std::vector<std::string> program = {ECC_MPI_EXECUTABLE, "g.txt"};
-        program.insert(program.end(), args.begin(), args.end());
-        const job_result fewer = job(dir.path(), mpirun(2, program)).wait();
-        ASSERT_FALSE(fewer.timed_out);
-        EXPECT_EQ(fewer.status, 2) << option;
-        EXPECT_EQ(fewer.out, "") << option;
-        EXPECT_EQ(fewer.err, std::string("ecc-mpi: ") + option + ": every process of ecc-mpi settles every vertex; ecc " +
-                                 option + " settles fewer\n");
-    }
-    fs::remove(dir.path() / "v.txt");
     for (const std::string computing : {"many", "0", "-2", "3x"}) {
         const job_result asked = job(dir.path(), mpirun(2, {ECC_MPI_EXECUTABLE, "g.txt"}, false, computing)).wait();
         ASSERT_FALSE(asked.timed_out);
@@ -531,6 +518,116 @@ TEST(mpi_faults, no_edges_and_a_missing_file_end_every_process) {
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"data"}));
+}
+
+// r and d alone (--extremes) and the listed vertices (--vertices), with the center and
+// the periphery, against the plain program on the same command line: the same status,
+// the same six lines but for the times, the same notes (ecc-mpi's own on the processes
+// that compute aside) and the same files, over 1 to 3 processes, every one computing or
+// as many as the free cores, and with threads. The graphs: components of several sizes
+// with unused ids and a self-pair (vertices without neighbours, so the note on them),
+// one large enough to be renumbered, and labels past 2^40 read with --relabel. The list
+// holds a repeat, an isolated id and a comment, so that --largest-component refuses it
+// as the plain program does; a second list is drawn from the largest component.
+TEST(mpi_fewer, extremes_and_listed_vertices_as_the_plain_program) {
+    struct graph_kind {
+        std::string name;
+        std::string text;
+        std::vector<std::string> reading;  // options for reading it
+        std::string listed;                // --vertices, ids as the file names them
+    };
+    std::vector<graph_kind> graphs;
+    {
+        const ecc::edge_list list = ecc::testing::family_named("union").make(25);
+        const int n = list.vertex_num;
+        // Ids n .. n + 3 name no pair but the last's self-pair: four vertices without neighbours.
+        graphs.push_back({"union_isolated", as_text(list) + std::to_string(n + 3) + " " + std::to_string(n + 3) + "\n", {},
+                          "# chosen\n0\n" + std::to_string(n + 1) + "\n" + std::to_string(n / 2) + "\n0\n"});
+    }
+    {
+        const ecc::edge_list list = ecc::testing::tied_components(60000, 3);
+        graphs.push_back({"renumbered", as_text(list), {}, "7\n119999\n60000\n7\n"});
+    }
+    {
+        const ecc::edge_list list = ecc::testing::family_named("union").make(7);
+        const auto label = [&list](int v) { return (std::int64_t{1} << 40) + std::int64_t{1000003} * (list.vertex_num - v); };
+        std::ostringstream text;
+        for (const auto& [u, v] : list.edges) text << label(u) << ' ' << label(v) << '\n';
+        text << label(list.vertex_num + 5) << ' ' << label(list.vertex_num + 5) << '\n';
+        graphs.push_back({"relabelled", text.str(), {"--relabel"},
+                          std::to_string(label(list.edges.front().first)) + "\n" +
+                              std::to_string(label(list.vertex_num + 5)) + "\n"});
+    }
+    const std::vector<std::vector<std::string>> asked = {
+        {"--extremes"},
+        {"--extremes", "--center", "C", "--periphery", "P"},
+        {"--extremes", "--largest-component", "--center", "C", "--periphery", "P"},
+        {"--vertices", "v.txt", "-o", "T"},
+        {"--vertices", "v.txt", "-o", "T", "--center", "C", "--periphery", "P", "--threads", "2"},
+        {"--vertices", "v.txt", "-o", "T", "--largest-component"},  // refused: v.txt holds an isolated id
+        {"--vertices", "in_largest.txt", "-o", "T", "--largest-component", "--center", "C"},
+    };
+    const std::vector<std::string> written = {"T", "C", "P"};
+    // ecc-mpi's own note, on how many processes compute, is not the plain program's.
+    const auto notes = [](const std::string& err, const std::string& program) {
+        std::istringstream in(err);
+        std::string line;
+        std::string kept;
+        while (std::getline(in, line))
+            if (line.find(" processes compute") == std::string::npos) kept += line.substr(program.size()) + '\n';
+        return kept;
+    };
+    for (const graph_kind& g : graphs) {
+        scratch_dir dir;
+        write_file(dir.path() / "data" / "g.txt", g.text);
+        write_file(dir.path() / "v.txt", g.listed);
+        // The largest component's first and last vertices, as the plain program lists them.
+        std::vector<std::string> whole = {ECC_EXECUTABLE, "--largest-component", "-o", "component.tsv", "g.txt"};
+        whole.insert(whole.begin() + 1, g.reading.begin(), g.reading.end());
+        ASSERT_EQ(job(dir.path(), whole).wait().status, 0) << g.name;
+        {
+            std::istringstream table(read_file(dir.path() / "component.tsv"));
+            std::string line, first, last;
+            std::getline(table, line);
+            while (std::getline(table, line)) (first.empty() ? first : last) = line.substr(0, line.find('\t'));
+            write_file(dir.path() / "in_largest.txt", "vertex\n" + last + "\n" + first + "\n" + last + "\n");
+        }
+        for (const std::vector<std::string>& options : asked) {
+            std::vector<std::string> args = g.reading;
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back("g.txt");
+            std::vector<std::string> plain = {ECC_EXECUTABLE};
+            plain.insert(plain.end(), args.begin(), args.end());
+            const job_result reference = job(dir.path(), plain).wait();
+            ASSERT_FALSE(reference.timed_out) << g.name;
+            std::vector<std::string> expected_files;
+            for (const std::string& file : written) {
+                expected_files.push_back(fs::exists(dir.path() / file) ? read_file(dir.path() / file) : "(none)");
+                fs::remove(dir.path() / file);
+            }
+            for (const auto& [ranks, computing] : {std::pair{1, "all"}, std::pair{2, "all"}, std::pair{3, "all"},
+                                                   std::pair{3, "free"}}) {
+                std::string context = g.name + ":";
+                for (const std::string& a : options) context += " " + a;
+                context += ", " + std::to_string(ranks) + " processes, ECC_MPI_PROCESSES=" + computing;
+                std::vector<std::string> program = {ECC_MPI_EXECUTABLE};
+                program.insert(program.end(), args.begin(), args.end());
+                const job_result got = job(dir.path(), mpirun(ranks, program, false, computing)).wait();
+                ASSERT_FALSE(got.timed_out) << context;
+                EXPECT_EQ(got.status, reference.status) << context << "\n" << got.err;
+                EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+                EXPECT_EQ(notes(got.err, "ecc-mpi"), notes(reference.err, "ecc")) << context;
+                for (std::size_t i = 0; i < written.size(); ++i) {
+                    const fs::path file = dir.path() / written[i];
+                    EXPECT_EQ(fs::exists(file) ? read_file(file) : "(none)", expected_files[i]) << context << ", " << written[i];
+                    fs::remove(file);
+                }
+            }
+        }
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"data", "v.txt", "in_largest.txt", "component.tsv"})) << g.name;
+    }
 }
 
 // What the command line ignored or overrode is said once, by the first process.

@@ -197,6 +197,10 @@ public:
     std::int64_t vertex_count() const;
     // Pairs joining two different vertices, repeats included: the program's counts line.
     std::int64_t edge_count() const;
+    // Vertices without neighbours (a self-pair joins nothing): without weights the only
+    // ones of eccentricity 0, which make r 0 when there are some and others. Counted as
+    // the graph is built, so that r and d alone need no further computation to say so.
+    std::int64_t isolated_count() const;
     // From read(): the values on every line when each line was read as one edge from its
     // first two columns (a weighted or timestamped list); 0 when read as pairs.
     int columns() const;

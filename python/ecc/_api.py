@@ -15,7 +15,7 @@ Graph = _ecc.Graph
 _METHODS = ("auto", "groups", "bounds")
 
 
-def from_edges(edges, n=None, *, relabel=False):
+def from_edges(edges, n=None, *, relabel=False, weight=None, weights=None):
     """A Graph from edges, to compute on more than once.
 
     edges: an (m, 2) integer array of pairs, a flat integer array of ends taken in pairs,
@@ -25,19 +25,30 @@ def from_edges(edges, n=None, *, relabel=False):
     (isolated, eccentricity 0); it must exceed every id.
     relabel: ids are labels, any of 0 .. 2**63 - 1, and only those named are vertices;
     results are then keyed by them. Not with n.
+    weight (or weights): the graph is weighted, as for ecc.eccentricity; the Graph keeps a
+    copy of its columns, so that it pickles.
 
         >>> g = ecc.Graph.from_edges([(0, 1), (1, 2)], n=5)
         >>> g
         <ecc.Graph with 5 vertices and 2 edges>
         >>> ecc.Graph.from_edges([(10**12, 7)], relabel=True)
         <ecc.Graph with 2 vertices and 1 edges>
+        >>> ecc.Graph.from_edges([(0, 1), (1, 2)], weights=[2.5, 1])
+        <ecc.Graph with 3 vertices and 2 weighted edges>
     """
-    return _edges.graph_from_edges(edges, n, relabel)
+    return _edges.graph_from_edges(edges, n, relabel, _weight_of(weight, weights), keep=True)
 
 
 from_edges.__qualname__ = "Graph.from_edges"
 Graph.from_edges = staticmethod(from_edges)
 del from_edges
+
+
+def _weight_of(weight, weights):
+    """The one weight argument given: weight= as NetworkX names it, weights= as igraph does."""
+    if weight is not None and weights is not None:
+        raise TypeError("weight and weights are the same argument: give one")
+    return weights if weight is None else weight
 
 
 Progress = collections.namedtuple("Progress", "stage done total group groups searches")
@@ -145,6 +156,11 @@ class Result:
                     vertices computed, ascending, in the order of eccentricity: an int64
                     array (a list of nodes for NetworkX).
       radius, diameter   the smallest and the largest eccentricity (0 without vertices).
+      weighted      whether the eccentricities are distances (weight=) rather than hops:
+                    they, the radius and the diameter are then ints when every weight
+                    is an integer (decimals 0), floats otherwise (int64, float64 arrays).
+      decimals      a weighted graph's k: its distances were summed exactly in units of
+                    10**-k, each float weight taken as its shortest decimal text; 0 for hops.
       vertex_count, edge_count   of what was computed (the component with
                     largest_component); edges joining two different vertices.
       components    dict of the connected components of what was computed, a vertex
@@ -156,14 +172,16 @@ class Result:
                     unreached_searches, refinement_iterations.
 
     to_pandas() gives the eccentricities as a pandas Series; to_svg() the ecc program's
-    --plot chart. In a notebook a Result shows its figures and that chart.
+    --plot chart (of hops: a weighted result has none). In a notebook a Result shows its
+    figures and that chart.
     """
 
     __slots__ = ("eccentricity", "vertex_ids", "radius", "diameter", "vertex_count", "edge_count", "work",
-                 "components", "_values", "_name", "_whole", "_component_only")
+                 "components", "weighted", "decimals", "_values", "_name", "_whole", "_component_only")
 
     def __init__(self, eccentricity, vertex_ids, radius, diameter, vertex_count, edge_count, work,
-                 components=None, values=None, name="", whole=(0, 0), component_only=False):
+                 components=None, values=None, name="", whole=(0, 0), component_only=False, weighted=False,
+                 decimals=0):
         self.eccentricity = eccentricity
         self.vertex_ids = vertex_ids
         self.radius = radius
@@ -172,8 +190,11 @@ class Result:
         self.edge_count = edge_count
         self.work = work
         self.components = components
-        # The int32 eccentricities in vertex order as computed, whatever the shape given
-        # back; the name for the chart's title; the whole graph's counts beside a component.
+        self.weighted = weighted
+        self.decimals = decimals
+        # The eccentricities in vertex order as computed (int32; weighted, int64 or float64),
+        # whatever the shape given back; the name for the chart's title; the whole graph's
+        # counts beside a component.
         self._values = values
         self._name = name
         self._whole = whole
@@ -181,6 +202,8 @@ class Result:
 
     def __repr__(self):
         parts = f"radius={self.radius} diameter={self.diameter} vertices={self.vertex_count} edges={self.edge_count}"
+        if self.weighted:
+            parts += " weighted"
         if self.components and self.components["count"] > 1:
             parts += f" components={self.components['count']}"
         return f"<ecc.Result {parts} searches={self.work['searches']}>"
@@ -194,9 +217,9 @@ class Result:
         return None
 
     def to_pandas(self):
-        """The eccentricities as a pandas Series named "eccentricity", int32, indexed by
-        vertex (named "vertex"): the ids, the nodes of a NetworkX graph, the component's
-        with largest_component.
+        """The eccentricities as a pandas Series named "eccentricity", int32 (weighted:
+        int64 or float64), indexed by vertex (named "vertex"): the ids, the nodes of a
+        NetworkX graph, the component's with largest_component.
 
             >>> ecc.compute([(0, 1), (1, 2)]).to_pandas().to_dict()
             {0: 2, 1: 1, 2: 2}
@@ -205,7 +228,7 @@ class Result:
 
         values = self._values if self._values is not None else np.asarray(
             list(self.eccentricity.values()) if isinstance(self.eccentricity, dict) else self.eccentricity,
-            dtype=np.int32)
+            dtype=(np.int64 if self.decimals == 0 else np.float64) if self.weighted else np.int32)
         ids = self._ids()
         index = pd.RangeIndex(len(values), name="vertex") if ids is None else pd.Index(ids, name="vertex")
         return pd.Series(values, index=index, name="eccentricity")
@@ -213,21 +236,28 @@ class Result:
     def to_svg(self, name=None):
         """The distribution of eccentricities as the ecc program's --plot draws it: SVG
         text, drawn by the same code. name goes in the title (default: the file read, or
-        the kind of graph given).
+        the kind of graph given). A weighted result raises ValueError: the chart counts
+        hop eccentricities, one bar each.
 
             >>> open("ecc.svg", "w").write(r.to_svg("web"))   # doctest: +SKIP
         """
         if self._values is None or self.components is None:
             raise ValueError("this result holds no chart: it was not made by ecc.compute")
+        if self.weighted:
+            raise ValueError("a weighted result has no chart: the chart counts hop eccentricities, one bar each")
         return _ecc.plot_svg(self._values, self._component_only, self.radius, self.diameter, self.vertex_count, self.edge_count, self.components,
                              self._name if name is None else str(name), self._whole[0], self._whole[1])
 
     def _repr_svg_(self):
-        return self.to_svg()
+        # None: a notebook shows the other views alone.
+        return None if self.weighted else self.to_svg()
 
     def _repr_html_(self):
-        rows = [("radius", self.radius), ("diameter", self.diameter),
-                ("vertices", f"{self.vertex_count:,}"), ("edges", f"{self.edge_count:,}")]
+        rows = [("radius", self.radius), ("diameter", self.diameter)]
+        if self.weighted:
+            rows.append(("weighted", f"distances summed in units of 10^-{self.decimals}" if self.decimals else
+                         "integer distances"))
+        rows += [("vertices", f"{self.vertex_count:,}"), ("edges", f"{self.edge_count:,}")]
         if self.components:
             count = self.components["count"]
             rows.append(("components", f"{count:,}" + (
@@ -238,7 +268,7 @@ class Result:
         table = "".join(f"<tr><th style=\"text-align:left\">{html.escape(k)}</th><td style=\"text-align:left\">"
                         f"{html.escape(str(v))}</td></tr>" for k, v in rows)
         shown = f"<table>{table}</table>"
-        if self._values is not None and self.components is not None:
+        if self._values is not None and self.components is not None and not self.weighted:
             svg = self.to_svg()
             shown += "<div>" + svg[svg.index("<svg"):] + "</div>"
         return f"<div class=\"ecc-result\">{shown}</div>"
@@ -273,9 +303,12 @@ def _name_of(graph, edges, library):
     return "an edge list"
 
 
-def _graph_of(edges, n, relabel=False):
+def _graph_of(edges, n, relabel=False, weight=None):
     """(graph, temporary, library, nodes): the library's graph of edges, whether it is made
     here (and so may be given up), the package of a graph object, and NetworkX's nodes."""
+    if isinstance(edges, Graph) and weight is not None:
+        raise TypeError("weight is not taken with an ecc.Graph: it has its weights or none "
+                        "(ecc.Graph.from_edges takes weight=)")
     library = _graphs.library_of(edges)
     if isinstance(edges, Graph) or library is not None:
         if n is not None:
@@ -287,19 +320,23 @@ def _graph_of(edges, n, relabel=False):
     if isinstance(edges, Graph):
         return edges, False, None, None
     if library == "networkx":
-        graph, nodes = _graphs.networkx_graph(edges)
+        graph, nodes = _graphs.networkx_graph(edges, weight)
     elif library == "igraph":
-        graph = _graphs.igraph_graph(edges)
+        graph = _graphs.igraph_graph(edges, weight)
     else:
-        graph = _edges.graph_from_edges(edges, n, relabel)
+        graph = _edges.graph_from_edges(edges, n, relabel, weight)
     return graph, True, library, nodes
 
 
-def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+def compute(edges, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False,
+            weight=None, weights=None):
     """Every vertex's eccentricity, with the radius, the diameter and the work counts.
 
     Takes the same arguments as ecc.eccentricity and returns an ecc.Result; its
     .eccentricity is what ecc.eccentricity returns.
+
+    Weighted (weight=), result.weighted is True, its eccentricity, radius and diameter
+    are distances, and result.decimals says in what units they were summed.
 
     progress: a callable, called on the computing thread a few times a second at most
     (and at each new stage) with an ecc.Progress named tuple (stage, done, total, group,
@@ -314,7 +351,7 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
         True
     """
     method, threads, largest_component = _options(method, threads, largest_component)
-    graph, temporary, library, nodes = _graph_of(edges, n, relabel)
+    graph, temporary, library, nodes = _graph_of(edges, n, relabel, _weight_of(weight, weights))
     relabelled = graph.relabelled
     name = _name_of(graph, edges, library)
     whole = (graph.vertex_count, graph.edge_count) if largest_component else (0, 0)
@@ -329,13 +366,15 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
     elif relabelled:
         values = dict(zip(ids.tolist(), values.tolist()))
     return Result(values, ids, found["radius"], found["diameter"], found["vertex_count"], found["edge_count"],
-                  found["work"], found["components"], computed, name, whole, largest_component)
+                  found["work"], found["components"], computed, name, whole, largest_component, found["weighted"],
+                  found["decimals"])
 
 
-def _extremes(edges, n, method, threads, largest_component, progress, relabel, center=False, periphery=False):
+def _extremes(edges, n, method, threads, largest_component, progress, relabel, weight, center=False,
+              periphery=False):
     """r and d alone, with the center's or the periphery's vertices as the graph names them."""
     method, threads, largest_component = _options(method, threads, largest_component)
-    graph, temporary, library, nodes = _graph_of(edges, n, relabel)
+    graph, temporary, library, nodes = _graph_of(edges, n, relabel, weight)
     found = _with_progress(progress, lambda relay: _ecc.compute(graph, method, threads, largest_component, temporary,
                                                                 relay, extremes=True, center=center,
                                                                 periphery=periphery))
@@ -348,32 +387,35 @@ def _extremes(edges, n, method, threads, largest_component, progress, relabel, c
 _FEW_VERTICES = """
 
     Takes every graph ecc.eccentricity takes, with its n, method, threads,
-    largest_component, progress and relabel (the center and periphery then in labels); only the vertices that can still change r and d are settled, not
-    every one. On a connected graph it is what NetworkX gives; on a disconnected one each
+    largest_component, progress, relabel (the center and periphery then in labels) and
+    weight; only the vertices that can still change r and d are settled, not every one. On a connected graph it is what NetworkX gives; on a disconnected one each
     vertex is measured within its own component, so a vertex without neighbours makes the
     radius 0 (the ecc program's r and d), where NetworkX raises. A graph without vertices
     gives 0 (an empty list)."""
 
 
-def radius(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
-    """The radius: the smallest eccentricity, as nx.radius(G) (an int).{}
+def radius(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False,
+           weight=None, weights=None):
+    """The radius: the smallest eccentricity, as nx.radius(G) (an int; weighted, a distance).{}
 
         >>> ecc.radius(nx.path_graph(5))
         2
     """
-    return _extremes(G, n, method, threads, largest_component, progress, relabel)["radius"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, _weight_of(weight, weights))["radius"]
 
 
-def diameter(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
-    """The diameter: the largest eccentricity, as nx.diameter(G) (an int).{}
+def diameter(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False,
+             weight=None, weights=None):
+    """The diameter: the largest eccentricity, as nx.diameter(G) (an int; weighted, a distance).{}
 
         >>> ecc.diameter(np.array([[0, 1], [1, 2], [5, 6]]))
         2
     """
-    return _extremes(G, n, method, threads, largest_component, progress, relabel)["diameter"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, _weight_of(weight, weights))["diameter"]
 
 
-def center(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+def center(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False,
+           weight=None, weights=None):
     """The vertices whose eccentricity is the radius, as nx.center(G): a list of G's nodes
     (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
 
@@ -382,17 +424,18 @@ def center(G, n=None, *, method="auto", threads=1, largest_component=False, prog
         >>> ecc.center([(0, 1), (1, 2), (4, 5)])      # 3 is isolated: r = 0
         [3]
     """
-    return _extremes(G, n, method, threads, largest_component, progress, relabel, center=True)["center"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, _weight_of(weight, weights), center=True)["center"]
 
 
-def periphery(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False):
+def periphery(G, n=None, *, method="auto", threads=1, largest_component=False, progress=None, relabel=False,
+              weight=None, weights=None):
     """The vertices whose eccentricity is the diameter, as nx.periphery(G): a list of G's
     nodes (vertex indices for an igraph graph, ids for edges), in the graph's order.{}
 
         >>> ecc.periphery(nx.path_graph(5))
         [0, 4]
     """
-    return _extremes(G, n, method, threads, largest_component, progress, relabel, periphery=True)["periphery"]
+    return _extremes(G, n, method, threads, largest_component, progress, relabel, _weight_of(weight, weights), periphery=True)["periphery"]
 
 
 for _asked in (radius, diameter, center, periphery):
@@ -429,10 +472,10 @@ def _asked_ids(v):
     return np.ascontiguousarray(ids, dtype=np.int64), False
 
 
-def _few(edges, n, v, method, threads, largest_component, progress, relabel):
+def _few(edges, n, v, method, threads, largest_component, progress, relabel, weight):
     """ecc.eccentricity(edges, v=v): only v's vertices settled."""
     method, threads, largest_component = _options(method, threads, largest_component)
-    graph, _, library, nodes = _graph_of(edges, n, relabel)
+    graph, _, library, nodes = _graph_of(edges, n, relabel, weight)
     if library == "networkx":
         if v in edges:
             asked, single = [v], True
@@ -462,7 +505,7 @@ def _few(edges, n, v, method, threads, largest_component, progress, relabel):
                 raise ValueError(f"node {node!r}" + message[len(f"vertex {i}"):]) from None
         raise
     if single:
-        return int(values[0])
+        return values[0].item()
     if library == "networkx":
         return dict(zip(asked, values.tolist()))
     if graph.relabelled:
@@ -473,8 +516,9 @@ def _few(edges, n, v, method, threads, largest_component, progress, relabel):
 
 
 def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_component=False, progress=None,
-                 relabel=False):
-    """Every vertex's eccentricity: its largest hop distance to any vertex it reaches.
+                 relabel=False, weight=None, weights=None):
+    """Every vertex's eccentricity: its largest hop distance to any vertex it reaches (with
+    weight=, its largest distance: the least sum of weights along a path).
 
     edges   the graph, any of:
             - an (m, 2) NumPy array of integer vertex ids, any integer dtype, one
@@ -498,7 +542,26 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
             list, which here raise too), ValueError naming the id otherwise. With
             relabel=True the ids are labels and an iterable gives a dict {id: eccentricity}.
     relabel for edge arrays and sequences: ids are labels, any of 0 .. 2**63 - 1 (SNAP,
-            Twitter or database ids), and only those named are vertices. Not with n.
+            Twitter or database ids), and only those named are vertices. Not with n, nor
+            with weight.
+    weight  None (hops), or the edges' weights, non-negative (weights= is the same):
+            - NetworkX: an edge attribute's name, as nx.eccentricity(G, sp=...) measures
+              with nx.all_pairs_dijkstra_path_length(G, weight="weight"); an edge without
+              it counts 1, of a multigraph's parallel edges the lightest counts. A callable
+              raises TypeError;
+            - igraph: an edge attribute's name or a sequence, one weight an edge;
+            - an (m, 2) array or sequence of pairs: a sequence, one weight a pair; an (m, 3)
+              array (or list of triples): weight=2, the column holding them, the ids being
+              the other two (whole-number floats taken as ids);
+            - a pandas frame: a column's name (weight="length") beside two id columns.
+            Of repeated pairs the lightest counts. Integer weights are summed as integers
+            and the results are ints (int64 arrays); float weights are taken as their
+            shortest decimal text (0.1 is 1/10, not the double nearest it) and summed
+            exactly in units of 10**-k, k their most decimals, and the results are the
+            floats nearest those exact sums (float64 arrays). On weights such as 0.1 a
+            result may so differ in the last bits from NetworkX's, which adds floats;
+            on integers and on halves, quarters and the like they are the same. A
+            negative, nan or infinite weight raises ValueError with the library's words.
     method  how vertices are settled; the results are the same, only the time differs.
             "auto" (the default): the fastest or near it on every graph measured.
             "groups": for small worlds (social, co-authorship graphs); slow on
@@ -518,6 +581,7 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
       - dict {node: eccentricity} for a NetworkX graph, like nx.eccentricity(G), except
         that a disconnected graph is measured component by component instead of raising;
       - list of ints for an igraph graph, like g.eccentricity() (which gives floats).
+    Weighted, the same shapes with distances: int64 or float64 arrays, ints or floats.
     With largest_component, only the component's vertices, in id (node) order; with v,
     v's vertices must be in the component (ValueError otherwise).
 
@@ -540,9 +604,14 @@ def eccentricity(edges, n=None, *, v=None, method="auto", threads=1, largest_com
         {4: 4, 2: 2}
         >>> ecc.eccentricity(np.array([[0, 1], [1, 2]]), v=0)
         2
+        >>> G = nx.Graph([("a", "b", {"km": 2.5}), ("b", "c", {"km": 1})])
+        >>> ecc.eccentricity(G, weight="km")
+        {'a': 3.5, 'b': 2.5, 'c': 3.5}
+        >>> ecc.eccentricity(np.array([[0, 1, 4], [1, 2, 3]]), weight=2)
+        array([7, 4, 7])
         >>> ecc.eccentricity(ecc.read_edge_list("web.txt"), threads=0)   # doctest: +SKIP
     """
     if v is not None:
-        return _few(edges, n, v, method, threads, largest_component, progress, relabel)
+        return _few(edges, n, v, method, threads, largest_component, progress, relabel, _weight_of(weight, weights))
     return compute(edges, n, method=method, threads=threads, largest_component=largest_component,
-                   progress=progress, relabel=relabel).eccentricity
+                   progress=progress, relabel=relabel, weight=weight, weights=weights).eccentricity

@@ -86,4 +86,31 @@ ecc::input_graph graph_from_columns(const py::array& first, const py::array& sec
     return ecc::input_graph::from_ends(wide_first, wide_second, vertex_count);
 }
 
+ecc::input_graph graph_from_weighted_columns(const py::array& first, const py::array& second,
+                                             const py::array& weights, std::optional<std::int64_t> vertex_count) {
+    check_native(first);
+    check_native(second);
+    if (weights.ndim() != 1) throw py::value_error("the weights must be one-dimensional");
+    if (weights.dtype().byteorder() == '>') throw py::type_error("the weights must be in the machine's byte order");
+    const bool exact = holds<std::int64_t>(weights);
+    if (!exact && !(weights.dtype().kind() == 'f' && weights.itemsize() == 8))
+        throw py::type_error("the weights must be int64 or float64, not " + std::string(py::str(weights.dtype())));
+    // Copies where the layout is not the library's: the weights are one more column at most.
+    const py::array flat = py::array::ensure(weights, py::array::c_style);
+    if (!flat) throw py::error_already_set();
+    const auto weighted = [&](const auto& a, const auto& b) {
+        if (exact) return ecc::input_graph::from_weighted_ends(a, b, view<std::int64_t>(flat), vertex_count);
+        return ecc::input_graph::from_weighted_ends(a, b, view<double>(flat), vertex_count);
+    };
+    if (holds<std::int64_t>(first) && holds<std::int64_t>(second) && is_contiguous_column(first, 8) &&
+        is_contiguous_column(second, 8))
+        return weighted(view<std::int64_t>(first), view<std::int64_t>(second));
+    if (holds<std::int32_t>(first) && holds<std::int32_t>(second) && is_contiguous_column(first, 4) &&
+        is_contiguous_column(second, 4))
+        return weighted(view<std::int32_t>(first), view<std::int32_t>(second));
+    const std::vector<std::int64_t> wide_first = widen(first);
+    const std::vector<std::int64_t> wide_second = widen(second);
+    return weighted(std::span<const std::int64_t>(wide_first), std::span<const std::int64_t>(wide_second));
+}
+
 }  // namespace ecc::python

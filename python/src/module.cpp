@@ -8,6 +8,8 @@
 // MemoryError (by pybind11), all with the library's one-line message (a refusal for
 // the vertices of ids no pair names also saying that relabel=True does without them);
 // whatever the user's progress callable raises ends the work and is raised as it was.
+// A weighted graph's results are its distances: int64 when its weights are integers
+// (decimals 0), float64 otherwise, the nearest doubles to the exact distances.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -37,6 +39,9 @@ namespace {
 struct graph_holder {
     ecc::input_graph graph;
     std::string name;  // the file read, for the chart's title; empty otherwise
+    // A weighted graph the user keeps: its columns as given (first, second, weights), for
+    // pickle, since the graph itself gives back no weights. None otherwise.
+    py::object weighted_columns = py::none();
 };
 
 // The user's progress callable, called on the thread that reads or computes with the
@@ -113,11 +118,30 @@ py::dict work_dict(const ecc::work_counts& work) {
     return counts;
 }
 
+// A weighted result's distances as Python takes them: exact ints without decimals, the
+// nearest floats otherwise.
+py::object distance(std::int64_t value, int decimals) {
+    if (decimals == 0) return py::int_(value);
+    return py::float_(ecc::distance_value(value, decimals));
+}
+
+py::array distances(ecc::result& done) {
+    if (done.decimals == 0) return into_array(std::move(done.distance_eccentricity));
+    return into_array(done.eccentricity_values());
+}
+
 // vertex_ids: None when vertex i is id i, else the ids (labels) of the vertices computed.
 py::dict result_dict(ecc::result&& done, bool named) {
     py::dict out;
-    out["radius"] = done.radius;
-    out["diameter"] = done.diameter;
+    out["weighted"] = done.weighted;
+    out["decimals"] = done.decimals;
+    if (done.weighted) {
+        out["radius"] = distance(done.distance_radius, done.decimals);
+        out["diameter"] = distance(done.distance_diameter, done.decimals);
+    } else {
+        out["radius"] = done.radius;
+        out["diameter"] = done.diameter;
+    }
     out["vertex_count"] = done.vertex_count;
     out["edge_count"] = done.edge_count;
     out["work"] = work_dict(done.work);
@@ -128,7 +152,7 @@ py::dict result_dict(ecc::result&& done, bool named) {
     components["diameter_within"] = done.components.diameter_within;
     out["components"] = components;
     out["vertex_ids"] = named ? py::object(into_array(std::move(done.vertex_ids))) : py::object(py::none());
-    out["eccentricity"] = into_array(std::move(done.eccentricity));
+    out["eccentricity"] = done.weighted ? py::object(distances(done)) : py::object(into_array(std::move(done.eccentricity)));
     out["center"] = into_array(std::move(done.center));
     out["periphery"] = into_array(std::move(done.periphery));
     return out;
@@ -178,7 +202,7 @@ py::dict compute_on(graph_holder& held, const std::string& method, unsigned thre
 }
 
 // The eccentricities of the given vertices alone, in their order.
-py::array_t<int> compute_vertices(graph_holder& held, const py::array_t<std::int64_t, py::array::c_style>& vertices,
+py::array compute_vertices(graph_holder& held, const py::array_t<std::int64_t, py::array::c_style>& vertices,
                                   const std::string& method, unsigned threads, bool largest_component,
                                   const py::object& progress) {
     progress_relay relay(progress);
@@ -190,6 +214,7 @@ py::array_t<int> compute_vertices(graph_holder& held, const py::array_t<std::int
         asked.stop = stop;
         return ecc::compute(held.graph, ids, asked);
     });
+    if (done.weighted) return distances(done);
     return into_array(std::move(done.eccentricity));
 }
 
@@ -216,8 +241,13 @@ std::string chart(const py::array_t<int, py::array::c_style | py::array::forceca
 // A graph as pickle keeps it: its vertex count, its pairs as two int32 columns, the
 // name of the file it came from, and a relabelled graph's labels (else None). Unpickled,
 // it is the same graph: a relabelled one is made again of its pairs in labels, and a
-// self-pair for each label no pair joins, which names it and joins nothing.
+// self-pair for each label no pair joins, which names it and joins nothing. A weighted
+// graph keeps its columns as given instead, after the same four.
 py::tuple graph_state(const graph_holder& held) {
+    if (!held.weighted_columns.is_none()) {
+        const py::tuple columns = held.weighted_columns;
+        return py::make_tuple(held.graph.vertex_count(), columns[0], columns[1], held.name, py::none(), columns[2]);
+    }
     std::vector<std::pair<int, int>> pairs;
     std::vector<std::int64_t> labels;
     {
@@ -264,7 +294,22 @@ ecc::input_graph relabelled_from_state(const py::array_t<std::int32_t>& first, c
     return ecc::input_graph::from_labelled_ends(from, to);
 }
 
+graph_holder weighted_graph(const py::array& first, const py::array& second, const py::array& weights,
+                            std::optional<std::int64_t> vertex_count, bool keep) {
+    graph_holder held{graph_from_weighted_columns(first, second, weights, vertex_count), {}};
+    // Copies: the caller's arrays may change after.
+    if (keep)
+        held.weighted_columns = py::make_tuple(first.attr("copy")(), second.attr("copy")(), weights.attr("copy")());
+    return held;
+}
+
 graph_holder graph_from_state(const py::tuple& state) {
+    if (state.size() == 6) {
+        graph_holder held = weighted_graph(state[1].cast<py::array>(), state[2].cast<py::array>(),
+                                           state[5].cast<py::array>(), state[0].cast<std::int64_t>(), true);
+        held.name = state[3].cast<std::string>();
+        return held;
+    }
     if (state.size() != 4 && state.size() != 5) throw py::value_error("not the state of a pickled ecc.Graph");
     if (state.size() == 5 && !state[4].is_none())
         return graph_holder{relabelled_from_state(state[1].cast<py::array_t<std::int32_t>>(),
@@ -305,7 +350,8 @@ Vertices are 0 .. vertex_count - 1, a vertex for every id up to the largest one 
 with relabel=True, the ids named alone, any of 0 .. 2**63 - 1, and results keyed by them.
 Made by ecc.read_edge_list(path) or ecc.Graph.from_edges(edges, n); give it to
 ecc.eccentricity or ecc.compute as often as needed: it is read, never changed.
-It pickles (for multiprocessing), as its vertex count and pairs.
+It pickles (for multiprocessing), as its vertex count and pairs (a weighted one with
+its weights).
 )doc")
         .def(py::init([] { return graph_holder{}; }),
              "An empty graph, without vertices. A graph of edges comes from ecc.Graph.from_edges(edges, n)\n"
@@ -320,9 +366,15 @@ It pickles (for multiprocessing), as its vertex count and pairs.
         .def_property_readonly(
             "relabelled", [](const graph_holder& g) { return g.graph.relabelled(); },
             "Whether the ids are labels (relabel=True): only those named are vertices.")
+        .def_property_readonly(
+            "weighted", [](const graph_holder& g) { return g.graph.weighted(); },
+            "Whether the edges have weights: results are then distances, not hops.")
+        .def_property_readonly(
+            "decimals", [](const graph_holder& g) { return g.graph.decimals(); },
+            "A weighted graph's k: its distances are exact in units of 10**-k (0: integer weights).")
         .def("__repr__", [](const graph_holder& g) {
             return "<ecc.Graph with " + std::to_string(g.graph.vertex_count()) + " vertices and " +
-                   std::to_string(g.graph.edge_count()) + " edges>";
+                   std::to_string(g.graph.edge_count()) + (g.graph.weighted() ? " weighted edges>" : " edges>");
         });
 
     m.def(
@@ -332,6 +384,10 @@ It pickles (for multiprocessing), as its vertex count and pairs.
         },
         py::arg("first"), py::arg("second"), py::arg("vertex_count"), py::arg("relabel") = false,
         "A Graph from two one-dimensional integer arrays of ends of equal length.");
+    m.def("graph_from_weighted_columns", &weighted_graph, py::arg("first"), py::arg("second"), py::arg("weights"),
+          py::arg("vertex_count"), py::arg("keep"),
+          "A weighted Graph from two columns of ends and one of int64 or float64 weights; keep: the\n"
+          "columns are copied into it, so that it pickles.");
     m.def("read_edge_list", &read_file, py::arg("path"), py::arg("progress") = py::none(), py::arg("relabel") = false,
           "A Graph from an edge-list file, read by the ecc program's own parser; progress (None or a\n"
           "callable) is told (stage, done, total, group, groups, searches) a few times a second.");

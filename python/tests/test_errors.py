@@ -85,7 +85,7 @@ FRAMES = {
                         ValueError, "edges: a frame of 3 columns (source, target, weight): pass its two id columns, "
                         "df[['source', 'target']]"),
     "weighted_ints": (lambda pd: pd.DataFrame({"u": [0, 1], "v": [1, 2], "w": [5, 6]}), ValueError,
-                      "pass its two id columns, df[['u', 'v']]"),
+                      "pass its two id columns, df[['u', 'v']], or weight='w' for a weighted graph"),
     "nullable_with_a_missing_value": (
         lambda pd: pd.DataFrame({"source": pd.array([0, 1, 2], dtype="Int64"),
                                  "target": pd.array([1, None, 3], dtype="Int64")}, index=[10, 20, 30]),

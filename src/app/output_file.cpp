@@ -1,5 +1,6 @@
-// Output files: see output_file.h. The temporary file is hidden beside its target, as
-// ".NAME.XXXXXX", so that the rename stays within one file system and never copies.
+// Output files: see output_file.h. The temporary file is beside its target, hidden as
+// ".NAME.XXXXXX" once named, so that the rename stays within one file system and never
+// copies.
 #include "output_file.h"
 
 #include <fcntl.h>
@@ -12,6 +13,9 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <tuple>
+#include <utility>
 
 #include "run.h"
 
@@ -65,11 +69,12 @@ void unregister(int slot) {
     if (slot >= 0) cleanup_in_use[slot] = 0;
 }
 
-// Holds the cleanup signals off this thread while a temporary file is made and
+// Holds the cleanup signals off this thread while a temporary file is named and
 // registered: one that came in between ended the program with the file left behind (seen
 // once in CI, of the three signals the end-to-end test sends). Held, it waits until the
-// file can be removed with the others. The files are made before the engine starts its
-// threads, so in `ecc` this thread is the only one a signal can reach.
+// file can be removed with the others. Other threads (the engine's, MPI's) may take a
+// signal meanwhile, so the name is registered before the file is made: a handler that
+// comes first removes nothing.
 class cleanup_signals_held {
 public:
     cleanup_signals_held() {
@@ -97,12 +102,41 @@ unsigned default_mode() {
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
+std::string directory_of(const std::filesystem::path& target) {
+    const std::filesystem::path directory = target.parent_path();
+    return (directory.empty() ? std::filesystem::path(".") : directory).string();
+}
+
+constexpr std::size_t suffix_length = 6;  // the XXXXXX
+
 std::string temporary_pattern(const std::filesystem::path& target) {
     constexpr std::size_t longest_kept_name = 200;  // room for the dot and suffix in NAME_MAX
     std::string name = target.filename().string();
     if (name.size() > longest_kept_name) name.resize(longest_kept_name);
-    const std::filesystem::path directory = target.parent_path();
-    return (directory.empty() ? std::filesystem::path(".") : directory).string() + "/." + name + ".XXXXXX";
+    return directory_of(target) + "/." + name + "." + std::string(suffix_length, 'X');
+}
+
+// Gives pattern's suffix a fresh random value and has make create the file of that name
+// (false with errno set on failure), registered for removal before it exists; again with
+// another name while the name is taken. Returns the name and the slot.
+template <typename Make>
+std::pair<std::string, int> make_named(const std::string& pattern, const std::string& path, Make&& make) {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::minstd_rand pick(seed() ^ static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::string name = pattern;
+        for (std::size_t i = name.size() - suffix_length; i < name.size(); ++i) name[i] = letters[letter(pick)];
+        const cleanup_signals_held held;
+        const int slot = register_for_cleanup(name);
+        if (make(name)) return {name, slot};
+        const int error = errno;
+        unregister(slot);
+        if (error != EEXIST) fail(path, error);
+    }
+    fail(path, EEXIST);
 }
 
 }  // namespace
@@ -123,14 +157,41 @@ output_file::output_file(std::string path) : path_(std::move(path)), mode_(defau
         const std::filesystem::path resolved = std::filesystem::canonical(target, error);
         if (!error) target = resolved;
     }
-    temporary_ = temporary_pattern(target);
-    {
-        const cleanup_signals_held held;
-        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-        if (fd_ < 0) fail(path_, errno);
-        cleanup_slot_ = register_for_cleanup(temporary_);
-    }
+    pattern_ = temporary_pattern(target);
     target_ = target.string();
+    fd_ = ::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+        unnamed_ = true;
+        return;
+    }
+    // No unnamed files here (or a refusal, which the named file then reports): one made
+    // and removed says whether the directory takes a new file.
+    auto [probe, slot] = make_named(pattern_, path_, [](const std::string& name) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    });
+    ::unlink(probe.c_str());
+    unregister(slot);
+}
+
+int output_file::descriptor() {
+    if (fd_ < 0 && !committed_ && !pattern_.empty()) {
+        int fd = -1;
+        std::tie(temporary_, cleanup_slot_) = make_named(pattern_, path_, [&fd](const std::string& name) {
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0;
+        });
+        fd_ = fd;
+    }
+    return fd_;
+}
+
+void output_file::link_name() {
+    const std::string held_open = "/proc/self/fd/" + std::to_string(fd_);
+    std::tie(temporary_, cleanup_slot_) = make_named(pattern_, path_, [&held_open](const std::string& name) {
+        return ::linkat(AT_FDCWD, held_open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 output_file::~output_file() {
@@ -146,14 +207,16 @@ void output_file::discard() {
 }
 
 void output_file::commit() {
-    if (temporary_.empty()) {
+    if (pattern_.empty()) {
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) fail(path_, errno);
         committed_ = true;
         return;
     }
+    if (descriptor() < 0) fail(path_, EBADF);
     if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) fail(path_, errno);
+    if (unnamed_) link_name();
     const int fd = fd_;
     fd_ = -1;
     // Some file systems report a failed write only here.

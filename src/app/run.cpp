@@ -1,10 +1,10 @@
 // The run: outputs opened and the --vertices list read, the path line, the timed loading
 // with its counts line (and a note on standard error when each line was read as one
 // edge from its columns), the largest component taken out when asked, the timed
-// computation, the radius and diameter, a note on isolated vertices, and then the
-// eccentricity table, the picture, the center and the periphery. The computation settles
-// every vertex, or with --extremes or --vertices only what r and d need (and then the
-// listed vertices): its time counts all of that. Times are processor time, or
+// computation, the radius and diameter, a note on isolated vertices (counted as the graph
+// is built), and then the eccentricity table, the picture, the center and the
+// periphery. The computation settles every vertex, or with --extremes or --vertices only
+// what r and d need (and then the listed vertices): its time counts all of that. Times are processor time, or
 // wall-clock time with --time wall; taking out the component counts as computing,
 // since it is done only so that less is computed. The engine is reached through the
 // public interface alone.
@@ -38,22 +38,6 @@ void write_elapsed(const char* label, const stopwatch& since_start) {
     const double seconds = since_start.seconds();
     std::cout << seconds << " sec" << std::endl;
     check_output();
-}
-
-// The listed vertices' eccentricities. The library names a listed id outside the
-// largest component by its id alone; the message gets the list's line of it.
-result compute_listed(const input_graph& graph, const vertex_list& listed, const compute_options& asked) {
-    try {
-        return compute(graph, listed.ids, asked);
-    } catch (const memory_error&) {
-        throw;
-    } catch (const input_error& e) {
-        const std::string message = e.what();
-        for (std::size_t i = 0; i < listed.ids.size(); ++i)
-            if (message.starts_with("vertex " + std::to_string(listed.ids[i]) + " "))
-                throw input_error(listed.where(i) + ": " + message);
-        throw input_error(listed.source + ": " + message);
-    }
 }
 
 // A graph refused for the vertices its unnamed ids make, or for an id past the plain
@@ -104,49 +88,28 @@ void run(const options& chosen) {
     const stopwatch compute_start(chosen.time);
     compute_options asked = compute_options_for(chosen);
     asked.on_progress = progress.listener();
-    const bool every_vertex = asked.answer == answer::every_vertex;
-    // Kept where it is asked about again (the listed vertices, the isolated ones);
-    // otherwise given up, so that the whole graph and its largest component are never
-    // held together.
-    const bool keep_graph = !every_vertex && (listed || !chosen.largest_component);
+    // Counted as the graph was built: r and d alone need nothing more to say it.
+    const std::int64_t isolated = graph.isolated_count();
     // The list first: an id outside the largest component ends the run before r and d
-    // are sought.
+    // are sought. The graph is then given up, so that the whole graph and its largest
+    // component are never held together.
     const result listed_found = listed ? compute_listed(graph, *listed, asked) : result();
-    // By distance a vertex with neighbours may be 0 from all it reaches (weights of 0), so
-    // the isolated ones are told by the pairs, before the graph is given up.
-    const std::int64_t isolated_by_pairs =
-        chosen.weighted && !chosen.largest_component ? vertices_without_pairs(graph) : 0;
-    const result computed = keep_graph ? compute(graph, asked) : compute(std::move(graph), asked);
+    const result computed = compute(std::move(graph), asked);
     if (const std::string note = component_note("ecc", computed, chosen); !note.empty()) {
         progress.clear();
         write_to_stderr(note);
     }
+    progress.clear();
     const std::int64_t r = computed.weighted ? computed.distance_radius : computed.radius;
     const std::int64_t d = computed.weighted ? computed.distance_diameter : computed.diameter;
-    progress.clear();
     std::cout << "r = " << eccentricity_text(computed, r) << ", d = " << eccentricity_text(computed, d) << std::endl;
     check_output();
     write_elapsed("The time to calculate the ecc is ", compute_start);
-    if (!chosen.largest_component) {
-        // Only a vertex without neighbours has eccentricity 0, so when r is 0 they are
-        // the center, which r and d alone leave unknown: found after the time line.
-        std::int64_t isolated = 0;
-        if (computed.weighted) {
-            isolated = isolated_by_pairs;
-        } else if (every_vertex) {
-            isolated = isolated_vertices(computed);
-        } else if (r == 0 && d > 0) {
-            compute_options centre_only = asked;
-            centre_only.center = true;
-            centre_only.periphery = false;
-            isolated = static_cast<std::int64_t>(
-                asked.center ? computed.center.size() : compute(graph, centre_only).center.size());
-        }
+    if (!chosen.largest_component)
         if (const std::string note = isolated_note("ecc", isolated, computed.vertex_count); !note.empty()) {
             progress.clear();
             write_to_stderr(note);
         }
-    }
 
     write_results(targets, computed, chosen, file_vertices, file_edges, listed ? &*listed : nullptr, &listed_found);
 }

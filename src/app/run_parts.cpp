@@ -4,7 +4,6 @@
 // computed.
 #include "run_parts.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "output_file.h"
@@ -57,29 +56,35 @@ compute_options compute_options_for(const options& chosen) {
     return asked;
 }
 
+// The library names a listed id outside the largest component by its id alone; the
+// message gets the list's line of it.
+result compute_listed(const input_graph& graph, const vertex_list& listed, const compute_options& asked) {
+    try {
+        return compute(graph, listed.ids, asked);
+    } catch (const memory_error&) {
+        throw;
+    } catch (const input_error& e) {
+        const std::string message = e.what();
+        for (std::size_t i = 0; i < listed.ids.size(); ++i)
+            if (message.starts_with("vertex " + std::to_string(listed.ids[i]) + " "))
+                throw input_error(listed.where(i) + ": " + message);
+        throw input_error(listed.source + ": " + message);
+    }
+}
+
 std::string counts_line(std::int64_t vertices, std::int64_t edges) {
     return "The number of vertices is " + std::to_string(vertices) + " and the number of edges is " +
            std::to_string(edges);
+}
+
+std::string eccentricity_text(const result& computed, std::int64_t value) {
+    return computed.weighted ? format_distance(value, computed.decimals) : std::to_string(value);
 }
 
 std::string component_note(const std::string& program, const result& computed, const options& chosen) {
     if (!chosen.largest_component) return "";
     return program + ": largest component: " + std::to_string(computed.vertex_count) + " vertices, " +
            std::to_string(computed.edge_count) + " edges\n";
-}
-
-std::int64_t isolated_vertices(const result& computed) {
-    return static_cast<std::int64_t>(std::count(computed.eccentricity.begin(), computed.eccentricity.end(), 0));
-}
-
-std::int64_t vertices_without_pairs(const input_graph& graph) {
-    std::vector<char> joined(static_cast<std::size_t>(graph.vertex_count()), 0);
-    for (const auto& [u, v] : graph.pairs()) joined[static_cast<std::size_t>(u)] = joined[static_cast<std::size_t>(v)] = 1;
-    return static_cast<std::int64_t>(std::count(joined.begin(), joined.end(), 0));
-}
-
-std::string eccentricity_text(const result& computed, std::int64_t value) {
-    return computed.weighted ? format_distance(value, computed.decimals) : std::to_string(value);
 }
 
 void write_results(run_targets& targets, const result& computed, const options& chosen, std::int64_t file_vertices,

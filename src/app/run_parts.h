@@ -1,7 +1,8 @@
 // The parts of a run that ecc and ecc-mpi share: the outputs, opened before any work;
-// what the options ask of compute(); the counts line's text and the note on the largest
-// component; and what is written from the result beyond the six lines: the eccentricity
-// table (--output), the picture (--plot), the center and the periphery.
+// what the options ask of compute(); the listed vertices computed; the counts line's
+// text and the note on the largest component; and what is written from the result
+// beyond the six lines: the eccentricity table (--output), the picture (--plot), the
+// center and the periphery.
 #pragma once
 
 #include <cstdint>
@@ -28,18 +29,16 @@ struct run_targets {
 // --extremes or --vertices) and whether the center and the periphery are listed.
 compute_options compute_options_for(const options& chosen);
 
+// The listed vertices' eccentricities (compute() of the list's ids); an id the graph
+// lacks is refused with the list's file and line.
+result compute_listed(const input_graph& graph, const vertex_list& listed, const compute_options& asked);
+
 // "The number of vertices is V and the number of edges is E", without its line's end.
 std::string counts_line(std::int64_t vertices, std::int64_t edges);
 
 // The note on the component computed, with --largest-component ("" without).
 std::string component_note(const std::string& program, const result& computed, const options& chosen);
-
-// The vertices without neighbours of a result of every vertex: only they have
-// eccentricity 0.
-std::int64_t isolated_vertices(const result& computed);
-// The vertices no pair joins to another, of a graph still held.
-std::int64_t vertices_without_pairs(const input_graph& graph);
-// An eccentricity, r or d as the six lines and the tables show it: hops as they are, a
+// r, d or an eccentricity as the six lines and the tables show it: hops as they are, a
 // distance with the decimals it needs (format_distance).
 std::string eccentricity_text(const result& computed, std::int64_t value);
 

@@ -53,6 +53,7 @@ struct input_graph::impl {
           relabelled(relabelled_read),
           vertices(graph.vertex_num),
           edges(graph.edge_count()),
+          isolated(count_isolated(graph)),
           columns(columns_read) {}
     // A weighted graph, held beside an empty hop graph.
     explicit impl(std::unique_ptr<weighted_input> made)
@@ -60,6 +61,7 @@ struct input_graph::impl {
           relabelled(false),
           vertices(made->graph.vertex_num),
           edges(made->edges),
+          isolated(count_isolated(made->graph)),
           columns(0),
           weighted(std::move(made)) {}
     std::mutex computing;  // one computation at a time on the graph
@@ -70,8 +72,18 @@ struct input_graph::impl {
     // Read without the lock while another thread may be computing on the graph.
     const std::int64_t vertices;
     const std::int64_t edges;
+    const std::int64_t isolated;
     const int columns;
     std::unique_ptr<weighted_input> weighted;
+
+    static std::int64_t count_isolated(const Graph& built) {
+        return std::count_if(built.vertices.begin(), built.vertices.end(), [](const Vertex& v) { return v.degree == 0; });
+    }
+    static std::int64_t count_isolated(const weighted_csr& built) {
+        std::int64_t none = 0;
+        for (int v = 0; v < built.vertex_num; ++v) none += built.degree(v) == 0 ? 1 : 0;
+        return none;
+    }
 
     // Builds the graph, renumbered where that pays.
     static std::unique_ptr<impl> from(edge_list list, std::vector<std::int64_t> labels = {}, bool relabelled = false);
@@ -491,6 +503,7 @@ input_graph::~input_graph() = default;
 
 std::int64_t input_graph::vertex_count() const { return impl_ ? impl_->vertices : 0; }
 std::int64_t input_graph::edge_count() const { return impl_ ? impl_->edges : 0; }
+std::int64_t input_graph::isolated_count() const { return impl_ ? impl_->isolated : 0; }
 
 input_graph input_graph::from_pairs(std::span<const std::pair<int, int>> pairs, std::optional<std::int64_t> vertex_count) {
     edge_list list;

@@ -1,12 +1,10 @@
 // Entry of ecc-mpi, run as mpirun -n R ecc-mpi [OPTIONS] NAME: the options of ecc,
 // read by every process alike, so that a command line that cannot run ends each with
 // status 2 and only the first says why; the first alone gives the notes on how the
-// command line was taken (arguments ignored, options overridden). The job settles every
-// vertex, so the options that settle fewer (--extremes, --vertices) are refused the same
-// way. A fault of one process once the run is under
-// way (memory, a broken output) is told on its standard error and ends the whole job,
-// as the others would otherwise wait for it for ever; a process that dies is noticed
-// by mpirun, which ends the others.
+// command line was taken (arguments ignored, options overridden). A fault of one process
+// once the run is under way (memory, a broken output) is told on its standard error and
+// ends the whole job, as the others would otherwise wait for it for ever; a process that
+// dies is noticed by mpirun, which ends the others.
 #include <mpi.h>
 
 #include <stdlib.h>
@@ -40,14 +38,6 @@ void say(const std::string& message) {
 int report_failure(const std::string& message, int status = 1) {
     say(message);
     return status;
-}
-
-// Every process of the job settles every vertex, which these options exist to avoid.
-void refuse_what_the_job_cannot_do(const ecc::options& chosen) {
-    const char* refused = chosen.extremes ? "--extremes" : !chosen.vertices.empty() ? "--vertices" : nullptr;
-    if (refused != nullptr)
-        throw ecc::usage_error(std::string(refused) + ": every process of ecc-mpi settles every vertex; ecc " + refused +
-                               " settles fewer");
 }
 
 std::string failure_message(const std::exception_ptr& caught) {
@@ -98,15 +88,13 @@ int run_job(int argc, char** argv) {
     ecc::options chosen;
     try {
         chosen = ecc::parse_options(argc, argv);
-        if (chosen.what == ecc::options::action::run) refuse_what_the_job_cannot_do(chosen);
     } catch (const ecc::usage_error& e) {
         return first ? report_failure(e.what(), 2) : 2;
     }
     if (chosen.what != ecc::options::action::run) {
         if (!first) return 0;
         if (chosen.what == ecc::options::action::help)
-            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc but\n"
-                         "--extremes and --vertices: every process settles every vertex.\n"
+            std::cout << "Run as: mpirun -n PROCESSES ecc-mpi [OPTIONS] NAME, with the options of ecc.\n"
                          "Processes for which their machine has no free core sit the run out, as do all but\n"
                          "the first on a small graph; ECC_MPI_PROCESSES=all keeps every one, =N the first N\n"
                          "(mpirun -x ECC_MPI_PROCESSES=all).\n\n"

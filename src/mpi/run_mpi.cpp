@@ -2,9 +2,12 @@
 // input is read once, by the first process, so that a cluster needs no shared file
 // system; the others receive the pairs as read (8 bytes a pair) and each process builds
 // the graph itself, renumbering included, which costs it what it costs the first. Every
-// process that computes (computing_processes.h) computes every eccentricity, so the
-// largest component, the radius and the diameter are found alike everywhere, and only
-// the first writes anything: the same lines, notes and files as ecc (run_parts.h).
+// process that computes (computing_processes.h) shares the rounds of one compute(), every
+// eccentricity or with --extremes or --vertices r and d alone, so the largest component,
+// the radius and the diameter are found alike everywhere, and only the first writes
+// anything: the same lines, notes and files as ecc (run_parts.h). The --vertices list is
+// read, checked and computed by the first process alone, as it is small beside the
+// graph; the others wait for it in the computation that follows.
 #include "run_mpi.h"
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "run_notes.h"
 #include "run_parts.h"
 #include "stopwatch.h"
+#include "vertex_list.h"
 
 namespace ecc {
 
@@ -62,9 +66,21 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     input_header header;
     const stopwatch load_start(chosen.time);
     edge_pairs read;
+    std::optional<vertex_list> listed;
     if (first) {
         try {
             targets.emplace(chosen);
+            if (!chosen.vertices.empty()) listed.emplace(read_vertex_list(chosen.vertices, chosen.relabel));
+        } catch (const input_error& e) {
+            failure = e.what() + input_hint(chosen);
+        } catch (const output_error& e) {
+            failure = output_failure_message(e);
+        } catch (const std::bad_alloc&) {
+            failure = "not enough memory";
+        }
+    }
+    if (first && failure.empty()) {
+        try {
             std::cout << chosen.input_path() << std::endl;
             check_output();
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
@@ -81,8 +97,8 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
         } catch (const std::bad_alloc&) {
             failure = "not enough memory";
         }
-        header.failed = failure.empty() ? 0 : 1;
     }
+    if (first) header.failed = failure.empty() ? 0 : 1;
     job.broadcast_patiently(&header, sizeof header, 0);
     if (header.failed != 0) {
         if (first) write_to_stderr("ecc-mpi: " + failure + "\n");
@@ -153,6 +169,25 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
 
     const stopwatch compute_start(chosen.time);
     compute_options asked = compute_options_for(chosen);
+    // Counted as the graph was built: r and d alone need nothing more to say it.
+    const std::int64_t isolated = graph->isolated_count();
+    // The list first, as in ecc: an id the graph lacks ends the run before r and d are
+    // sought.
+    result listed_found;
+    if (first && listed) {
+        try {
+            if (!graph->relabelled()) check_in_graph(*listed, graph->vertex_count());
+            listed_found = compute_listed(*graph, *listed, asked);
+        } catch (const input_error& e) {
+            failure = e.what();
+        } catch (const std::bad_alloc&) {
+            failure = "not enough memory";
+        }
+    }
+    if (!chosen.vertices.empty() && world.max_of(failure.empty() ? 0 : 1) != 0) {
+        if (first) write_to_stderr("ecc-mpi: " + failure + "\n");
+        return 1;
+    }
     asked.group = &world;
     // Given up: the whole graph and its largest component are never held together.
     const result computed = compute(std::move(*graph), asked);
@@ -168,10 +203,9 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     std::cout << compute_seconds << " sec" << std::endl;
     check_output();
     if (!chosen.largest_component)
-        if (const std::string note = isolated_note("ecc-mpi", isolated_vertices(computed), computed.vertex_count);
-            !note.empty())
+        if (const std::string note = isolated_note("ecc-mpi", isolated, computed.vertex_count); !note.empty())
             write_to_stderr(note);
-    write_results(*targets, computed, chosen, file_vertices, file_edges);
+    write_results(*targets, computed, chosen, file_vertices, file_edges, listed ? &*listed : nullptr, &listed_found);
     return 0;
 }
 

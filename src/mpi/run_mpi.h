@@ -1,8 +1,9 @@
 // One run of ecc-mpi, on every process of the job: the first process opens the outputs,
-// prints the path, reads and checks the input; the processes that compute (by policy)
-// get the pairs, each builds the same graph, the engine's rounds are shared over them,
-// and the first prints the six lines (times: processor time summed over every computing
-// process and thread) and writes --output, --plot, --center and --periphery; the others return at once. Returns the exit status of a run that failed as
+// reads the --vertices list, prints the path, reads and checks the input; the processes
+// that compute (by policy) get the pairs, each builds the same graph, the engine's rounds
+// are shared over them, and the first prints the six lines (times: processor time summed
+// over every computing process and thread) and writes --output, --plot, --center and
+// --periphery; the others return at once. Returns the exit status of a run that failed as
 // every process agreed (a bad file: 1 everywhere, the message from the first process
 // alone). An exception that leaves it is a fault of this process alone: once
 // collectives_over is false the others may be waiting for it, and main ends the job.
