@@ -244,7 +244,7 @@ class Result:
 
             >>> open("ecc.svg", "w").write(r.to_svg("web"))   # doctest: +SKIP
         """
-        if self._values is None or self.components is None:
+        if self._values is None or self.components is None or (self.weighted and self._units is None):
             raise ValueError("this result holds no chart: it was not made by ecc.compute")
         title = self._name if name is None else str(name)
         if self.weighted:
