@@ -33,7 +33,9 @@
 # are named; the names are ba ws grid grid1000 lattice geo tree path union hub facebook
 # gnutella minnesota dblp bay ba1m ws1m). Naming "python" (never implied) adds the Python
 # module's section, bench/python_bench.py (about ten minutes; BENCH_PYTHON names the
-# interpreter, /usr/bin/python3 by default).
+# interpreter, /usr/bin/python3 by default). Naming "weighted" (never implied) adds the
+# weighted Bay Area: the engine against a plain Dijkstra and igraph from 1,000 sources,
+# scaled, side by side, and the engine on BENCH_THREADS threads (about three minutes).
 # Exit status: 0; 1 when any check failed (methods disagree, a vertex unsettled, wrong
 # path radius); 2 when the build or a generator failed.
 set -uo pipefail
@@ -633,6 +635,53 @@ if [[ " ${BENCH_GRAPHS:-} " == *" python "* ]]; then
     else
         notes+=("python: the module was not built (pybind11 and python3-dev needed; see the build log)")
         failed=1
+    fi
+fi
+
+if [[ " ${BENCH_GRAPHS:-} " == *" weighted "* ]]; then
+# ---- the Bay Area by distance ----------------------------------------------------------
+# The engine, a plain binary-heap Dijkstra from 1,000 evenly spaced sources and igraph's
+# weighted eccentricity on as many, side by side, each pinned to a processor of its own
+# where taskset is there; then the engine on BENCH_THREADS threads.
+    wfile=$shared/USA-road-d.BAY-w.txt
+    wthreads=${BENCH_THREADS:-8}
+    wtargets=(weighted_bench)
+    grep -q igraph_weighted_ecc <<<"$target_list" && wtargets+=(igraph_weighted_ecc)
+    if [[ ! -f $wfile ]]; then
+        notes+=("weighted: $wfile is missing")
+    elif ! cmake --build "$build" -j "$(nproc)" --target "${wtargets[@]}" >>"$scratch/build.log" 2>&1; then
+        notes+=("weighted: weighted_bench was not built (see the build log)")
+        failed=1
+    else
+        say "weighted: the Bay Area by distance, side by side"
+        pin() { if command -v taskset >/dev/null && (($(nproc) > $1)); then taskset -c "$1" "${@:2}"; else "${@:2}"; fi; }
+        pin 0 timeout "$limit" "$bin/weighted_bench" "$wfile" --renumber on >"$scratch/w.engine" 2>>"$errors" &
+        pin 1 timeout "$limit" "$bin/weighted_bench" "$wfile" --plain-sample 1000 >"$scratch/w.plain" 2>>"$errors" &
+        if [[ -x $bin/igraph_weighted_ecc ]]; then
+            pin 2 timeout "$limit" "$bin/igraph_weighted_ecc" "$wfile" --sample 1000 >"$scratch/w.igraph" 2>>"$errors" &
+        fi
+        wait
+        say "weighted: the engine on $wthreads threads"
+        timeout "$limit" "$bin/weighted_bench" "$wfile" --renumber on --threads "$wthreads" >"$scratch/w.threads" 2>>"$errors"
+        for w in engine plain igraph threads; do
+            [[ -s $scratch/w.$w ]] && result[w.$w]=$(cat "$scratch/w.$w") || result[w.$w]=missing
+        done
+        engine_s=$(get w.engine compute_s)
+        plain_s=$(get w.plain plain_all_s)
+        igraph_s=$(get w.igraph compute_s)
+        echo "## Weighted: USA-road-d.BAY-w.txt by distance (load $(cut -d' ' -f1-3 /proc/loadavg))"
+        echo
+        echo "| engine s | searches | r | d | plain Dijkstra, every vertex s (scaled) | plain / engine | igraph s (scaled) | igraph / engine | $wthreads threads, wall s | 1 thread / $wthreads threads |"
+        echo "|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$(seconds "$engine_s")" \
+            "$(get w.engine searches)" "$(get w.engine r)" "$(get w.engine d)" "$(seconds "$plain_s")" \
+            "$(ratio "$plain_s" "$engine_s")" "$(seconds "$igraph_s")" "$(ratio "$igraph_s" "$engine_s")" \
+            "$(seconds "$(get w.threads compute_wall_s)")" "$(ratio "$(get w.engine compute_wall_s)" "$(get w.threads compute_wall_s)")"
+        if [[ $(get w.threads ecc_hash) != "$(get w.engine ecc_hash)" ]]; then
+            notes+=("weighted: $wthreads threads give other eccentricities than one")
+            failed=1
+        fi
+        echo
     fi
 fi
 
