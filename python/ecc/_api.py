@@ -133,6 +133,8 @@ def read_edge_list(path, *, progress=None, relabel=False, weighted=False):
         >>> ecc.compute(g).diameter
         8
     """
+    if relabel and weighted:
+        raise TypeError("relabel=True does not take weights: weighted=True reads plain ids")
     path = os.fsdecode(os.fspath(path))
     if path != "-":
         # Python's own error for a file that cannot be opened, as every Python reader gives.
