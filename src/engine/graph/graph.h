@@ -356,6 +356,11 @@ private:
     // The same, not counted as a search: for arranging work, not for distances.
     std::size_t explore(int source, const int* slot, std::size_t targets);
     void clear_search(std::size_t reached);
+    // The components the vertices of from lie in, labelled 0, 1, ... as first met: of[v]
+    // the label of v (-1 outside them), component c's vertices in id order at
+    // in_order[start[c] .. start[c + 1]), edges[c] the adjacency entries they hold.
+    void label_components(std::span<const int> from, std::vector<int>& of, std::vector<std::size_t>& start,
+                          std::vector<std::int64_t>& edges, std::vector<int>& in_order);
     // Puts not_reached back into the entries of the reached vertices of space's last search.
     static void clear_space(search_space& space, std::size_t reached);
 

@@ -13,6 +13,18 @@ namespace ecc {
 
 inline bool is_settled(const Vertex& v) { return v.ecc_lower == v.ecc_upper; }
 
+// Which of two vertices a bound-chosen turn takes first: the larger upper bound (upper)
+// or the smaller lower bound, then the higher degree, then the smaller id.
+inline bool bound_ranks_before(const Graph& graph, int a, int b, bool upper) {
+    const Vertex& x = graph.vertices[static_cast<std::size_t>(a)];
+    const Vertex& y = graph.vertices[static_cast<std::size_t>(b)];
+    const int key_x = upper ? x.ecc_upper : -x.ecc_lower;
+    const int key_y = upper ? y.ecc_upper : -y.ecc_lower;
+    if (key_x != key_y) return key_x > key_y;
+    if (x.degree != y.degree) return x.degree > y.degree;
+    return a < b;
+}
+
 // The search source's eccentricity is measured: both bounds take it. Returns 1 when
 // this settles a vertex that was unmatched.
 inline int settle_source(Vertex& source, int farthest) {

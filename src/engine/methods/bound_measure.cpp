@@ -12,30 +12,7 @@
 namespace ecc {
 
 void bound_refinement::find_components() {
-    component_of_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
-    component_start_.assign(1, 0);
-    for (const int v : candidates_) {
-        if (component_of_[static_cast<std::size_t>(v)] >= 0) continue;
-        const std::size_t reached = graph_.explore(v, nullptr, 0);
-        const auto label = static_cast<int>(component_edges_.size());
-        std::int64_t edges = 0;
-        for (std::size_t i = 0; i < reached; ++i) {
-            const int u = graph_.space_.queue[i];
-            component_of_[static_cast<std::size_t>(u)] = label;
-            edges += graph_.vertices[static_cast<std::size_t>(u)].degree;
-        }
-        graph_.clear_search(reached);
-        component_start_.push_back(component_start_.back() + reached);
-        component_edges_.push_back(edges);
-    }
-    // Each component's vertices in id order, by one pass over the ids: sorting each
-    // search's queue took a tenth of the 100 x 100 grid's run.
-    component_vertices_.resize(component_start_.back());
-    std::vector<std::size_t> next(component_start_.begin(), component_start_.end() - 1);
-    for (int u = 0; u < graph_.vertex_num; ++u) {
-        const int label = component_of_[static_cast<std::size_t>(u)];
-        if (label >= 0) component_vertices_[next[static_cast<std::size_t>(label)]++] = u;
-    }
+    graph_.label_components(candidates_, component_of_, component_start_, component_edges_, component_vertices_);
 }
 
 std::int64_t bound_refinement::gather_ball(std::size_t sources) {

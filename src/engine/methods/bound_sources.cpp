@@ -9,16 +9,12 @@
 #include <cmath>
 #include <limits>
 
+#include "graph/refine_step.h"
+
 namespace ecc {
 
 bool bound_refinement::ranks_before(int a, int b, bool upper) const {
-    const Vertex& x = graph_.vertices[static_cast<std::size_t>(a)];
-    const Vertex& y = graph_.vertices[static_cast<std::size_t>(b)];
-    const int key_x = upper ? x.ecc_upper : -x.ecc_lower;
-    const int key_y = upper ? y.ecc_upper : -y.ecc_lower;
-    if (key_x != key_y) return key_x > key_y;
-    if (x.degree != y.degree) return x.degree > y.degree;
-    return a < b;
+    return bound_ranks_before(graph_, a, b, upper);
 }
 
 int bound_refinement::choose_source() {

@@ -91,13 +91,7 @@ void extremes_refinement::refresh() {
 }
 
 bool extremes_refinement::ranks_before(int a, int b, bool upper) const {
-    const Vertex& x = graph_.vertices[static_cast<std::size_t>(a)];
-    const Vertex& y = graph_.vertices[static_cast<std::size_t>(b)];
-    const int key_x = upper ? x.ecc_upper : -x.ecc_lower;
-    const int key_y = upper ? y.ecc_upper : -y.ecc_lower;
-    if (key_x != key_y) return key_x > key_y;
-    if (x.degree != y.degree) return x.degree > y.degree;
-    return a < b;
+    return bound_ranks_before(graph_, a, b, upper);
 }
 
 void extremes_refinement::best_of_turn(bool upper, std::size_t count) {
@@ -235,29 +229,7 @@ void extremes_refinement::search_plain_round() {
 }
 
 void extremes_refinement::find_components() {
-    component_of_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
-    component_start_.assign(1, 0);
-    component_edges_.clear();
-    for (const int v : candidates_) {
-        if (component_of_[static_cast<std::size_t>(v)] >= 0) continue;
-        const std::size_t reached = graph_.explore(v, nullptr, 0);
-        const auto label = static_cast<int>(component_edges_.size());
-        std::int64_t edges = 0;
-        for (std::size_t i = 0; i < reached; ++i) {
-            const int u = graph_.space_.queue[i];
-            component_of_[static_cast<std::size_t>(u)] = label;
-            edges += graph_.vertices[static_cast<std::size_t>(u)].degree;
-        }
-        graph_.clear_search(reached);
-        component_start_.push_back(component_start_.back() + reached);
-        component_edges_.push_back(edges);
-    }
-    component_vertices_.resize(component_start_.back());
-    std::vector<std::size_t> next(component_start_.begin(), component_start_.end() - 1);
-    for (int u = 0; u < graph_.vertex_num; ++u) {
-        const int label = component_of_[static_cast<std::size_t>(u)];
-        if (label >= 0) component_vertices_[next[static_cast<std::size_t>(label)]++] = u;
-    }
+    graph_.label_components(candidates_, component_of_, component_start_, component_edges_, component_vertices_);
     slot_.assign(static_cast<std::size_t>(graph_.vertex_num), -1);
 }
 
