@@ -87,8 +87,8 @@ struct edge_pairs {
 
 // Collective over group: the owner's pairs, vertex count, columns, labels and weights
 // into every other process's, which hold nothing else afterwards (8 bytes a pair go to
-// each, 8 more a weighted pair, and 8 a label). Throws memory_error where a process has no room for them, with nothing sent
-// to it.
+// each, 8 more a weighted pair, and 8 a label). Throws memory_error where a process has
+// no room for them, with nothing sent to it.
 void share(edge_pairs& pairs, process_group& group, int owner = 0);
 
 }  // namespace ecc

@@ -173,7 +173,8 @@ graph_holder weighted_from_pairs(ecc::edge_pairs read, std::string name) {
         a[i] = read.pairs[i].first;
         b[i] = read.pairs[i].second;
     }
-    const py::tuple kept = py::make_tuple(first, second, into_array(std::vector<std::int64_t>(read.weights)), read.decimals);
+    const py::tuple kept =
+        py::make_tuple(first, second, into_array(std::vector<std::int64_t>(read.weights)), read.decimals);
     graph_holder held{[&read] {
                           py::gil_scoped_release unlocked;
                           return ecc::input_graph::from_edge_pairs(std::move(read));
