@@ -464,6 +464,10 @@ std::vector<e2e_case> option_cases() {
          .content = "0 1 0.5\n1 2 1.25\n2 3 2\n7 8 10\n",
          .out = matching(weighted_six_lines(g, 9, 4, "2", "3.75") + "vertex\teccentricity\n0\t3.75\n1\t3.25\n2\t2\n3\t3.75\n"),
          .err = exactly(error_line("largest component: 4 vertices, 3 edges"))},
+        {.name = "weighted_plot_of_distances", .args = {"-w", "--plot", "p.svg", "g.txt"}, .file = "g.txt",
+         .content = "0 1 0.5\n1 2 1.25\n2 3 2\n5 5 1\n", .out = matching(weighted_six_lines(g, 6, 3, "0", "3.75")),
+         .err = exactly(isolated_note(2, 6)),
+         .files = {{"p.svg", matching(svg_pattern)}}},
         {.name = "weighted_dimacs_lengths", .args = {"-w", "g.txt"}, .file = "g.txt",
          .content = "c a road\np sp 3 4\na 1 2 7\na 2 1 7\na 2 3 5\na 3 2 5\n",
          .out = matching(weighted_six_lines(g, 3, 4, "7", "12")), .err = exactly("")},
@@ -597,7 +601,6 @@ std::vector<e2e_case> option_cases() {
         {.name = "threads_with_equals", .args = {"--threads=2", "g.txt"}, .file = "g.txt", .content = path_graph,
          .out = matching(six), .err = exactly(threads_note(2))},
         refused("method_unknown", {"--method", "fast", "g.txt"}, "unknown method 'fast' (auto, groups, bounds)"),
-        refused("weighted_with_plot", {"-w", "--plot", "p.svg", "g.txt"}, "--plot draws hop eccentricities: not with --weighted"),
         refused("weighted_with_relabel", {"--relabel", "--weighted", "g.txt"},
                 "--weighted does not read ids as labels: not with --relabel"),
         refused("threads_not_a_number", {"-t", "many", "g.txt"}, "--threads needs a whole number"),
@@ -1104,6 +1107,9 @@ TEST_P(e2e, exit_status_and_output) {
     for (const auto& [file, text] : c.files) {
         wanted.insert(file);
         expect_output(file.c_str(), read_file(dir_ / file), text, context);
+        if (file.ends_with(".svg") && c.status == 0) {
+            EXPECT_NO_THROW(ecc::testing::parse_xml(read_file(dir_ / file))) << file << " is not well-formed" << context;
+        }
     }
     EXPECT_EQ(files_below(dir_), wanted);
     for (const auto& [file, text] : c.before) {

@@ -297,6 +297,140 @@ TEST_P(plot, is_well_formed_and_shows_the_distribution) {
 
 INSTANTIATE_TEST_SUITE_P(svg, plot, ::testing::ValuesIn(plot_cases()), [](const auto& info) { return std::string(info.param.name); });
 
+// A weighted run's distances binned: for a table of distributions (integer and decimal
+// distances, narrow and wide spans, r and d on a range's edge, r = d, a component's r,
+// isolated vertices), the ranges are of one round width, at most weighted_bars of them
+// from r's to d's, each bar counting exactly the distances in its range, so that every
+// distance is in one bar and the counts sum to the vertices in the bars; the bars holding
+// r and d are marked and no other, r and d are labelled as printed, the axis at round
+// edges within the plot, and the lines under the title fit.
+eccentricity_distribution by_distance(std::vector<std::int64_t> distances, int decimals, std::int64_t isolated = 0) {
+    eccentricity_distribution d;
+    d.data_set = "w.txt";
+    d.weighted = true;
+    d.decimals = decimals;
+    d.distances = std::move(distances);
+    d.isolated = isolated;
+    d.distance_radius = isolated > 0 ? 0 : *std::min_element(d.distances.begin(), d.distances.end());
+    d.distance_diameter = *std::max_element(d.distances.begin(), d.distances.end());
+    d.vertices = static_cast<std::int64_t>(d.distances.size()) + isolated;
+    d.edges = d.vertices;
+    return d;
+}
+
+// A road network's shape: a hump of distances, a few near r and d.
+std::vector<std::int64_t> road_distances(std::int64_t r, std::int64_t d) {
+    std::vector<std::int64_t> values{r, r + 1, d, d - 3};
+    for (std::int64_t i = 0; i < 5000; ++i) values.push_back(r + (d - r) / 4 + (i * 7919) % ((d - r) / 2));
+    return values;
+}
+
+// "12.5" in units of 10^-decimals: 1250 with decimals 2.
+std::int64_t units_of(const std::string& text, int decimals) {
+    const std::size_t point = text.find('.');
+    std::string digits = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    EXPECT_LE(fraction.size(), static_cast<std::size_t>(decimals)) << text;
+    fraction.resize(static_cast<std::size_t>(decimals), '0');
+    return std::stoll(digits + fraction);
+}
+
+TEST(plot_weighted, bins_cover_every_distance_and_mark_r_and_d) {
+    eccentricity_distribution of_a_component = by_distance({957, 957, 24000, 28000, 31000, 45740}, 2);
+    of_a_component.components = {2, 4, 2, 4};
+    struct {
+        const char* name;
+        eccentricity_distribution shown;
+        std::size_t least_bars;  // of ranges from the first bar to the last, held or not
+    } const cases[] = {
+        {"integers_a_bar_each", by_distance({3, 4, 4, 5, 7, 7, 7}, 0), 5},
+        {"one_value", by_distance({12, 12, 12}, 0), 1},
+        {"r_and_d_on_edges", by_distance({100, 150, 150, 199, 200, 300}, 0), 20},
+        {"road_network", by_distance(road_distances(1776493, 3552665), 0), 16},
+        {"decimals", by_distance({957, 1012, 1013, 20000, 20001, 33333, 45740}, 2), 16},
+        {"tenths_of_a_unit", by_distance({5, 6, 7}, 1), 3},
+        {"isolated_vertices", by_distance({4, 9, 9, 17}, 0, 3), 14},
+        {"r_from_a_small_component", of_a_component, 16},
+    };
+    for (const auto& c : cases) {
+        const eccentricity_distribution& d = c.shown;
+        const std::string svg = distribution_svg(d);
+        xml_element root;
+        ASSERT_NO_THROW(root = parse_xml(svg)) << c.name << "\n" << svg;
+        const std::vector<const xml_element*> bars = elements(root, "rect", "bar");
+        ASSERT_FALSE(bars.empty()) << c.name;
+        std::int64_t width = 0;
+        std::int64_t lowest = 0;
+        std::int64_t highest = 0;
+        std::int64_t total = 0;
+        std::int64_t previous_high = -1;
+        for (const xml_element* b : bars) {
+            EXPECT_EQ(b->attribute("data-eccentricity"), nullptr) << c.name;
+            const std::string* range = b->attribute("data-distance");
+            ASSERT_NE(range, nullptr) << c.name;
+            const std::size_t dash = range->find('-');
+            ASSERT_NE(dash, std::string::npos) << c.name << ": " << *range;
+            const std::int64_t low = units_of(range->substr(0, dash), d.decimals);
+            const std::int64_t high = units_of(range->substr(dash + 1), d.decimals);
+            if (width == 0) {
+                width = high - low;
+                lowest = low;
+            }
+            EXPECT_EQ(high - low, width) << c.name << ": " << *range;
+            EXPECT_EQ(low % width, 0) << c.name << ": an edge off the round numbers, " << *range;
+            EXPECT_GE(low, previous_high) << c.name << ": ranges out of order or overlapping";
+            previous_high = highest = high;
+            const auto in_range = std::count_if(d.distances.begin(), d.distances.end(),
+                                                [&](std::int64_t e) { return low <= e && e < high; });
+            EXPECT_GT(in_range, 0) << c.name << ": a bar of no vertex, " << *range;
+            EXPECT_EQ(*b->attribute("data-count"), std::to_string(in_range)) << c.name << ": " << *range;
+            total += in_range;
+            const bool holds_r = low <= d.distance_radius && d.distance_radius < high;
+            const bool holds_d = low <= d.distance_diameter && d.distance_diameter < high;
+            EXPECT_EQ(*b->attribute("fill"), holds_r || holds_d ? "#c8374a" : "#4c78a8") << c.name << ": " << *range;
+        }
+        EXPECT_EQ(total, d.vertices - d.isolated) << c.name << ": a distance in no bar";
+        std::int64_t round = 1;
+        while (round * 10 <= width) round *= 10;
+        EXPECT_TRUE(width == round || width == 2 * round || width == 5 * round) << c.name << ": width " << width;
+        const std::int64_t ranges = (highest - lowest) / width;
+        EXPECT_LE(ranges, static_cast<std::int64_t>(weighted_bars)) << c.name;
+        EXPECT_GE(static_cast<std::size_t>(ranges), c.least_bars) << c.name;
+
+        std::string marks;
+        for (const xml_element* m : elements(root, "text", "mark")) marks += m->text + "|";
+        const std::string r = format_distance(d.distance_radius, d.decimals);
+        const std::string dd = format_distance(d.distance_diameter, d.decimals);
+        EXPECT_EQ(marks, r == dd ? "r = d = " + r + "|" : "r = " + r + "|d = " + dd + "|") << c.name;
+        EXPECT_EQ(any_text_holds(root, "left out of the bars"), d.isolated > 0) << c.name;
+        EXPECT_TRUE(any_text_holds(root, "each bar: a range of " + format_distance(width, d.decimals))) << c.name;
+
+        // Axis labels: round edges, inside the plot's width, far enough apart not to meet.
+        std::vector<double> tick_x;
+        for (const xml_element* t : elements(root, "text")) {
+            if (t->attribute("y") == nullptr || std::abs(number_attribute(*t, "y") - (404 + 18)) > 0.01) continue;
+            const double x = number_attribute(*t, "x");
+            EXPECT_GE(x, 84 - 0.01) << c.name << ": " << t->text;
+            EXPECT_LE(x, 772 + 0.01) << c.name << ": " << t->text;
+            EXPECT_EQ(units_of(t->text, d.decimals) % width, 0) << c.name << ": " << t->text;
+            if (!tick_x.empty()) {
+                EXPECT_GE(x - tick_x.back(), static_cast<double>(t->text.size()) * 0.64 * 12) << c.name << ": " << t->text;
+            }
+            tick_x.push_back(x);
+        }
+        EXPECT_GE(tick_x.size(), 2u) << c.name;
+        for (const xml_element* t : elements(root, "text", "components"))
+            EXPECT_LE(static_cast<double>(t->text.size()) * 0.6 * number_attribute(*t, "font-size"), 800 - 2 * 24 + 0.5)
+                << c.name << ": " << t->text;
+    }
+    // r of a small component is said with its decimals.
+    xml_element root = parse_xml(distribution_svg(of_a_component));
+    std::vector<std::string> lines;
+    for (const xml_element* t : elements(root, "text", "components")) lines.push_back(t->text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"2 connected components: each vertex is measured within its own",
+                                               "r = 9.57 comes from a component of 2 vertices; the largest has 4 vertices"}));
+}
+
 // What an element's vertical extent is on the canvas, its groups' translations added.
 void collect_text_bottoms(const xml_element& e, double shift, std::vector<std::pair<std::string, double>>& found) {
     if (const std::string* t = e.attribute("transform")) {

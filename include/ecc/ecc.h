@@ -307,7 +307,8 @@ struct plot_labels {
     std::int64_t whole_edges = 0;     // taken from, shown beside it (0: not shown)
 };
 // The program's --plot: the distribution of computed's eccentricities as a plain SVG bar
-// chart (no scripts or styles), a bar per value from r to d, r and d marked, isolated
+// chart (no scripts or styles), a bar per value from r to d (weighted: per range of
+// distances of a round width, at most 40 of them), r and d marked, isolated
 // vertices counted in a note, and, when the graph has several components, a subtitle
 // saying so and which small components the bars of r and d come from. computed must
 // hold every vertex's eccentricity: input_error for a result of answer::extremes or of

@@ -178,16 +178,16 @@ class Result:
                     unreached_searches, refinement_iterations.
 
     to_pandas() gives the eccentricities as a pandas Series; to_svg() the ecc program's
-    --plot chart (of hops: a weighted result has none). In a notebook a Result shows its
+    --plot chart (weighted: a bar per range of distances). In a notebook a Result shows its
     figures and that chart.
     """
 
     __slots__ = ("eccentricity", "vertex_ids", "radius", "diameter", "vertex_count", "edge_count", "work",
-                 "components", "weighted", "decimals", "_values", "_name", "_whole", "_component_only")
+                 "components", "weighted", "decimals", "_values", "_name", "_whole", "_component_only", "_units")
 
     def __init__(self, eccentricity, vertex_ids, radius, diameter, vertex_count, edge_count, work,
                  components=None, values=None, name="", whole=(0, 0), component_only=False, weighted=False,
-                 decimals=0):
+                 decimals=0, units=None):
         self.eccentricity = eccentricity
         self.vertex_ids = vertex_ids
         self.radius = radius
@@ -202,6 +202,9 @@ class Result:
         # whatever the shape given back; the name for the chart's title; the whole graph's
         # counts beside a component.
         self._values = values
+        # A weighted result's exact distances for the chart: (int64 array in units of
+        # 10^-decimals, radius, diameter in the same units).
+        self._units = units
         self._name = name
         self._whole = whole
         self._component_only = component_only
@@ -242,21 +245,24 @@ class Result:
     def to_svg(self, name=None):
         """The distribution of eccentricities as the ecc program's --plot draws it: SVG
         text, drawn by the same code. name goes in the title (default: the file read, or
-        the kind of graph given). A weighted result raises ValueError: the chart counts
-        hop eccentricities, one bar each.
+        the kind of graph given). A weighted result's distances are binned, a bar per
+        range of distances.
 
             >>> open("ecc.svg", "w").write(r.to_svg("web"))   # doctest: +SKIP
         """
-        if self._values is None or self.components is None:
+        if self._values is None or self.components is None or (self.weighted and self._units is None):
             raise ValueError("this result holds no chart: it was not made by ecc.compute")
+        title = self._name if name is None else str(name)
         if self.weighted:
-            raise ValueError("a weighted result has no chart: the chart counts hop eccentricities, one bar each")
+            distances, radius, diameter = self._units
+            return _ecc.plot_distance_svg(distances, self.decimals, self._component_only, radius, diameter,
+                                          self.vertex_count, self.edge_count, self.components, title,
+                                          self._whole[0], self._whole[1])
         return _ecc.plot_svg(self._values, self._component_only, self.radius, self.diameter, self.vertex_count, self.edge_count, self.components,
-                             self._name if name is None else str(name), self._whole[0], self._whole[1])
+                             title, self._whole[0], self._whole[1])
 
     def _repr_svg_(self):
-        # None: a notebook shows the other views alone.
-        return None if self.weighted else self.to_svg()
+        return self.to_svg()
 
     def _repr_html_(self):
         rows = [("radius", self.radius), ("diameter", self.diameter)]
@@ -274,7 +280,7 @@ class Result:
         table = "".join(f"<tr><th style=\"text-align:left\">{html.escape(k)}</th><td style=\"text-align:left\">"
                         f"{html.escape(str(v))}</td></tr>" for k, v in rows)
         shown = f"<table>{table}</table>"
-        if self._values is not None and self.components is not None and not self.weighted:
+        if self._values is not None and self.components is not None:
             svg = self.to_svg()
             shown += "<div>" + svg[svg.index("<svg"):] + "</div>"
         return f"<div class=\"ecc-result\">{shown}</div>"
@@ -373,7 +379,7 @@ def compute(edges, n=None, *, method="auto", threads=1, largest_component=False,
         values = dict(zip(ids.tolist(), values.tolist()))
     return Result(values, ids, found["radius"], found["diameter"], found["vertex_count"], found["edge_count"],
                   found["work"], found["components"], computed, name, whole, largest_component, found["weighted"],
-                  found["decimals"])
+                  found["decimals"], found.get("distance_units"))
 
 
 def _extremes(edges, n, method, threads, largest_component, progress, relabel, weight, center=False,

@@ -156,7 +156,17 @@ py::dict result_dict(ecc::result&& done, bool named) {
     components["diameter_within"] = done.components.diameter_within;
     out["components"] = components;
     out["vertex_ids"] = named ? py::object(into_array(std::move(done.vertex_ids))) : py::object(py::none());
-    out["eccentricity"] = done.weighted ? py::object(distances(done)) : py::object(into_array(std::move(done.eccentricity)));
+    if (done.weighted) {
+        // The chart bins the exact distances: with decimals they are kept beside the floats.
+        const std::int64_t radius = done.distance_radius;
+        const std::int64_t diameter = done.distance_diameter;
+        py::object units = done.decimals == 0 ? py::object(py::none()) : py::object(into_array(std::vector<std::int64_t>(done.distance_eccentricity)));
+        out["eccentricity"] = distances(done);
+        if (units.is_none()) units = out["eccentricity"];
+        out["distance_units"] = py::make_tuple(units, radius, diameter);
+    } else {
+        out["eccentricity"] = into_array(std::move(done.eccentricity));
+    }
     out["center"] = into_array(std::move(done.center));
     out["periphery"] = into_array(std::move(done.periphery));
     return out;
@@ -269,6 +279,29 @@ std::string chart(const py::array_t<int, py::array::c_style | py::array::forceca
     shown.largest_component = component_only;
     shown.radius = radius;
     shown.diameter = diameter;
+    shown.vertex_count = vertex_count;
+    shown.edge_count = edge_count;
+    shown.components.count = components["count"].cast<std::int64_t>();
+    shown.components.largest = components["largest"].cast<std::int64_t>();
+    shown.components.radius_within = components["radius_within"].cast<std::int64_t>();
+    shown.components.diameter_within = components["diameter_within"].cast<std::int64_t>();
+    return ecc::plot_svg(shown, {.data_set = data_set, .whole_vertices = whole_vertices, .whole_edges = whole_edges});
+}
+
+// The chart of a weighted result, from its exact distances (int64, in units of
+// 10^-decimals, in id order) and what result_dict gave.
+std::string distance_chart(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& distances,
+                           int decimals, bool component_only, std::int64_t radius, std::int64_t diameter,
+                           std::int64_t vertex_count, std::int64_t edge_count, const py::dict& components,
+                           const std::string& data_set, std::int64_t whole_vertices, std::int64_t whole_edges) {
+    ecc::result shown;
+    shown.weighted = true;
+    shown.decimals = decimals;
+    shown.radius = -1;
+    shown.distance_eccentricity.assign(distances.data(), distances.data() + distances.size());
+    shown.largest_component = component_only;
+    shown.distance_radius = radius;
+    shown.distance_diameter = diameter;
     shown.vertex_count = vertex_count;
     shown.edge_count = edge_count;
     shown.components.count = components["count"].cast<std::int64_t>();
@@ -463,6 +496,10 @@ its weights).
           py::arg("vertex_count"), py::arg("edge_count"), py::arg("components"), py::arg("data_set"),
           py::arg("whole_vertices"), py::arg("whole_edges"),
           "The ecc program's --plot chart of a computed result, as SVG text.");
+    m.def("plot_distance_svg", &distance_chart, py::arg("distances"), py::arg("decimals"), py::arg("component_only"),
+          py::arg("radius"), py::arg("diameter"), py::arg("vertex_count"), py::arg("edge_count"), py::arg("components"),
+          py::arg("data_set"), py::arg("whole_vertices"), py::arg("whole_edges"),
+          "The ecc program's --plot chart of a weighted result, from its exact distances, as SVG text.");
     m.def(
         "graph_name", [](const graph_holder& g) { return g.name; }, py::arg("graph"),
         "The file a Graph was read from, or an empty string.");

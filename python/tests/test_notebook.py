@@ -66,6 +66,28 @@ def chart_of(svg):
     return root, texts
 
 
+@pytest.mark.parametrize("weights, marks", [
+    ([0.5, 1.25, 2, 0.75, 3, 1, 2.5, 0.25], ["r = 0.25", "d = 11"]),
+    ([5, 12, 20, 7, 30, 10, 25, 3], ["r = 3", "d = 109"]),
+])
+def test_a_weighted_chart_bins_the_distances(weights, marks):
+    # PIECES without its isolated vertices: r is the pair's weight, d the path's.
+    r = ecc.compute(PIECES, weights=weights)
+    svg = r.to_svg()
+    assert r._repr_svg_() == svg and svg[svg.index("<svg"):] in r._repr_html_()
+    root, texts = chart_of(r.to_svg("roads"))
+    bars = [b for b in root.iter(SVG + "rect") if b.get("class") == "bar"]
+    assert bars and all(b.get("data-eccentricity") is None for b in bars)
+    ranges = [tuple(float(x) for x in b.get("data-distance").split("-")) for b in bars]
+    distances = list(r.eccentricity.values()) if isinstance(r.eccentricity, dict) else list(r.eccentricity)
+    for (low, high), b in zip(ranges, bars):
+        assert int(b.get("data-count")) == sum(low <= e < high for e in distances)
+    assert sum(int(b.get("data-count")) for b in bars) == r.vertex_count
+    assert [t for t in texts["mark"]] == marks
+    assert texts["components"][1].startswith(marks[0] + " comes from a component of 2 vertices")
+    assert "Eccentricities in roads" in texts["title"][0]
+
+
 def test_repr_shows_r_d_the_counts_and_the_work():
     r = ecc.compute(PIECES, n=12)
     shown = repr(r)

@@ -184,9 +184,7 @@ def test_result_types_and_views():
     assert (halves.radius, halves.diameter) == (1.5, 2.0) and type(halves.diameter) is float
     assert halves.to_pandas().tolist() == [2.0, 1.5, 2.0]
     assert "weighted" in repr(halves) and "weighted" in halves._repr_html_()
-    assert "<svg" not in halves._repr_html_() and halves._repr_svg_() is None
-    with pytest.raises(ValueError, match="weighted result has no chart"):
-        halves.to_svg()
+    assert "<svg" in halves._repr_html_() and halves._repr_svg_() == halves.to_svg()
     hops = ecc.compute([(0, 1)])
     assert not hops.weighted and hops.decimals == 0 and "<svg" in hops._repr_html_()
     assert ecc.eccentricity(igraph.Graph(edges=[(0, 1)]), weights=[3]) == [3, 3]

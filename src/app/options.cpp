@@ -66,7 +66,7 @@ const option_entry option_table[] = {
      [](options& o, const std::string& v) { o.output = v; }, "writing"},
     {"--plot", nullptr, "FILE.svg", "needs a file name",
      "draw the distribution of eccentricities as an SVG\n"
-     "bar chart",
+     "bar chart (--weighted: a bar per range of distances)",
      [](options& o, const std::string& v) { o.plot = v; }, "writing"},
     {"--relabel", nullptr, nullptr, "",
      "take ids as labels, any of 0 to 2^63 - 1 (SNAP, Twitter\n"
@@ -78,7 +78,7 @@ const option_entry option_table[] = {
      "0 or more, held exactly): r, d and --output are\n"
      "distances, the least sums of weights; a DIMACS or\n"
      "MatrixMarket file's lengths or values are the weights.\n"
-     "Not with --relabel or --plot",
+     "Not with --relabel",
      [](options& o, const std::string&) { o.weighted = true; }},
     {"--extremes", nullptr, nullptr, "",
      "find r and d alone, settling only the vertices that\n"
@@ -244,7 +244,6 @@ void check_combinations(const options& o) {
         throw usage_error("--extremes finds r and d alone; --output needs every vertex (--vertices FILE names a few)");
     if (o.extremes && !o.plot.empty()) throw usage_error("--extremes finds r and d alone; --plot needs every vertex");
     if (o.weighted && o.relabel) throw usage_error("--weighted does not read ids as labels: not with --relabel");
-    if (o.weighted && !o.plot.empty()) throw usage_error("--plot draws hop eccentricities: not with --weighted");
     if (listed && !o.plot.empty())
         throw usage_error("--vertices settles only the vertices it names; --plot needs every vertex");
     if (o.vertices == "-" && o.input == "-") throw usage_error("--vertices and --input cannot both read standard input");

@@ -132,14 +132,32 @@ std::string xml_text(std::string_view bytes, std::size_t longest = std::string::
 }
 
 struct bar {
-    int first;  // the values it covers
-    int last;
+    int slot;  // its place from the left
     std::int64_t count;
+    std::string values;  // data-eccentricity or data-distance
+    std::string title;   // its tooltip, before the count
+    bool holds_radius;
+    bool holds_diameter;
     double x;  // left edge and width on the canvas
     double width;
     double top;        // of the count
     double shown_top;  // of what is drawn: above top when the bar is raised to be seen
-    bool marked;       // holds r or d
+    bool marked() const { return holds_radius || holds_diameter; }
+};
+
+// What the two kinds of chart differ in: the bars' slots, what they are called, and the
+// labels of the value axis; the drawing is shared.
+struct layout {
+    int slots = 1;
+    std::vector<bar> bars;  // those holding vertices, left to right; x and heights unset
+    const char* value_attribute = "data-eccentricity";
+    std::string radius_text;  // r and d as shown
+    std::string diameter_text;
+    int radius_slot = 0;
+    int diameter_slot = 0;
+    bool ticks_on_edges = false;  // labels at the slots' left edges (ranges) or middles (values)
+    std::vector<std::pair<int, std::string>> ticks;  // (slot, label): the edge past the last is slot `slots`
+    std::string axis_title;
 };
 
 // 1, 2, 5, 10, 20, 50, ...: the k-th step of the usual sequence of round numbers.
@@ -205,29 +223,25 @@ void line_element(std::string& svg, double x1, double y1, double x2, double y2, 
 // On a graph of several components: how many, and where r and d come from when that is
 // not the largest component (r = 0 comes from isolated vertices, which have a note of
 // their own).
-std::vector<std::string> component_lines(const eccentricity_distribution& d) {
-    const component_facts& c = d.components;
+std::vector<std::string> component_lines(const component_facts& c, bool radius_positive, bool diameter_positive,
+                                         const std::string& r, const std::string& d) {
     if (c.count <= 1) return {};
     std::vector<std::string> lines{grouped(c.count) + " connected components: each vertex is measured within its own"};
-    const bool small_r = d.radius > 0 && c.radius_within > 0 && c.radius_within < c.largest;
-    const bool small_d = d.diameter > 0 && c.diameter_within > 0 && c.diameter_within < c.largest;
+    const bool small_r = radius_positive && c.radius_within > 0 && c.radius_within < c.largest;
+    const bool small_d = diameter_positive && c.diameter_within > 0 && c.diameter_within < c.largest;
     const auto component_of = [](std::int64_t size) { return "a component of " + plural(size, "vertex", "vertices"); };
-    if (small_r && small_d && d.radius != d.diameter)
-        lines.push_back("r = " + std::to_string(d.radius) + " comes from " + component_of(c.radius_within) + " and d = " +
-                        std::to_string(d.diameter) + " from one of " + plural(c.diameter_within, "vertex", "vertices"));
+    if (small_r && small_d && r != d)
+        lines.push_back("r = " + r + " comes from " + component_of(c.radius_within) + " and d = " + d + " from one of " +
+                        plural(c.diameter_within, "vertex", "vertices"));
     else if (small_r || small_d)
-        lines.push_back((d.radius == d.diameter ? "r = d = " + std::to_string(d.radius)
-                         : small_r              ? "r = " + std::to_string(d.radius)
-                                                : "d = " + std::to_string(d.diameter)) +
-                        " comes from " + component_of(small_r ? c.radius_within : c.diameter_within) +
-                        "; the largest has " + plural(c.largest, "vertex", "vertices"));
+        lines.push_back((r == d ? "r = d = " + r : small_r ? "r = " + r : "d = " + d) + " comes from " +
+                        component_of(small_r ? c.radius_within : c.diameter_within) + "; the largest has " +
+                        plural(c.largest, "vertex", "vertices"));
     return lines;
 }
 
-}  // namespace
-
-std::string distribution_svg(const eccentricity_distribution& d) {
-    // The values shown run from r to d, in runs of `run` values once there are too many.
+// A bar per value from r to d, or per run of 2, 5, 10, ... values past max_bars.
+layout hop_layout(const eccentricity_distribution& d) {
     const int lowest = d.radius;
     const int highest = std::max(d.radius, d.diameter);
     int run_step = 0;
@@ -236,21 +250,93 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         ++run_step;
     const auto run = static_cast<int>(round_step(run_step));
     const int base = lowest / run * run;
-    const int slots = (highest - base) / run + 1;
-    const double slot_width = (plot_right - plot_left) / slots;
-    // Bars narrower than 4 pixels lose their gaps; a few bars wider than 90 look like walls.
-    const double bar_width = slot_width >= 4 ? std::min(slot_width * 0.8, 90.0) : slot_width;
-
-    std::vector<bar> bars;
-    for (int slot = 0; slot < slots; ++slot) {
+    layout shown;
+    shown.slots = (highest - base) / run + 1;
+    for (int slot = 0; slot < shown.slots; ++slot) {
         const int first = base + slot * run;
         const int last = first + run - 1;
         std::int64_t count = 0;
         for (int e = std::max(first, 0); e <= last && e < static_cast<int>(d.counts.size()); ++e)
             count += d.counts[static_cast<std::size_t>(e)];
         if (count == 0) continue;
-        const bool marked = (first <= d.radius && d.radius <= last) || (first <= d.diameter && d.diameter <= last);
-        bars.push_back({first, last, count, plot_left + slot * slot_width + (slot_width - bar_width) / 2, bar_width, 0, 0, marked});
+        const std::string values = first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+        shown.bars.push_back({slot, count, values,
+                              "eccentricity " + (first == last ? values : std::to_string(first) + " to " + std::to_string(last)),
+                              first <= d.radius && d.radius <= last, first <= d.diameter && d.diameter <= last, 0, 0, 0, 0});
+    }
+    shown.radius_text = std::to_string(d.radius);
+    shown.diameter_text = std::to_string(d.diameter);
+    shown.radius_slot = (d.radius - base) / run;
+    shown.diameter_slot = (d.diameter - base) / run;
+    // Labels far enough apart for the widest of them.
+    const double slot_width = (plot_right - plot_left) / shown.slots;
+    const double widest_label = text_width(std::to_string(highest), tick_font) + 10;
+    int label_step = 0;
+    while (slot_width * static_cast<double>(round_step(label_step)) < widest_label) ++label_step;
+    const std::int64_t label_every = round_step(label_step) * run;
+    for (int slot = 0; slot < shown.slots; ++slot)
+        if ((base + slot * run) % label_every == 0) shown.ticks.emplace_back(slot, std::to_string(base + slot * run));
+    shown.axis_title = run == 1 ? std::string("eccentricity") : "eccentricity (each bar: " + std::to_string(run) + " values)";
+    return shown;
+}
+
+// Distances binned: equal ranges of a round width (1, 2, 5, 10, ... units of
+// 10^-decimals), the fewest that make at most weighted_bars of them from r's range to
+// d's, each range holding its lower edge and not its upper one, so that d is in the last.
+layout distance_layout(const eccentricity_distribution& d) {
+    const std::int64_t lowest = d.distance_radius;
+    const std::int64_t highest = std::max(d.distance_radius, d.distance_diameter);
+    int width_step = 0;
+    const auto bins_at = [&](std::int64_t width) { return (highest - lowest / width * width) / width + 1; };
+    while (bins_at(round_step(width_step)) > static_cast<std::int64_t>(weighted_bars)) ++width_step;
+    const std::int64_t width = round_step(width_step);
+    const std::int64_t base = lowest / width * width;
+    layout shown;
+    shown.slots = static_cast<int>(bins_at(width));
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(shown.slots), 0);
+    for (const std::int64_t e : d.distances)
+        if (e >= base && e <= highest) ++counts[static_cast<std::size_t>((e - base) / width)];
+    const auto edge = [&](std::int64_t slot) { return format_distance(base + slot * width, d.decimals); };
+    for (int slot = 0; slot < shown.slots; ++slot) {
+        if (counts[static_cast<std::size_t>(slot)] == 0) continue;
+        const std::int64_t first = base + slot * width;
+        shown.bars.push_back({slot, counts[static_cast<std::size_t>(slot)], edge(slot) + "-" + edge(slot + 1),
+                              "distance " + edge(slot) + " to under " + edge(slot + 1),
+                              first <= lowest && lowest < first + width, first <= highest && highest < first + width, 0, 0,
+                              0, 0});
+    }
+    shown.value_attribute = "data-distance";
+    shown.radius_text = format_distance(d.distance_radius, d.decimals);
+    shown.diameter_text = format_distance(d.distance_diameter, d.decimals);
+    shown.radius_slot = static_cast<int>((lowest - base) / width);
+    shown.diameter_slot = static_cast<int>((highest - base) / width);
+    shown.ticks_on_edges = true;
+    // Labels at every edge that is a multiple of a round number of widths, far enough
+    // apart for the widest of them.
+    const double slot_width = (plot_right - plot_left) / shown.slots;
+    double widest_label = 0;
+    for (int slot = 0; slot <= shown.slots; ++slot) widest_label = std::max(widest_label, text_width(edge(slot), tick_font) + 10);
+    int label_step = 0;
+    while (slot_width * static_cast<double>(round_step(label_step)) < widest_label) ++label_step;
+    const std::int64_t label_every = round_step(label_step) * width;
+    for (int slot = 0; slot <= shown.slots; ++slot)
+        if ((base + slot * width) % label_every == 0) shown.ticks.emplace_back(slot, edge(slot));
+    shown.axis_title = "eccentricity by distance (each bar: a range of " + format_distance(width, d.decimals) + ")";
+    return shown;
+}
+
+}  // namespace
+
+std::string distribution_svg(const eccentricity_distribution& d) {
+    layout shown = d.weighted ? distance_layout(d) : hop_layout(d);
+    const int slots = shown.slots;
+    std::vector<bar>& bars = shown.bars;
+    const double slot_width = (plot_right - plot_left) / slots;
+    // Bars narrower than 4 pixels lose their gaps; a few bars wider than 90 look like walls.
+    const double bar_width = slot_width >= 4 ? std::min(slot_width * 0.8, 90.0) : slot_width;
+    for (bar& b : bars) {
+        b.x = plot_left + b.slot * slot_width + (slot_width - bar_width) / 2;
+        b.width = bar_width;
     }
     std::int64_t smallest = 1;
     std::int64_t largest = 1;
@@ -262,16 +348,21 @@ std::string distribution_svg(const eccentricity_distribution& d) {
     const count_axis axis(smallest, largest);
     for (bar& b : bars) {
         b.top = plot_bottom - axis.height(b.count);
-        b.shown_top = b.marked ? std::min(b.top, plot_bottom - least_marked_height) : b.top;
+        b.shown_top = b.marked() ? std::min(b.top, plot_bottom - least_marked_height) : b.top;
     }
 
     // The lines under the title's two; past the first, each moves the chart down by its
     // height, and the canvas grows by as much.
     std::vector<std::pair<std::string, const char*>> notes;  // (text, class)
-    for (std::string& line : component_lines(d)) notes.emplace_back(std::move(line), "components");
+    const bool radius_positive = d.weighted ? d.distance_radius > 0 : d.radius > 0;
+    const bool diameter_positive = d.weighted ? d.distance_diameter > 0 : d.diameter > 0;
+    for (std::string& line : component_lines(d.components, radius_positive, diameter_positive, shown.radius_text, shown.diameter_text)) notes.emplace_back(std::move(line), "components");
     if (d.isolated > 0)
-        notes.emplace_back(plural(d.isolated, "isolated vertex", "isolated vertices") + " (eccentricity 0) " +
-                               (d.isolated == 1 ? "is" : "are") + " left out of the bars",
+        notes.emplace_back(d.weighted ? plural(d.isolated, "vertex", "vertices") +
+                                            " of eccentricity 0 (isolated, or joined by weight 0 alone) " +
+                                            (d.isolated == 1 ? "is" : "are") + " left out of the bars"
+                                      : plural(d.isolated, "isolated vertex", "isolated vertices") + " (eccentricity 0) " +
+                                            (d.isolated == 1 ? "is" : "are") + " left out of the bars",
                            "isolated");
     const double shift = note_spacing * static_cast<double>(notes.size() > 1 ? notes.size() - 1 : 0);
     const double height = canvas_height + shift;
@@ -310,11 +401,10 @@ std::string distribution_svg(const eccentricity_distribution& d) {
            number(middle) + ")\">" + (axis.logarithmic() ? "vertices (logarithmic scale)" : "vertices") + "</text>\n";
 
     for (const bar& b : bars) {
-        const std::string values = b.first == b.last ? std::to_string(b.first) : std::to_string(b.first) + "-" + std::to_string(b.last);
-        svg += "<rect class=\"bar\" data-eccentricity=\"" + values + "\" data-count=\"" + std::to_string(b.count) +
-               "\" x=\"" + number(b.x) + "\" y=\"" + number(b.top) + "\" width=\"" + number(b.width) + "\" height=\"" +
-               number(plot_bottom - b.top) + "\" fill=\"" + (b.marked ? mark_colour : bar_colour) + "\"><title>eccentricity " +
-               (b.first == b.last ? values : std::to_string(b.first) + " to " + std::to_string(b.last)) + ": " +
+        svg += "<rect class=\"bar\" " + std::string(shown.value_attribute) + "=\"" + b.values + "\" data-count=\"" +
+               std::to_string(b.count) + "\" x=\"" + number(b.x) + "\" y=\"" + number(b.top) + "\" width=\"" +
+               number(b.width) + "\" height=\"" + number(plot_bottom - b.top) + "\" fill=\"" +
+               (b.marked() ? mark_colour : bar_colour) + "\"><title>" + b.title + ": " +
                plural(b.count, "vertex", "vertices") + "</title></rect>\n";
         if (b.shown_top < b.top)
             svg += "<rect class=\"raised\" x=\"" + number(b.x) + "\" y=\"" + number(b.shown_top) + "\" width=\"" +
@@ -327,26 +417,19 @@ std::string distribution_svg(const eccentricity_distribution& d) {
     line_element(svg, plot_left, plot_bottom, plot_right, plot_bottom, "#333333");
     line_element(svg, plot_left, plot_top, plot_left, plot_bottom, "#333333");
 
-    // Value axis: labels far enough apart for the widest of them.
-    const double widest_label = text_width(std::to_string(highest), tick_font) + 10;
-    int label_step = 0;
-    while (slot_width * static_cast<double>(round_step(label_step)) < widest_label) ++label_step;
-    const std::int64_t label_every = round_step(label_step) * run;
-    for (int slot = 0; slot < slots; ++slot) {
-        const int first = base + slot * run;
-        if (first % label_every != 0) continue;
-        const double x = plot_left + (slot + 0.5) * slot_width;
+    // Value axis.
+    for (const auto& [slot, label] : shown.ticks) {
+        const double x = plot_left + (slot + (shown.ticks_on_edges ? 0.0 : 0.5)) * slot_width;
         line_element(svg, x, plot_bottom, x, plot_bottom + 4, "#333333");
-        text_element(svg, x, plot_bottom + 18, tick_font, "middle", std::to_string(first));
+        text_element(svg, x, plot_bottom + 18, tick_font, "middle", label);
     }
-    text_element(svg, (plot_left + plot_right) / 2, plot_bottom + 44, 13, "middle",
-                 run == 1 ? std::string("eccentricity") : "eccentricity (each bar: " + std::to_string(run) + " values)");
+    text_element(svg, (plot_left + plot_right) / 2, plot_bottom + 44, 13, "middle", shown.axis_title);
 
     // r and d, above their bars and clear of every bar the label passes over: r at the
     // left end of the values, d at the right, so the two never meet. A label that the
     // bars beside lift well above its own bar gets a line down to it.
-    const auto slot_left = [&](int value) { return plot_left + ((value - base) / run) * slot_width + (slot_width - bar_width) / 2; };
-    const auto place_mark = [&](const std::string& label, int value, double x, const char* anchor) {
+    const auto slot_left = [&](int slot) { return plot_left + slot * slot_width + (slot_width - bar_width) / 2; };
+    const auto place_mark = [&](const std::string& label, int slot, double x, const char* anchor) {
         const double label_width = text_width(label, tick_font);
         const double from = std::string_view(anchor) == "start" ? x : std::string_view(anchor) == "end" ? x - label_width : x - label_width / 2;
         double clear = plot_bottom;
@@ -355,29 +438,28 @@ std::string distribution_svg(const eccentricity_distribution& d) {
         const double y = std::max(plot_top - 6, clear - 6);
         text_element(svg, x, y, tick_font, anchor, label,
                      std::string(" fill=\"") + mark_colour + "\" font-weight=\"bold\" class=\"mark\"");
-        const auto own =
-            std::find_if(bars.begin(), bars.end(), [&](const bar& b) { return b.first <= value && value <= b.last; });
+        const auto own = std::find_if(bars.begin(), bars.end(), [&](const bar& b) { return b.slot == slot; });
         if (own != bars.end() && own->shown_top - y > 12) {
             const double middle_of_bar = own->x + own->width / 2;
             line_element(svg, middle_of_bar, y + 4, middle_of_bar, own->shown_top - 2, mark_colour);
         }
     };
-    if ((d.radius - base) / run == (d.diameter - base) / run) {
-        place_mark(d.radius == d.diameter ? "r = d = " + std::to_string(d.radius)
-                                          : "r = " + std::to_string(d.radius) + ", d = " + std::to_string(d.diameter),
-                   d.radius, slot_left(d.radius) + bar_width / 2, "middle");
+    const std::string& r = shown.radius_text;
+    if (shown.radius_slot == shown.diameter_slot) {
+        place_mark(r == shown.diameter_text ? "r = d = " + r : "r = " + r + ", d = " + shown.diameter_text, shown.radius_slot,
+                   slot_left(shown.radius_slot) + bar_width / 2, "middle");
     } else {
         // Kept off the axis line, which a narrow first bar all but touches.
-        place_mark("r = " + std::to_string(d.radius), d.radius, std::max(slot_left(d.radius), plot_left + 4), "start");
-        place_mark("d = " + std::to_string(d.diameter), d.diameter,
-                   std::min(slot_left(d.diameter) + bar_width, plot_right - 2), "end");
+        place_mark("r = " + r, shown.radius_slot, std::max(slot_left(shown.radius_slot), plot_left + 4), "start");
+        place_mark("d = " + shown.diameter_text, shown.diameter_slot,
+                   std::min(slot_left(shown.diameter_slot) + bar_width, plot_right - 2), "end");
     }
 
     // What the pale tops stand for, at the foot of the chart.
     std::vector<std::string> raised;
     for (const bar& b : bars)
         if (b.shown_top < b.top)
-            raised.push_back(std::string(b.first <= d.radius && d.radius <= b.last ? "r" : "d") + " (" +
+            raised.push_back(std::string(b.holds_radius ? "r" : "d") + " (" +
                              plural(b.count, "vertex", "vertices") + ")");
     if (!raised.empty()) {
         const std::string note =
@@ -393,9 +475,11 @@ std::string distribution_svg(const eccentricity_distribution& d) {
 }
 
 std::string plot_svg(const result& computed, const plot_labels& labels) {
-    if (computed.radius < 0 || computed.eccentricity.size() != static_cast<std::size_t>(computed.vertex_count))
-        throw input_error("a chart needs every vertex's eccentricity: this result holds " +
-                          std::to_string(computed.eccentricity.size()) + " of " + std::to_string(computed.vertex_count));
+    const std::size_t held = computed.weighted ? computed.distance_eccentricity.size() : computed.eccentricity.size();
+    if ((computed.weighted ? computed.distance_radius : computed.radius) < 0 ||
+        held != static_cast<std::size_t>(computed.vertex_count))
+        throw input_error("a chart needs every vertex's eccentricity: this result holds " + std::to_string(held) + " of " +
+                          std::to_string(computed.vertex_count));
     eccentricity_distribution shown;
     shown.data_set = labels.data_set;
     shown.vertices = computed.vertex_count;
@@ -403,6 +487,21 @@ std::string plot_svg(const result& computed, const plot_labels& labels) {
     shown.component_only = computed.largest_component;
     shown.file_vertices = labels.whole_vertices;
     shown.file_edges = labels.whole_edges;
+    shown.components = computed.components;
+    if (computed.weighted) {
+        shown.weighted = true;
+        shown.decimals = computed.decimals;
+        shown.distance_radius = computed.distance_radius;
+        shown.distance_diameter = computed.distance_diameter;
+        shown.distances.reserve(computed.distance_eccentricity.size());
+        for (const std::int64_t e : computed.distance_eccentricity) {
+            if (e == 0)
+                ++shown.isolated;
+            else
+                shown.distances.push_back(e);
+        }
+        return distribution_svg(shown);
+    }
     shown.counts.assign(static_cast<std::size_t>(computed.diameter) + 1, 0);
     // Only a vertex without neighbours has eccentricity 0.
     for (const int e : computed.eccentricity) {
@@ -413,7 +512,6 @@ std::string plot_svg(const result& computed, const plot_labels& labels) {
     }
     shown.radius = computed.radius;
     shown.diameter = computed.diameter;
-    shown.components = computed.components;
     return distribution_svg(shown);
 }
 

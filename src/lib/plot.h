@@ -17,9 +17,18 @@
 // from, when they do not come from the largest: a lone bar of r = 1 is then seen to be
 // a two-vertex component's.
 //
+// A weighted run's distances have no values few enough for a bar each: they are binned
+// in equal ranges of a round width (1, 2, 5, 10, ... units of the last decimal), the
+// fewest that make at most weighted_bars from the range holding r to the one holding d,
+// each range holding its lower edge but not its upper one; the axis is labelled at the
+// ranges' edges, r and d as the six lines print them. A vertex at distance 0 from all it
+// reaches (isolated, or joined by weight 0 alone) is counted in the note in place of
+// isolated vertices.
+//
 // For tests and tools each bar is a <rect class="bar"> carrying data-eccentricity (the
 // value, or "FIRST-LAST" for a run) and data-count; a pale top is a <rect class="raised">
-// standing on its bar, with no count of its own.
+// standing on its bar, with no count of its own. A weighted run's bars carry data-distance
+// ("LOW-HIGH", the range's edges as printed) in place of data-eccentricity.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +51,17 @@ struct eccentricity_distribution {
     int radius = 0;
     int diameter = 0;
     component_facts components;  // count 0 or 1: nothing said of components
+    // A weighted run's, in place of counts, radius and diameter: the eccentricity by
+    // distance of each vertex counted in no note, in any order, in units of 10^-decimals.
+    bool weighted = false;
+    int decimals = 0;
+    std::vector<std::int64_t> distances;
+    std::int64_t distance_radius = 0;
+    std::int64_t distance_diameter = 0;
 };
 
 inline constexpr std::size_t max_bars = 150;
+inline constexpr std::size_t weighted_bars = 40;  // at most, of equal ranges of distance
 
 std::string distribution_svg(const eccentricity_distribution& d);
 
