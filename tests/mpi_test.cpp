@@ -632,7 +632,8 @@ TEST(mpi_fewer, extremes_and_listed_vertices_as_the_plain_program) {
 
 // Weighted (-w): integer, decimal and disconnected files and a DIMACS one give the plain
 // program's lines, notes and files on 1 to 3 processes, every vertex or r and d alone,
-// with the center, the periphery and the largest component, whichever processes compute.
+// with the center, the periphery, the largest component and the chart, whichever
+// processes compute.
 TEST(mpi_weighted, the_plain_programs_distances_on_1_2_3_processes) {
     struct weighted_file {
         std::string name;
@@ -660,8 +661,9 @@ TEST(mpi_weighted, the_plain_programs_distances_on_1_2_3_processes) {
         {"--extremes", "--center", "C", "--periphery", "P"},
         {"--largest-component", "-o", "T", "--center", "C"},
         {"--extremes", "--largest-component", "--periphery", "P", "--threads", "2"},
+        {"--plot", "S.svg", "-o", "T"},
     };
-    const std::vector<std::string> written = {"T", "C", "P"};
+    const std::vector<std::string> written = {"T", "C", "P", "S.svg"};
     const auto notes = [](const std::string& err, const std::string& program) {
         std::istringstream in(err);
         std::string line;
