@@ -424,6 +424,78 @@ TEST(library_group_share, relabelled_pairs_carry_their_labels_over_3_threads) {
     }
 }
 
+// Read weighted, the pairs carry their weights and decimals to every process, and every
+// process's distances are those of a weighted read on one process, whole or its largest
+// component.
+TEST(library_group_share, weighted_pairs_carry_their_weights_over_3_threads) {
+    const std::string path = ::testing::TempDir() + "ecc_library_group_weights.txt";
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        // A repeat (the lighter counts), a self-pair, and a component of two apart.
+        std::fputs("0 1 0.5\n1 2 1.25\n2 0 9\n0 2 3\n3 3 7\n2 4 2\n6 7 0.1\n", f);
+        std::fclose(f);
+    }
+    ecc::read_options weighted;
+    weighted.weighted = true;
+    for (const bool largest : {false, true}) {
+        ecc::compute_options asked;
+        asked.largest_component = largest;
+        const ecc::result alone = ecc::compute(ecc::input_graph::read(path, weighted), asked);
+        ASSERT_TRUE(alone.weighted);
+        std::vector<ecc::result> got(3);
+        as_group(3, [&](ecc::process_group& group) {
+            ecc::edge_pairs pairs;
+            if (group.rank() == 0) pairs = ecc::edge_pairs::read(path, weighted);
+            else pairs.weights = {99};  // stale, replaced
+            ecc::share(pairs, group);
+            EXPECT_TRUE(pairs.weighted);
+            EXPECT_EQ(pairs.decimals, 2);
+            EXPECT_EQ(pairs.weights, (std::vector<std::int64_t>{50, 125, 900, 300, 700, 200, 10}));
+            ecc::compute_options shared = asked;
+            shared.group = &group;
+            shared.threads = static_cast<unsigned>(group.rank()) + 1;
+            const ecc::input_graph graph = ecc::input_graph::from_edge_pairs(std::move(pairs));
+            EXPECT_TRUE(graph.weighted());
+            got[static_cast<std::size_t>(group.rank())] = ecc::compute(graph, shared);
+        });
+        for (const ecc::result& r : got) {
+            EXPECT_TRUE(r.weighted) << "largest " << largest;
+            EXPECT_EQ(r.decimals, alone.decimals) << "largest " << largest;
+            EXPECT_EQ(r.distance_eccentricity, alone.distance_eccentricity) << "largest " << largest;
+            EXPECT_EQ(r.vertex_ids, alone.vertex_ids) << "largest " << largest;
+            EXPECT_EQ(r.distance_radius, alone.distance_radius) << "largest " << largest;
+            EXPECT_EQ(r.distance_diameter, alone.distance_diameter) << "largest " << largest;
+        }
+    }
+    std::remove(path.c_str());
+    // Weights that are not one a pair, or with labels, are refused.
+    struct refused {
+        std::vector<std::int64_t> weights;
+        bool relabelled;
+        std::string message;
+    };
+    const std::vector<refused> cases = {
+        {{4}, false, "the arrays of ends and weights differ in length: 2 and 1"},
+        {{4, 5}, true, "weights are not read with relabelling yet"},
+    };
+    for (const refused& c : cases) {
+        ecc::edge_pairs held;
+        held.pairs = {{0, 1}, {1, 2}};
+        held.vertex_count = 3;
+        held.weighted = true;
+        held.weights = c.weights;
+        held.relabelled = c.relabelled;
+        if (c.relabelled) held.labels = {5, 9, 11};
+        try {
+            (void)ecc::input_graph::from_edge_pairs(std::move(held));
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const ecc::input_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 // Pairs put together by hand get from_pairs' checks.
 TEST(library_group_share, pairs_by_hand_are_checked_as_from_pairs_checks_them) {
     struct refused {

@@ -3,7 +3,7 @@
 // method and with threads beside the processes, every vertex's eccentricity (--output)
 // must be the one-process program's and the naive oracle's, and the six lines and the
 // picture (--plot) the same but for the times; r and d alone and the listed vertices
-// (--extremes, --vertices) the plain program's too. A bad file ends every process with status
+// (--extremes, --vertices) the plain program's too, and weighted distances (-w) as well. A bad file ends every process with status
 // 1 and one line from the first; a process killed mid-run ends the whole job with a
 // non-zero status, leaving no result file and no temporary. Every run is bounded by a
 // timeout, so that a job that hangs fails the test instead of stopping it.
@@ -628,6 +628,96 @@ TEST(mpi_fewer, extremes_and_listed_vertices_as_the_plain_program) {
         for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
         EXPECT_EQ(left, (std::set<std::string>{"data", "v.txt", "in_largest.txt", "component.tsv"})) << g.name;
     }
+}
+
+// Weighted (-w): integer, decimal and disconnected files and a DIMACS one give the plain
+// program's lines, notes and files on 1 to 3 processes, every vertex or r and d alone,
+// with the center, the periphery, the largest component and the chart, whichever
+// processes compute.
+TEST(mpi_weighted, the_plain_programs_distances_on_1_2_3_processes) {
+    struct weighted_file {
+        std::string name;
+        std::string text;
+    };
+    std::vector<weighted_file> files = {
+        {"integers.txt", "0 1 2\n1 2 3\n2 3 1\n3 0 10\n1 3 9\n3 4 4\n"},
+        // 0.1 + 0.2 is 0.3 exactly; a repeat whose lighter weight counts; a self-pair.
+        {"decimals.txt", "0 1 0.1\n1 2 0.2\n0 2 0.35\n2 3 1.5\n3 2 1.25\n4 4 0.5\n3 4 2\n"},
+        {"road.gr", "c lengths\np sp 5 6\na 1 2 7\na 2 1 7\na 2 3 1\na 3 4 2\na 4 5 3\na 5 1 20\n"},
+    };
+    {
+        // Components apart, ids without pairs between them, random integer weights.
+        const ecc::edge_list list = ecc::testing::family_named("union").make(31);
+        std::mt19937_64 random(31);
+        std::ostringstream text;
+        for (const auto& [u, v] : list.edges) text << u << ' ' << v << ' ' << random() % 50 << '\n';
+        text << list.vertex_num + 4 << ' ' << list.vertex_num + 5 << " 3\n";
+        files.push_back({"disconnected.txt", text.str()});
+    }
+    const std::vector<std::vector<std::string>> asked = {
+        {"-o", "T"},
+        {"-o", "T", "--threads", "3"},
+        {"--extremes"},
+        {"--extremes", "--center", "C", "--periphery", "P"},
+        {"--largest-component", "-o", "T", "--center", "C"},
+        {"--extremes", "--largest-component", "--periphery", "P", "--threads", "2"},
+        {"--plot", "S.svg", "-o", "T"},
+    };
+    const std::vector<std::string> written = {"T", "C", "P", "S.svg"};
+    const auto notes = [](const std::string& err, const std::string& program) {
+        std::istringstream in(err);
+        std::string line;
+        std::string kept;
+        while (std::getline(in, line)) kept += line.substr(program.size()) + '\n';
+        return kept;
+    };
+    for (const weighted_file& f : files) {
+        scratch_dir dir;
+        write_file(dir.path() / "data" / f.name, f.text);
+        for (const std::vector<std::string>& options : asked) {
+            std::vector<std::string> args = {"-w"};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back(f.name);
+            std::vector<std::string> plain = {ECC_EXECUTABLE};
+            plain.insert(plain.end(), args.begin(), args.end());
+            const job_result reference = job(dir.path(), plain).wait();
+            ASSERT_FALSE(reference.timed_out) << f.name;
+            ASSERT_EQ(reference.status, 0) << f.name << "\n" << reference.err;
+            ASSERT_NE(reference.out.find("r = "), std::string::npos) << f.name;
+            std::vector<std::string> expected_files;
+            for (const std::string& file : written) {
+                expected_files.push_back(fs::exists(dir.path() / file) ? read_file(dir.path() / file) : "(none)");
+                fs::remove(dir.path() / file);
+            }
+            for (const auto& [ranks, computing] : {std::pair{1, "all"}, std::pair{2, "all"}, std::pair{3, "all"},
+                                                   std::pair{3, "free"}}) {
+                std::string context = f.name + ":";
+                for (const std::string& a : options) context += " " + a;
+                context += ", " + std::to_string(ranks) + " processes, ECC_MPI_PROCESSES=" + computing;
+                std::vector<std::string> program = {ECC_MPI_EXECUTABLE};
+                program.insert(program.end(), args.begin(), args.end());
+                const job_result got = job(dir.path(), mpirun(ranks, program, false, computing)).wait();
+                ASSERT_FALSE(got.timed_out) << context;
+                EXPECT_EQ(got.status, 0) << context << "\n" << got.err;
+                EXPECT_EQ(without_times(got.out), without_times(reference.out)) << context;
+                EXPECT_EQ(notes(got.err, "ecc-mpi"), notes(reference.err, "ecc")) << context;
+                for (std::size_t i = 0; i < written.size(); ++i) {
+                    const fs::path file = dir.path() / written[i];
+                    EXPECT_EQ(fs::exists(file) ? read_file(file) : "(none)", expected_files[i]) << context << ", " << written[i];
+                    fs::remove(file);
+                }
+            }
+        }
+    }
+    // A bad weight ends every process with the plain program's line.
+    scratch_dir dir;
+    write_file(dir.path() / "data" / "bad.txt", "0 1 2\n1 2 -3\n");
+    const job_result reference = job(dir.path(), {ECC_EXECUTABLE, "-w", "bad.txt"}).wait();
+    const job_result got = job(dir.path(), mpirun(3, {ECC_MPI_EXECUTABLE, "-w", "bad.txt"})).wait();
+    ASSERT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_NE(reference.err.find("bad.txt:2:"), std::string::npos) << reference.err;
+    EXPECT_EQ(notes(got.err, "ecc-mpi"), notes(reference.err, "ecc"));
 }
 
 // What the command line ignored or overrode is said once, by the first process.

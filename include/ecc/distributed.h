@@ -9,7 +9,8 @@
 //     ecc::result r = ecc::compute(graph, {.threads = 4, .group = &group});
 //
 // Every process builds the same graph from the same pairs and computes every
-// eccentricity; the parallel pieces of each step are shared among the processes, and
+// eccentricity. A weighted graph is computed whole by every process alike, the group
+// unused; otherwise the parallel pieces of each step are shared among the processes, and
 // after the step each takes what the others found, so that all of them go on from the
 // same state. The results are those of a computation on one process, on every process,
 // whatever the number of processes and threads.
@@ -73,16 +74,21 @@ struct edge_pairs {
     // are the ids, the label of each vertex, ascending; empty otherwise.
     bool relabelled = false;
     std::vector<std::int64_t> labels;
+    // Read weighted (read_options::weighted): the weight of each pair, in units of
+    // 10^-decimals, as read; empty otherwise.
+    bool weighted = false;
+    std::vector<std::int64_t> weights;
+    int decimals = 0;
 
     // The file as input_graph::read() reads it, with the same messages.
     static edge_pairs read(const std::string& path, const progress_callback& on_progress = {});
     static edge_pairs read(const std::string& path, const read_options& options);
 };
 
-// Collective over group: the owner's pairs, vertex count, columns and labels into every
-// other process's, which hold nothing else afterwards (8 bytes a pair go to each, and 8
-// a label). Throws memory_error where a process has no room for them, with nothing sent
-// to it.
+// Collective over group: the owner's pairs, vertex count, columns, labels and weights
+// into every other process's, which hold nothing else afterwards (8 bytes a pair go to
+// each, 8 more a weighted pair, and 8 a label). Throws memory_error where a process has
+// no room for them, with nothing sent to it.
 void share(edge_pairs& pairs, process_group& group, int owner = 0);
 
 }  // namespace ecc

@@ -117,7 +117,8 @@ struct compute_options {
                                      // ecc::cancelled within about a tenth of a second
     // Processes that share this computation (distributed.h), each calling compute() with
     // the same graph and options; threads 0 then means the fewest cores any of them may
-    // run on. Null: this process alone.
+    // run on. Null: this process alone. A weighted graph leaves the group unused: every
+    // process computes it whole.
     process_group* group = nullptr;
 };
 
@@ -186,7 +187,8 @@ public:
     // after the point that any weight needs.
     static input_graph read(const std::string& path, const read_options& options);
     // Pairs read apart from the graph (distributed.h), given up: not copied. The same
-    // checks as from_pairs, the vertex count the one they carry; columns() as read.
+    // checks as from_pairs, the vertex count the one they carry; columns() as read;
+    // weighted, with their weights and decimals, when read so.
     static input_graph from_edge_pairs(edge_pairs&& read);
 
     input_graph();

@@ -114,13 +114,17 @@ def _with_progress(progress, work):
             bar.end(finished)
 
 
-def read_edge_list(path, *, progress=None, relabel=False):
+def read_edge_list(path, *, progress=None, relabel=False, weighted=False):
     """Reads an edge-list file into a Graph, without passing it through Python.
 
     The file is what the ecc program reads: decimal vertex ids taken in pairs, separated
     by any white space, one undirected edge per pair; lines starting with '#' or '%' are
     comments. relabel=True reads the ids as labels, as the program's --relabel does: any
-    of 0 .. 2**63 - 1, only those named being vertices. Errors are the program's:
+    of 0 .. 2**63 - 1, only those named being vertices. weighted=True reads "u v w"
+    lines, a DIMACS file's lengths or a MatrixMarket file's values as the edges' weights,
+    exactly, as the program's --weighted does (not with relabel); results are then
+    distances, as with weight= (ints when every weight is an integer, floats otherwise),
+    and the Graph pickles with its weights. Errors are the program's:
     ValueError("web.txt:3: expected a vertex id, found 'x'"), MemoryError when the graph would not fit in memory. A file that cannot
     be opened raises OSError (FileNotFoundError, PermissionError, ...). Ctrl-C stops the
     reading. progress: as for ecc.compute (stage "loading", done: the bytes read).
@@ -129,15 +133,17 @@ def read_edge_list(path, *, progress=None, relabel=False):
         >>> ecc.compute(g).diameter
         8
     """
+    if relabel and weighted:
+        raise TypeError("relabel=True does not take weights: weighted=True reads plain ids")
     path = os.fsdecode(os.fspath(path))
     if path != "-":
         # Python's own error for a file that cannot be opened, as every Python reader gives.
         with open(path, "rb"):
             pass
     try:
-        return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay, bool(relabel)))
+        return _with_progress(progress, lambda relay: _ecc.read_edge_list(path, relay, bool(relabel), bool(weighted)))
     except ValueError as e:
-        hinted = str(e) if relabel else _edges.with_relabel_hint(str(e))
+        hinted = str(e) if relabel or weighted else _edges.with_relabel_hint(str(e))
         if hinted == str(e):
             raise
         raise ValueError(hinted) from None

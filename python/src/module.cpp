@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include <ecc/distributed.h>
 #include <ecc/ecc.h>
 
 #include "edge_columns.h"
@@ -42,6 +43,9 @@ struct graph_holder {
     // A weighted graph the user keeps: its columns as given (first, second, weights), for
     // pickle, since the graph itself gives back no weights. None otherwise.
     py::object weighted_columns = py::none();
+    // A weighted graph read from a file: its pairs as read (first, second as int32, the
+    // weights in units of 10^-decimals as int64, decimals), for pickle. None otherwise.
+    py::object weighted_read = py::none();
 };
 
 // The user's progress callable, called on the thread that reads or computes with the
@@ -168,17 +172,53 @@ py::dict result_dict(ecc::result&& done, bool named) {
     return out;
 }
 
-graph_holder read_file(const std::string& path, const py::object& progress, bool relabel) {
+// The pairs and weights as read, made into the graph; the columns are kept for pickle.
+graph_holder weighted_from_pairs(ecc::edge_pairs read, std::string name) {
+    const auto count = static_cast<py::ssize_t>(read.pairs.size());
+    py::array_t<std::int32_t> first(count);
+    py::array_t<std::int32_t> second(count);
+    std::int32_t* a = first.mutable_data();
+    std::int32_t* b = second.mutable_data();
+    for (std::size_t i = 0; i < read.pairs.size(); ++i) {
+        a[i] = read.pairs[i].first;
+        b[i] = read.pairs[i].second;
+    }
+    const py::tuple kept =
+        py::make_tuple(first, second, into_array(std::vector<std::int64_t>(read.weights)), read.decimals);
+    graph_holder held{[&read] {
+                          py::gil_scoped_release unlocked;
+                          return ecc::input_graph::from_edge_pairs(std::move(read));
+                      }(),
+                      std::move(name)};
+    held.weighted_read = kept;
+    return held;
+}
+
+graph_holder read_file(const std::string& path, const py::object& progress, bool relabel, bool weighted) {
     progress_relay relay(progress);
     const ecc::progress_callback told = relay.callback();
-    return run_interruptible([&](std::stop_token stop) {
-        ecc::read_options reading;
-        reading.relabel = relabel;
-        reading.on_progress = [stop, &told](const ecc::progress& p) {
+    ecc::read_options reading;
+    reading.relabel = relabel;
+    reading.weighted = weighted;
+    const auto listening = [&told](std::stop_token stop) {
+        return [stop, &told](const ecc::progress& p) {
             if (stop.stop_requested()) throw ecc::cancelled();
             if (told) told(p);
         };
-        return graph_holder{ecc::input_graph::read(path, reading), path};
+    };
+    if (weighted) {
+        // As pairs first: a weighted graph gives back no weights, and pickle needs them.
+        ecc::edge_pairs read = run_interruptible([&](std::stop_token stop) {
+            ecc::read_options options = reading;
+            options.on_progress = listening(stop);
+            return ecc::edge_pairs::read(path, options);
+        });
+        return weighted_from_pairs(std::move(read), path);
+    }
+    return run_interruptible([&](std::stop_token stop) {
+        ecc::read_options options = reading;
+        options.on_progress = listening(stop);
+        return graph_holder{ecc::input_graph::read(path, options), path};
     });
 }
 
@@ -277,6 +317,10 @@ std::string distance_chart(const py::array_t<std::int64_t, py::array::c_style | 
 // self-pair for each label no pair joins, which names it and joins nothing. A weighted
 // graph keeps its columns as given instead, after the same four.
 py::tuple graph_state(const graph_holder& held) {
+    if (!held.weighted_read.is_none()) {
+        const py::tuple read = held.weighted_read;
+        return py::make_tuple(held.graph.vertex_count(), read[0], read[1], held.name, py::none(), read[2], read[3]);
+    }
     if (!held.weighted_columns.is_none()) {
         const py::tuple columns = held.weighted_columns;
         return py::make_tuple(held.graph.vertex_count(), columns[0], columns[1], held.name, py::none(), columns[2]);
@@ -337,6 +381,20 @@ graph_holder weighted_graph(const py::array& first, const py::array& second, con
 }
 
 graph_holder graph_from_state(const py::tuple& state) {
+    if (state.size() == 7) {
+        const auto first = state[1].cast<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>>();
+        const auto second = state[2].cast<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>>();
+        const auto weights = state[5].cast<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>>();
+        if (first.ndim() != 1 || second.ndim() != 1 || weights.ndim() != 1 || first.size() != second.size())
+            throw py::value_error("not the state of a pickled ecc.Graph");
+        ecc::edge_pairs read;
+        for (py::ssize_t i = 0; i < first.size(); ++i) read.pairs.emplace_back(first.data()[i], second.data()[i]);
+        read.weights.assign(weights.data(), weights.data() + weights.size());
+        read.vertex_count = state[0].cast<std::int64_t>();
+        read.weighted = true;
+        read.decimals = state[6].cast<int>();
+        return weighted_from_pairs(std::move(read), state[3].cast<std::string>());
+    }
     if (state.size() == 6) {
         graph_holder held = weighted_graph(state[1].cast<py::array>(), state[2].cast<py::array>(),
                                            state[5].cast<py::array>(), state[0].cast<std::int64_t>(), true);
@@ -422,8 +480,10 @@ its weights).
           "A weighted Graph from two columns of ends and one of int64 or float64 weights; keep: the\n"
           "columns are copied into it, so that it pickles.");
     m.def("read_edge_list", &read_file, py::arg("path"), py::arg("progress") = py::none(), py::arg("relabel") = false,
-          "A Graph from an edge-list file, read by the ecc program's own parser; progress (None or a\n"
-          "callable) is told (stage, done, total, group, groups, searches) a few times a second.");
+          py::arg("weighted") = false,
+          "A Graph from an edge-list file, read by the ecc program's own parser (weighted: \"u v w\"\n"
+          "lines); progress (None or a callable) is told (stage, done, total, group, groups,\n"
+          "searches) a few times a second.");
     m.def("compute", &compute_on, py::arg("graph"), py::arg("method"), py::arg("threads"),
           py::arg("largest_component"), py::arg("consume"), py::arg("progress") = py::none(),
           py::arg("extremes") = false, py::arg("center") = false, py::arg("periphery") = false,

@@ -1,6 +1,6 @@
-"""Weighted graphs (weight=): every entry point and every kind of input against NetworkX's
-Dijkstra, component by component; the types of the results; the exact decimal sums; and
-the refusals of bad weights."""
+"""Weighted graphs (weight=, and files read with weighted=True): every entry point and
+every kind of input against NetworkX's Dijkstra, component by component; the types of the
+results; the exact decimal sums; and the refusals of bad weights and bad weighted files."""
 
 import pickle
 
@@ -240,3 +240,84 @@ def test_bad_weights(edges, kwargs, error, words):
         with pytest.raises(error) as raised:
             call(edges, **kwargs)
         assert words in str(raised.value)
+
+
+# ---- weighted files: ecc.read_edge_list(path, weighted=True) ----
+
+
+def _weight_text(w):
+    # Whole numbers as integers, the others as their shortest decimals ("0.125").
+    return str(int(w)) if float(w).is_integer() else repr(float(w))
+
+
+FILE_CASES = [(family, seed, kind) for family in families.FAMILIES if family != "no_edges"
+              for seed in SEEDS for kind in ("integers", "dyadic")]
+
+
+@pytest.mark.parametrize("family,seed,kind", FILE_CASES)
+def test_weighted_file_against_networkx(tmp_path, family, seed, kind):
+    edges, _, weights = weighted_case(family, seed, kind)
+    path = tmp_path / "g.txt"
+    path.write_text("# u v w\n" + "".join(f"{u} {v} {_weight_text(w)}\n" for (u, v), w in zip(edges.tolist(), weights)))
+    g = ecc.read_edge_list(path, weighted=True)
+    count = families.vertex_count(edges, None)
+    assert g.weighted and g.vertex_count == count
+    r = ecc.compute(g)
+    expected = as_list(weighted_oracle(lightest_graph(edges, None, weights)), count)
+    assert r.weighted and r.eccentricity.tolist() == expected
+    # A file's decimals are those of every weight it writes, a self-pair's too.
+    written = float if np.any(weights != np.floor(weights)) else int
+    assert all(type(e) is written for e in r.eccentricity.tolist())
+    assert (r.radius, r.diameter) == (min(expected), max(expected))
+    # As the same pairs and weights given as arrays, and after a pickle.
+    assert ecc.eccentricity(edges, weights=weights).tolist() == expected
+    assert ecc.compute(pickle.loads(pickle.dumps(g))).eccentricity.tolist() == expected
+
+
+def test_weighted_file_decimals_are_exact_and_components_apart(tmp_path):
+    path = tmp_path / "g.txt"
+    # 0.1 + 0.2 is 0.3 exactly here, as floats would not sum it; 4-5 is a component of its own.
+    path.write_text("0 1 0.1\n1 2 0.2\n0 2 0.35\n2 3 1\n4 5 2.5\n")
+    g = ecc.read_edge_list(path, weighted=True)
+    assert (g.decimals, g.vertex_count, g.edge_count) == (2, 6, 5)
+    r = ecc.compute(g)
+    assert r.eccentricity.tolist() == [1.3, 1.2, 1.0, 1.3, 2.5, 2.5]
+    assert (r.radius, r.diameter, r.decimals) == (1.0, 2.5, 2)
+    assert ecc.compute(g, largest_component=True).vertex_ids.tolist() == [0, 1, 2, 3]
+
+
+def test_dimacs_file_lengths_are_weights(tmp_path):
+    path = tmp_path / "road.gr"
+    path.write_text("c a square with one diagonal\np sp 4 6\na 1 2 3\na 2 1 3\na 2 3 4\na 3 4 5\na 4 1 1\na 1 3 9\n")
+    r = ecc.compute(ecc.read_edge_list(path, weighted=True))
+    G = nx.Graph()
+    G.add_weighted_edges_from([(0, 1, 3), (1, 2, 4), (2, 3, 5), (3, 0, 1), (0, 2, 9)])
+    assert r.eccentricity.tolist() == as_list(weighted_oracle(G), 4) == [6, 4, 6, 5]
+    # Read without weights, the same file gives hops.
+    assert ecc.compute(ecc.read_edge_list(path)).eccentricity.tolist() == [1, 2, 1, 2]
+
+
+# (file text, exception, message)
+BAD_FILES = [
+    ("0 1 2\n1 2 x\n", ValueError, "w.txt:2: expected a weight, found 'x'"),
+    ("0 1 -1\n", ValueError, "w.txt:1: a weight must be a finite number, 0 or more, found '-1'"),
+    ("0 1 2\n1 2\n", ValueError, "w.txt:2: expected a weight after the two vertex ids"),
+    ("0 1 1e400\n", ValueError, "w.txt:1: weight 1e400 is too large"),
+]
+
+
+@pytest.mark.parametrize("text,error,message", BAD_FILES, ids=[c[2][:40] for c in BAD_FILES])
+def test_bad_weighted_files(tmp_path, monkeypatch, text, error, message):
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "w.txt").write_text(text)
+    with pytest.raises(error) as raised:
+        ecc.read_edge_list("w.txt", weighted=True)
+    assert str(raised.value).startswith(message)
+
+
+def test_weighted_file_refusals(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        ecc.read_edge_list(tmp_path / "absent.txt", weighted=True)
+    (tmp_path / "w.txt").write_text("0 1 2\n")
+    with pytest.raises(TypeError, match="relabel=True does not take weights"):
+        ecc.read_edge_list(tmp_path / "w.txt", weighted=True, relabel=True)

@@ -577,7 +577,13 @@ edge_pairs edge_pairs::read(const std::string& path, const progress_callback& on
 edge_pairs edge_pairs::read(const std::string& path, const read_options& options) {
     edge_pairs read;
     edge_list list;
-    if (options.relabel) {
+    if (options.weighted) {
+        if (options.relabel) throw input_error("weights are not read with relabelling yet");
+        list = read_weighted(path, options.on_progress);
+        read.weights = std::move(list.weights);
+        read.decimals = list.decimals;
+        read.weighted = true;
+    } else if (options.relabel) {
         relabelled_edges relabelled = read_relabelled(path, options.on_progress);
         list = std::move(relabelled.list);
         read.labels = std::move(relabelled.labels);
@@ -602,6 +608,7 @@ input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
         largest = std::max<std::int64_t>({largest, u, v});
     }
     list.columns = taken.columns;
+    if (taken.weighted && taken.relabelled) throw input_error("weights are not read with relabelling yet");
     if (taken.relabelled) {
         // The pairs name the labels by rank: each label is a vertex, and no pair names more.
         const auto labelled = static_cast<std::int64_t>(taken.labels.size());
@@ -615,6 +622,12 @@ input_graph input_graph::from_edge_pairs(edge_pairs&& read) {
     }
     list.vertex_num = vertex_count_for(largest, taken.vertex_count);
     list.edges = std::move(taken.pairs);
+    if (taken.weighted) {
+        // The weights' length and values are checked as the graph is made.
+        list.weights = std::move(taken.weights);
+        list.decimals = taken.decimals;
+        return input_graph(std::make_unique<impl>(make_weighted_input(std::move(list))));
+    }
     return input_graph(impl::from(std::move(list)));
 }
 

@@ -7,7 +7,9 @@
 // the radius and the diameter are found alike everywhere, and only the first writes
 // anything: the same lines, notes and files as ecc (run_parts.h). The --vertices list is
 // read, checked and computed by the first process alone, as it is small beside the
-// graph; the others wait for it in the computation that follows.
+// graph; the others wait for it in the computation that follows. A weighted graph
+// (--weighted) is computed by the first process alone, whatever the job, as its rounds
+// are not shared; the others sit out as they do for a small graph.
 #include "run_mpi.h"
 
 #include <cstdio>
@@ -86,6 +88,7 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
             if (std::puts("loading graph ...") == EOF) throw output_error::from_errno();
             read_options reading;
             reading.relabel = chosen.relabel;
+            reading.weighted = chosen.weighted;
             read = edge_pairs::read(chosen.input_path(), reading);
             if (read.columns != 0) write_to_stderr(columns_note("ecc-mpi", chosen.source_name(), read.columns));
             header.vertex_count = read.vertex_count;
@@ -106,9 +109,11 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     }
 
     // A graph that runs on one thread in the plain program runs on one process here,
-    // unless the user chose the processes.
-    const bool alone = policy.what == computing_policy::kind::free_cores &&
-                       header.vertex_count + header.pairs < smallest_shared_graph;
+    // unless the user chose the processes. A weighted graph always does: its rounds are
+    // not shared over processes, and a process that computed them too would only take
+    // the first's cores.
+    const bool alone = chosen.weighted || (policy.what == computing_policy::kind::free_cores &&
+                                           header.vertex_count + header.pairs < smallest_shared_graph);
     const computing_choice choice =
         choose_computing(job.comm(), alone ? computing_policy{computing_policy::kind::first, 1} : policy);
     std::optional<mpi_distribution> part;
@@ -193,7 +198,10 @@ int run_distributed(const options& chosen, const computing_policy& policy, mpi_d
     const result computed = compute(std::move(*graph), asked);
     if (first) {
         if (const std::string note = component_note("ecc-mpi", computed, chosen); !note.empty()) write_to_stderr(note);
-        std::cout << "r = " << computed.radius << ", d = " << computed.diameter << std::endl;
+        const std::int64_t r = computed.weighted ? computed.distance_radius : computed.radius;
+        const std::int64_t d = computed.weighted ? computed.distance_diameter : computed.diameter;
+        std::cout << "r = " << eccentricity_text(computed, r) << ", d = " << eccentricity_text(computed, d)
+                  << std::endl;
         check_output();
         std::cout << "The time to calculate the ecc is ";
     }
