@@ -459,8 +459,8 @@ std::vector<e2e_case> option_cases() {
          .out = matching(weighted_six_lines(g, 6, 4, "0", "3.75") +
                          "vertex\teccentricity\n0\t3.75\n1\t3.25\n2\t2\n3\t3.75\n4\t0\n5\t0\n"),
          .err = exactly(isolated_note(2, 6))},
-        {.name = "weighted_largest_component_on_three_threads",
-         .args = {"--weighted", "--largest-component", "-t", "3", "-o", "-", "g.txt"}, .file = "g.txt",
+        {.name = "weighted_largest_component_on_two_threads",
+         .args = {"--weighted", "--largest-component", "-t", "2", "-o", "-", "g.txt"}, .file = "g.txt",
          .content = "0 1 0.5\n1 2 1.25\n2 3 2\n7 8 10\n",
          .out = matching(weighted_six_lines(g, 9, 4, "2", "3.75") + "vertex\teccentricity\n0\t3.75\n1\t3.25\n2\t2\n3\t3.75\n"),
          .err = exactly(error_line("largest component: 4 vertices, 3 edges"))},

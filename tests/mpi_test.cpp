@@ -656,7 +656,7 @@ TEST(mpi_weighted, the_plain_programs_distances_on_1_2_3_processes) {
     }
     const std::vector<std::vector<std::string>> asked = {
         {"-o", "T"},
-        {"-o", "T", "--threads", "3"},
+        {"-o", "T", "--threads", "2"},
         {"--extremes"},
         {"--extremes", "--center", "C", "--periphery", "P"},
         {"--largest-component", "-o", "T", "--center", "C"},
