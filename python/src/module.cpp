@@ -268,6 +268,16 @@ py::array compute_vertices(graph_holder& held, const py::array_t<std::int64_t, p
     return into_array(std::move(done.eccentricity));
 }
 
+// The component facts that result_dict gave as a dict, back as the chart reads them.
+ecc::component_facts component_facts_of(const py::dict& components) {
+    ecc::component_facts facts;
+    facts.count = components["count"].cast<std::int64_t>();
+    facts.largest = components["largest"].cast<std::int64_t>();
+    facts.radius_within = components["radius_within"].cast<std::int64_t>();
+    facts.diameter_within = components["diameter_within"].cast<std::int64_t>();
+    return facts;
+}
+
 // The chart of a result that Python holds in pieces: what result_dict gave, with the
 // eccentricities as computed (int32, in id order).
 std::string chart(const py::array_t<int, py::array::c_style | py::array::forcecast>& eccentricity,
@@ -281,10 +291,7 @@ std::string chart(const py::array_t<int, py::array::c_style | py::array::forceca
     shown.diameter = diameter;
     shown.vertex_count = vertex_count;
     shown.edge_count = edge_count;
-    shown.components.count = components["count"].cast<std::int64_t>();
-    shown.components.largest = components["largest"].cast<std::int64_t>();
-    shown.components.radius_within = components["radius_within"].cast<std::int64_t>();
-    shown.components.diameter_within = components["diameter_within"].cast<std::int64_t>();
+    shown.components = component_facts_of(components);
     return ecc::plot_svg(shown, {.data_set = data_set, .whole_vertices = whole_vertices, .whole_edges = whole_edges});
 }
 
@@ -304,10 +311,7 @@ std::string distance_chart(const py::array_t<std::int64_t, py::array::c_style | 
     shown.distance_diameter = diameter;
     shown.vertex_count = vertex_count;
     shown.edge_count = edge_count;
-    shown.components.count = components["count"].cast<std::int64_t>();
-    shown.components.largest = components["largest"].cast<std::int64_t>();
-    shown.components.radius_within = components["radius_within"].cast<std::int64_t>();
-    shown.components.diameter_within = components["diameter_within"].cast<std::int64_t>();
+    shown.components = component_facts_of(components);
     return ecc::plot_svg(shown, {.data_set = data_set, .whole_vertices = whole_vertices, .whole_edges = whole_edges});
 }
 
